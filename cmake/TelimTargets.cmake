@@ -1,0 +1,24 @@
+# Common settings for every target of the project.
+function(telim_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+endfunction()
+
+# A static library of one layer. Usage: telim_layer(NAME SOURCES ... DEPS ...)
+function(telim_layer name)
+  cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${L_DEPS})
+  telim_target_defaults(${name})
+endfunction()
+
+# A GoogleTest executable registered with ctest under a label.
+# Usage: telim_test(NAME LABEL label SOURCES ... DEPS ...)
+function(telim_test name)
+  cmake_parse_arguments(T "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE TELIM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  telim_target_defaults(${name})
+  gtest_discover_tests(${name} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 60)
+endfunction()
