@@ -1,0 +1,52 @@
+#include "files/ConfigFile.h"
+
+#include "files/AtomicFileWriter.h"
+#include "files/ConfigFileCodec.h"
+#include "files/DelimitedFieldReader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace telim {
+
+namespace {
+
+ConfigFileError openError(int errorNumber) {
+    if (errorNumber == ENOENT)
+        return ConfigFileError::system(ConfigFileError::Kind::FileNotFound, "File not found");
+    return ConfigFileError::system(ConfigFileError::Kind::ReadFailed, std::strerror(errorNumber));
+}
+
+} // namespace
+
+ConfigFileResult ConfigFile::read(const std::string& path) {
+    if (path.empty()) return openError(ENOENT);
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return openError(errno != 0 ? errno : EIO);
+    const auto field = DelimitedFieldReader::fromFile(file, ConfigFileCodec::kLongLine);
+    std::fclose(file);
+
+    switch (field.status) {
+    case DelimitedFieldReader::Status::PastEnd:
+        return ConfigFileError::system(ConfigFileError::Kind::PastEndOfFile,
+                                       "Input past end of file");
+    case DelimitedFieldReader::Status::ReadError:
+        return ConfigFileError::system(ConfigFileError::Kind::ReadFailed,
+                                       std::strerror(field.errorNumber));
+    case DelimitedFieldReader::Status::Ok:
+        break;
+    }
+    if (field.truncated) return ConfigFileError::badFormat();
+    return ConfigFileCodec::parseLine(field.text);
+}
+
+FileWriteResult ConfigFile::write(const std::string& path, const ConfigFileData& data) {
+    if (!ConfigFileCodec::canEncode(data)) return FileWriteResult::failure(EINVAL);
+    std::string content = ConfigFileCodec::encodeLine(data);
+    content.append(ConfigFileCodec::kLineEnd);
+    return AtomicFileWriter::write(path, content);
+}
+
+} // namespace telim
