@@ -1,12 +1,18 @@
 // telimctl: the configuration engine from the command line.
-#include <cstring>
+#include "cli/CommandDispatcher.h"
+#include "cli/ShowCommand.h"
+
 #include <iostream>
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "telimctl " << TELIM_VERSION << "\n";
-        return 0;
-    }
-    std::cerr << "usage: telimctl --version\n";
-    return 2;
+    using telim::CommandDispatcher;
+    CommandDispatcher commands("telimctl");
+    commands.add("--version", "", "print the program's version",
+                 [](const CommandDispatcher::Args&, std::ostream& out, std::ostream&) {
+                     out << "telimctl " << TELIM_VERSION << "\n";
+                     return CommandDispatcher::kOk;
+                 });
+    commands.add(telim::ShowCommand::kName, telim::ShowCommand::kUsage,
+                 telim::ShowCommand::kSummary, telim::ShowCommand::run);
+    return commands.run(CommandDispatcher::Args(argv + 1, argv + argc), std::cout, std::cerr);
 }

@@ -1,0 +1,178 @@
+#include "cli/ConfigurationReport.h"
+
+#include "cli/TextTable.h"
+#include "model/ChannelTable.h"
+#include "model/CodeTables.h"
+#include "model/Frequency.h"
+
+#include <ostream>
+
+namespace telim {
+
+namespace {
+
+bool bit(std::uint8_t value, int n) {
+    return ((value >> n) & 1) != 0;
+}
+
+const char* jsonBool(bool b) {
+    return b ? "true" : "false";
+}
+
+// The texts written here are frequency texts and code letters, but quote them properly
+// all the same.
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string jsonChar(const std::optional<char>& c) {
+    return c ? jsonString(std::string(1, *c)) : "null";
+}
+
+std::string yesNo(bool b) {
+    return b ? "yes" : "no";
+}
+
+// A code without a text shows its number, so the technician sees what is stored.
+std::string codeText(const std::optional<std::string>& text, int code) {
+    return text ? *text : "code " + std::to_string(code);
+}
+
+} // namespace
+
+ConfigurationReport::ConfigurationReport(const ConfigFileData& data)
+    : subBand_(data.subBand), port_(data.port) {
+    ChannelTable table;
+    data.applyTo(table);
+    const ChannelRecord& first = table.channel(0);
+    spacing25_ = bit(first.byte(2), 7);
+    secondFamily_ = bit(first.byte(3), 7);
+
+    for (int c = 0; c < ChannelTable::kChannels; ++c) {
+        const ChannelRecord& rec = table.channel(c);
+        Channel& ch = channels_[static_cast<std::size_t>(c)];
+        ch.rxFreq = storedFrequencyText(rec, true, subBand_, spacing25_);
+        ch.txFreq = storedFrequencyText(rec, false, subBand_, spacing25_);
+        ch.sysCode = rec.byte(10);
+        ch.itsAdr = rec.byte(11);
+        ch.tarAdr = rec.byte(12);
+        ch.digAdr = rec.byte(13);
+        ch.baudCode = rec.byte(14) & 0x0F;
+        ch.parityCode = rec.byte(14) >> 4;
+        ch.baud = baudFromCode(ch.baudCode);
+        ch.parity = parityFromCode(ch.parityCode);
+        const std::uint8_t flags = rec.byte(17);
+        ch.broad = bit(flags, 0);
+        ch.ack = bit(flags, 1);
+        ch.echo = bit(flags, 2);
+        ch.nak2Dte = bit(flags, 3);
+        ch.add2Dte = bit(flags, 4);
+        ch.rxAddForTx = bit(flags, 5);
+        ch.addFromDte = bit(flags, 6);
+        ch.cts485 = bit(flags, 7);
+        const std::uint8_t options = rec.byte(18);
+        ch.powerCode = options & 0x03;
+        ch.power = powerFromCode(ch.powerCode);
+        ch.lbt = bit(options, 2);
+        ch.rtcUpd = bit(options, 3);
+        ch.rt485 = bit(options, 4);
+        ch.timeDtx = rec.byte(19);
+        ch.repeat = rec.byte(20);
+        ch.pwSavOff = rec.byte(21);
+        ch.pwSava = rec.byte(22);
+        ch.digRepeatT = rec.byte(2) & 0x7F;
+        ch.active = bit(first.byte(3), c);
+    }
+}
+
+void ConfigurationReport::printJson(std::ostream& out) const {
+    out << "{\n"
+        << "  \"subBand\": " << subBand_ << ",\n"
+        << "  \"port\": " << port_ << ",\n"
+        << "  \"spacing25\": " << jsonBool(spacing25_) << ",\n"
+        << "  \"secondFamily\": " << jsonBool(secondFamily_) << ",\n"
+        << "  \"channels\": [\n";
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        const Channel& ch = channels_[i];
+        out << "    {\n"
+            << "      \"rxFreq\": " << jsonString(ch.rxFreq) << ",\n"
+            << "      \"txFreq\": " << jsonString(ch.txFreq) << ",\n"
+            << "      \"sysCode\": " << ch.sysCode << ",\n"
+            << "      \"itsAdr\": " << ch.itsAdr << ",\n"
+            << "      \"tarAdr\": " << ch.tarAdr << ",\n"
+            << "      \"digAdr\": " << ch.digAdr << ",\n"
+            << "      \"baud\": " << (ch.baud ? std::to_string(*ch.baud) : "null") << ",\n"
+            << "      \"parity\": " << jsonChar(ch.parity) << ",\n"
+            << "      \"power\": " << jsonChar(ch.power) << ",\n"
+            << "      \"broad\": " << jsonBool(ch.broad) << ",\n"
+            << "      \"ack\": " << jsonBool(ch.ack) << ",\n"
+            << "      \"echo\": " << jsonBool(ch.echo) << ",\n"
+            << "      \"nak2Dte\": " << jsonBool(ch.nak2Dte) << ",\n"
+            << "      \"add2Dte\": " << jsonBool(ch.add2Dte) << ",\n"
+            << "      \"rxAddForTx\": " << jsonBool(ch.rxAddForTx) << ",\n"
+            << "      \"addFromDte\": " << jsonBool(ch.addFromDte) << ",\n"
+            << "      \"cts485\": " << jsonBool(ch.cts485) << ",\n"
+            << "      \"lbt\": " << jsonBool(ch.lbt) << ",\n"
+            << "      \"rtcUpd\": " << jsonBool(ch.rtcUpd) << ",\n"
+            << "      \"rt485\": " << jsonBool(ch.rt485) << ",\n"
+            << "      \"active\": " << jsonBool(ch.active) << ",\n"
+            << "      \"timeDtx\": " << ch.timeDtx << ",\n"
+            << "      \"repeat\": " << ch.repeat << ",\n"
+            << "      \"pwSavOff\": " << ch.pwSavOff << ",\n"
+            << "      \"pwSava\": " << ch.pwSava << ",\n"
+            << "      \"digRepeatT\": " << ch.digRepeatT << "\n"
+            << "    }" << (i + 1 < channels_.size() ? "," : "") << "\n";
+    }
+    out << "  ]\n}\n";
+}
+
+void ConfigurationReport::printTables(std::ostream& out) const {
+    out << "Sub-band:       " << subBand_ << "\n"
+        << "Port:           " << port_ << "\n"
+        << "Spacing:        " << (spacing25_ ? "25 kHz" : "12.5 kHz") << "\n"
+        << "Second family:  " << yesNo(secondFamily_) << "\n\n";
+
+    TextTable basic({"Channel", "Active", "RxFreq", "TxFreq", "SysCode", "ItsAdr", "TarAdr",
+                     "DigAdr", "Repeat", "Baud", "Parity", "Power"});
+    TextTable advanced({"Channel", "Broad", "Ack", "Echo", "Nak2Dte", "Add2Dte", "RxAddForTx",
+                        "AddFromDte", "Cts485", "Lbt", "RtcUpd", "Rt485", "TimeDtx", "PwSavOff",
+                        "PwSava", "DigRepeatT"});
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        const Channel& ch = channels_[i];
+        const std::string name = std::to_string(i + 1);
+        auto text = [](const std::optional<char>& c) {
+            return c ? std::optional<std::string>(std::string(1, *c)) : std::nullopt;
+        };
+        basic.addRow(
+            {name, yesNo(ch.active), ch.rxFreq, ch.txFreq, std::to_string(ch.sysCode),
+             std::to_string(ch.itsAdr), std::to_string(ch.tarAdr), std::to_string(ch.digAdr),
+             std::to_string(ch.repeat),
+             codeText(ch.baud ? std::optional<std::string>(std::to_string(*ch.baud)) : std::nullopt,
+                      ch.baudCode),
+             codeText(text(ch.parity), ch.parityCode), codeText(text(ch.power), ch.powerCode)});
+        advanced.addRow({name, yesNo(ch.broad), yesNo(ch.ack), yesNo(ch.echo), yesNo(ch.nak2Dte),
+                         yesNo(ch.add2Dte), yesNo(ch.rxAddForTx), yesNo(ch.addFromDte),
+                         yesNo(ch.cts485), yesNo(ch.lbt), yesNo(ch.rtcUpd), yesNo(ch.rt485),
+                         std::to_string(ch.timeDtx), std::to_string(ch.pwSavOff),
+                         std::to_string(ch.pwSava), std::to_string(ch.digRepeatT)});
+    }
+    basic.print(out);
+    out << "\n";
+    advanced.print(out);
+}
+
+} // namespace telim
