@@ -1,0 +1,40 @@
+#pragma once
+// The serial line to the local modem, as every exchange uses it: open on a port number
+// with "9600,n,8,1", read the whole input buffer (emptying it), send raw bytes, close.
+// Bytes are raw 8-bit values both ways.
+#include "model/Bytes.h"
+
+#include <string>
+
+namespace telim {
+
+/// Why a port operation failed; each maps to the text the user sees.
+enum class LinkError {
+    None,
+    DeviceUnavailable, // the port does not exist, is busy, or the device vanished
+    Io,                // an I/O error on an open port
+};
+
+struct LinkStatus {
+    LinkError error = LinkError::None;
+    int code = 0;       // the numeric code shown to the user ("I/O Error, code: 57")
+    std::string detail; // the system's description, for logs and tooltips
+    bool ok() const { return error == LinkError::None; }
+};
+
+class SerialLink {
+public:
+    virtual ~SerialLink() = default;
+    /// Opens port number `port` (1..16) with 9600 bit/s, no parity, 8 data bits, 1 stop bit.
+    virtual LinkStatus open(int port) = 0;
+    /// Closes the port when it is open.
+    virtual void close() = 0;
+    /// True while the port is open.
+    virtual bool isOpen() const = 0;
+    /// Everything received so far; empties the input buffer.
+    virtual Bytes readAll(LinkStatus* status = nullptr) = 0;
+    /// Sends all bytes.
+    virtual LinkStatus send(const Bytes& bytes) = 0;
+};
+
+} // namespace telim

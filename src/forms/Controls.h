@@ -1,0 +1,60 @@
+#pragma once
+// Names and states of the main window's controls, as the presentation model sees them.
+#include <array>
+#include <string>
+
+namespace telim {
+
+/// Per-channel controls: one array of six per name, index = channel 0..5.
+enum class Ctl {
+    // tab "Basic"
+    LabelChan, SysCode, RxFreq, TxFreq, Broad, TimeDtx, BaudDte, ParityLabel, Cts485, PowerSel,
+    Rt485, RtcUpd, Lbt, DigRepeatT, ChAttivo,
+    // tab "Advanced"
+    LabelChan2, ChAttivo2, ItsAdr, TarAdr, DigAdr, Repeat, Ack, Nak2Dte, Echo, Add2Dte,
+    RxAddForTx, AddFromDte, PwSavOff, PwSava,
+    Count
+};
+constexpr int kCtlCount = static_cast<int>(Ctl::Count);
+
+/// The control-array name ("SysCode", "ChAttivo2", ...).
+const char* ctlName(Ctl c);
+/// True for the controls shown on the "Advanced" tab.
+bool ctlOnAdvancedTab(Ctl c);
+/// True for the twelve per-channel text fields (Up/Down move between their rows).
+bool ctlIsTextField(Ctl c);
+/// True for check boxes.
+bool ctlIsCheckBox(Ctl c);
+
+/// State of one control as the window must render it.
+struct ControlState {
+    std::string text;     // text of a field, caption of a label
+    bool checked = false; // check boxes
+    bool enabled = true;
+    bool visible = true;
+    bool locked = false;  // read-only text fields
+    bool operator==(const ControlState& o) const {
+        return text == o.text && checked == o.checked && enabled == o.enabled &&
+               visible == o.visible && locked == o.locked;
+    }
+};
+
+/// State of a button, label or menu item addressed by its name ("ReadData", "khz25", ...).
+struct ItemState {
+    std::string caption;
+    bool checked = false;
+    bool enabled = true;
+    bool visible = true;
+};
+
+/// A control that can take the keyboard focus: a per-channel control (ctl, row) or a named one.
+struct FocusTarget {
+    Ctl ctl = Ctl::Count; // Ctl::Count when `name` is used
+    int row = 0;
+    std::string name;
+    bool operator==(const FocusTarget& o) const {
+        return ctl == o.ctl && row == o.row && name == o.name;
+    }
+};
+
+} // namespace telim

@@ -1,0 +1,232 @@
+#pragma once
+// The presentation model of the main window: six channel rows of control states, the
+// menus, buttons, status and help lines, the channel table behind them, and every event
+// handler of the window. Plain C++: the Qt window renders this state and forwards the
+// user's events; tests and the command line drive it directly.
+#include "forms/Controls.h"
+#include "forms/FormTimer.h"
+#include "forms/MainFormView.h"
+#include "model/ChannelTable.h"
+#include "model/Frequency.h"
+#include "forms/FormSettings.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace telim {
+
+class SerialLink;
+
+/// Keys the main window's key preview reacts to.
+enum class Key { Other, Enter, Left, Right, Up, Down, F5, F6, J };
+
+/// What the window knows about the focused control when a key goes down.
+struct KeyContext {
+    Key key = Key::Other;
+    bool shift = false;
+    bool alt = false;
+    bool ctrl = false;
+    int caret = 0;            // caret position in the focused text field
+    int textLength = 0;       // length of its text
+    bool hasSelection = false;
+};
+
+/// What the window must do after the key preview.
+struct KeyOutcome {
+    bool consumed = false;    // the key must not reach the focused control
+    int setCaret = -1;        // put the caret of the focused field here first (when >= 0)
+};
+
+class MainForm {
+public:
+    static constexpr const char* kProgramName = "Telim  Configuration Utility";
+    static constexpr int kRows = ChannelTable::kChannels;
+
+    explicit MainForm(MainFormView& view, FormSettings settings = {});
+
+    // ---- state for rendering --------------------------------------------------------
+    const ControlState& row(Ctl c, int r) const;
+    /// Button, label, frame or menu item by name. Unknown names give a default state.
+    const ItemState& item(const std::string& name) const;
+    /// Every named item, for rendering.
+    const std::map<std::string, ItemState>& items() const { return items_; }
+    const std::string& windowCaption() const { return caption_; }
+    /// Rows the covering frames leave usable (they cover rows usable+1..6).
+    int usableChannels() const { return usableChannels_; }
+    /// Takes the pending focus request (a handler that moves the focus sets one).
+    std::optional<FocusTarget> takeFocusRequest();
+    std::optional<FocusTarget> peekFocusRequest() const { return focusRequest_; }
+
+    // ---- data -----------------------------------------------------------------------
+    const ChannelTable& table() const { return table_; }
+    ChannelTable& mutableTable() { return table_; }
+    int currentSubBand() const { return currentSubBand_; }
+    int currentVariant() const { return currentVariant_; }
+    int portNumber() const { return portNumber_; }
+    void setPortNumber(int port) { portNumber_ = port; }
+    const std::string& variantCode() const { return variantCode_; }
+    const std::string& activeFileName() const { return activeFileName_; }
+    int popupChannel() const { return popupChannel_; }
+    int currentTab() const { return tab_; }
+    int ltTab() const { return ltTab_; }
+    int ltStep() const { return ltStep_; }
+    const UnlockCodes& unlockCodes() const { return codes_; }
+    const FormSettings& settings() const { return settings_; }
+
+    FormTimer& timer1() { return timer1_; }
+    FormTimer& timer2() { return timer2_; }
+    FormTimer& timer3() { return timer3_; }
+
+    // ---- procedures shared with the rest of the program ------------------------------
+    /// Table to form, for all six channels.
+    void showChannelTable();
+    /// Form to table, for all six channels. Refuses (returns false, with the field's
+    /// message, a beep and the focus on it) when a number field holds a value that does
+    /// not fit its byte; the table is then left as it was.
+    bool storeChannelTable();
+    /// Status label text (mirrored to the visible tab's label).
+    void setErrMsg1(const std::string& text);
+    void setErrMsg2(const std::string& text);
+    void enableReadWriteButtons();
+    void disableReadWriteButtons();
+    void selectVariant(int variant);
+    void showVariantSubBands(int variant);
+    void selectSubBand(int subBand);
+    void setCurrentSubBand(int subBand) { currentSubBand_ = subBand; }
+    /// Sets a check box from code: runs its click rules, nested, when the value changes.
+    void setChecked(Ctl c, int r, bool value);
+    /// Sets a field's text from code (no validation runs).
+    void setText(Ctl c, int r, const std::string& text);
+
+    // ---- events -----------------------------------------------------------------------
+    /// The main window's load sequence.
+    void load();
+    /// The user changed a field's text (every keystroke).
+    void textEdited(Ctl c, int r, const std::string& text);
+    void keyUp(Ctl c, int r);
+    void focusIn(Ctl c, int r);
+    void focusOut(Ctl c, int r);
+    /// A named control (button) got the focus.
+    void focusInItem(const std::string& name);
+    /// A click on a per-channel control: check boxes toggle, the cycling labels step.
+    void click(Ctl c, int r);
+    void mouseMove(Ctl c, int r);
+    void mouseMoveItem(const std::string& name);
+    /// The main window's key preview; `focused` is the control that has the focus.
+    KeyOutcome keyDown(const KeyContext& key, const std::optional<FocusTarget>& focused);
+    void labelMousePress(Ctl label, int r, bool rightButton);
+    void labelMouseRelease(Ctl label, int r, bool rightButton);
+    /// A menu item was chosen, by name ("open", "banda_nove", "khz25", "copy", ...).
+    void menu(const std::string& name);
+    /// A button was clicked, by name ("LoadDef", "Uscita2", ...).
+    void button(const std::string& name);
+    /// A message label was clicked ("ErrMsg1", "ErrMsg2", "ErrMsg3").
+    void messageLabelClick(const std::string& name);
+    void tabChanged(int tab);
+    void ltTabChanged(int tab);
+    void tabMousePress();
+    void tabMouseRelease();
+    void timer1Tick();
+    void timer2Tick();
+    void timer3Tick();
+    /// Enter in the code dialog's text box, and the dialog closing (either way).
+    void codeDialogEnter(const std::string& text);
+    void codeDialogClosed(const std::string& text);
+    /// The window is being closed with its close box.
+    void windowClosing();
+
+    /// Reads the active configuration file into the form; true when it was loaded.
+    bool readConfigFile();
+    /// Writes the form's configuration into the active file (three attempts); true when written.
+    bool writeConfigFile();
+
+private:
+    ControlState& at(Ctl c, int r);
+    ItemState& it(const std::string& name);
+    void requestFocus(Ctl c, int r);
+    void requestFocusItem(const std::string& name);
+
+    // table <-> form
+    void applyOptionInterlocks(int c);
+    void updateRowBlanking(int subBand);
+    void showRxFrequencies();
+    void showTxFrequencies();
+    void checkFrequency(bool receive, int r);
+    FrequencyLimits currentLimits(bool receive);
+    bool spacing25() const;
+    bool powerChoice() const;
+    bool wideLimits() const;
+    std::optional<std::pair<Ctl, int>> firstUnfitNumberField() const;
+
+    // rules
+    void runClickRules(Ctl c, int r);
+    void activeClick(int i);
+    void clearAndDisable(Ctl c, int r);
+    void showStored(Ctl c, int r, int byteNumber);
+    void setRowVisible(int r, bool visible, bool frequenciesToo = true);
+
+    // commands
+    void loadDefault();
+    void modelItemClick(const std::string& name);
+    void subBandItemClick(int k);
+    void spacingItemClick(bool to25);
+    void copyChannel();
+    void pasteChannel(bool toAll);
+    void localModeClick();
+    void remoteModeClick();
+    void aboutClick();
+    void fileOpen();
+    void fileSave();
+    void fileSaveAs();
+    bool fileGateOpen() const;
+    void numericFocusOut(Ctl c, int r);
+    void frequencyFocusOut(Ctl c, int r);
+    void closePortIfOpen();
+
+    MainFormView& view_;
+    FormSettings settings_;
+    UnlockCodes& codes_ = settings_.codes;
+    SerialLink* link_ = nullptr;
+
+    std::array<std::array<ControlState, kRows>, kCtlCount> rows_{};
+    std::map<std::string, ItemState> items_;
+    std::string caption_ = kProgramName;
+    std::optional<FocusTarget> focusRequest_;
+    std::optional<FocusTarget> focused_;
+
+    ChannelTable table_;
+    std::array<std::uint8_t, ChannelRecord::kSize> copyBuffer_{};
+    int currentSubBand_ = 1;
+    int currentVariant_ = 1;
+    int portNumber_ = 1;
+    int answerSubBand_ = 1;
+    int ltStep_ = 1;
+    int popupChannel_ = 0;
+    int tab_ = 0;
+    int ltTab_ = 0;
+    int usableChannels_ = 6;
+    int messageCountdown_ = 0;
+    std::string variantCode_;
+    std::string activeFileName_;
+    std::string savedFileName_;
+
+    // frequency working values
+    float rxFreqValue_ = 0.0f;
+    float txFreqValue_ = 0.0f;
+    bool freqPreset_ = false;
+    FrequencyLimits limits_{};
+    std::string rxFreqMessage_;
+    std::string txFreqMessage_;
+
+    // numeric field messages, by kind code 1..19
+    std::array<std::string, 19> fieldMessages_{};
+    int fieldKind_ = 1;
+
+    FormTimer timer1_;
+    FormTimer timer2_;
+    FormTimer timer3_;
+};
+
+} // namespace telim

@@ -1,0 +1,137 @@
+// Configuration files: Open, Save, Save As, and the reader and writer behind them.
+#include "forms/MainForm.h"
+
+#include "files/ConfigFile.h"
+#include "model/Variants.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace telim {
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return s;
+}
+
+bool hasExtension(const std::string& path, const char* ext) {
+    return path.size() >= 4 && lower(path.substr(path.size() - 4)) == ext;
+}
+
+std::string baseName(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace
+
+bool MainForm::fileGateOpen() const {
+    return !(ltStep_ == 0 && (!item("ReadData").enabled || !item("WriteData").enabled));
+}
+
+bool MainForm::writeConfigFile() {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (!storeChannelTable()) return false;
+        const FileWriteResult result = ConfigFile::write(
+            activeFileName_, ConfigFileData::fromTable(currentSubBand_, portNumber_, table_));
+        if (result.ok) {
+            if (tab_ == 2 && ltTab_ == 0) {
+                activeFileName_ = savedFileName_;
+                timer3_.setInterval(100);
+                timer3_.setEnabled(true);
+            }
+            return true;
+        }
+        view_.messageBox({result.messageBoxText(), result.title(), MsgIcon::None, MsgButtons::Ok,
+                          MsgAnswer::Ok});
+    }
+    return false;
+}
+
+bool MainForm::readConfigFile() {
+    const ConfigFileResult result = ConfigFile::read(activeFileName_);
+    if (!result.ok()) {
+        const ConfigFileError& e = result.error();
+        switch (e.kind) {
+        case ConfigFileError::Kind::BadFormat:
+            it("save").enabled = false;
+            view_.messageBox({e.messageBoxText, e.title, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+            break;
+        case ConfigFileError::Kind::BandNotSupported:
+            setErrMsg1(e.statusText);
+            it("save").enabled = false;
+            view_.messageBox({e.messageBoxText, e.title, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+            break;
+        default:
+            view_.messageBox({e.messageBoxText, e.title, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+            break;
+        }
+        return false;
+    }
+    const ConfigFileData& data = result.data();
+    if (data.subBand != currentSubBand_) {
+        it("paste").enabled = false;
+        it("paste_to_all").enabled = false;
+    }
+    currentSubBand_ = data.subBand;
+    portNumber_ = data.port;
+    data.applyTo(table_);
+    selectVariant(subBandToVariant(currentSubBand_));
+    selectSubBand(currentSubBand_);
+    for (const auto& m : modelItems()) it(m.item).enabled = true;
+    showChannelTable();
+    if (tab_ == 2 && ltTab_ == 1) activeFileName_ = savedFileName_;
+    return true;
+}
+
+void MainForm::fileOpen() {
+    if (!fileGateOpen()) return;
+    const auto chosen = view_.openFileDialog("*.qcf");
+    if (!chosen) return;
+    activeFileName_ = *chosen;
+    if (!hasExtension(activeFileName_, ".qcf")) {
+        view_.messageBox({"Unknow Extension", "File Error", MsgIcon::Critical, MsgButtons::Ok, MsgAnswer::Ok});
+        return;
+    }
+    if (!activeFileName_.empty())
+        caption_ = std::string(kProgramName) + "          Active file: " + baseName(activeFileName_);
+    it("save").enabled = true;
+    readConfigFile();
+}
+
+void MainForm::fileSave() { writeConfigFile(); }
+
+void MainForm::fileSaveAs() {
+    if (!fileGateOpen()) return;
+    for (;;) {
+        const auto chosen = view_.saveFileDialog("*.qcf");
+        if (!chosen) return;
+        std::string path = *chosen;
+        if (path.empty()) return;
+        // Ask before replacing a file, also when it exists only under the name completed
+        // with ".qcf".
+        if (!fileExists(path) && !hasExtension(path, ".qcf")) path += ".qcf";
+        if (fileExists(path)) {
+            const MsgAnswer answer =
+                view_.messageBox({"File Already Existing, OVERWRITE ?", "File Overwrite",
+                                  MsgIcon::Critical, MsgButtons::YesNo, MsgAnswer::No});
+            if (answer != MsgAnswer::Yes) continue;
+        }
+        activeFileName_ = path;
+        break;
+    }
+    caption_ = std::string(kProgramName) + "          Active file: " + baseName(activeFileName_);
+    writeConfigFile();
+    it("save").enabled = true;
+}
+
+} // namespace telim

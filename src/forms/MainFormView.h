@@ -1,0 +1,52 @@
+#pragma once
+// What the main window's presentation model asks of the window that renders it. The Qt
+// window implements it with widgets and dialogs; tests implement it with a recorder.
+#include <optional>
+#include <string>
+
+namespace telim {
+
+enum class MsgIcon { None, Critical, Information };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Yes, No, Cancel };
+
+struct MessageBoxRequest {
+    std::string text;
+    std::string title;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgAnswer defaultAnswer = MsgAnswer::Ok;
+};
+
+class MainFormView {
+public:
+    virtual ~MainFormView() = default;
+    /// The system beep.
+    virtual void beep() = 0;
+    /// A modal message box; returns the button chosen.
+    virtual MsgAnswer messageBox(const MessageBoxRequest& request) = 0;
+    /// The open-file dialog with its file-name box preset; nullopt when cancelled.
+    virtual std::optional<std::string> openFileDialog(const std::string& preset) = 0;
+    /// The save-file dialog with its file-name box preset; nullopt when cancelled.
+    virtual std::optional<std::string> saveFileDialog(const std::string& preset) = 0;
+    /// A synthesised Tab (or Shift+Tab when `backwards`) key stroke.
+    virtual void sendTab(bool backwards) = 0;
+    /// Opens the Edit menu as a pop-up at the pointer.
+    virtual void showEditPopup() = 0;
+    /// Opens the variant-code dialog modally.
+    virtual void openCodeDialog() = 0;
+    /// Opens the about box modally.
+    virtual void openAbout() = 0;
+    /// Opens the help pages (F1, Help Index).
+    virtual void openHelp() = 0;
+    /// Opens the maker's web page in the system browser; failures are ignored.
+    virtual void openWebPage() = 0;
+    /// Opens the serial port selector modally.
+    virtual void openPortSelector() = 0;
+    /// Opens the service window modally.
+    virtual void openServiceWindow() = 0;
+    /// Ends the program at once.
+    virtual void quit() = 0;
+};
+
+} // namespace telim
