@@ -1,0 +1,54 @@
+#include "device/ConfigurationImage.h"
+
+namespace telim {
+
+std::uint16_t recordChecksum(const std::uint8_t* record) {
+    unsigned sum = 0;
+    for (int i = 0; i < 22; ++i)
+        sum += record[i];
+    return static_cast<std::uint16_t>(sum);
+}
+
+std::uint16_t recordChecksum(const ChannelRecord& record) {
+    return recordChecksum(record.raw().data());
+}
+
+void storeChecksums(ChannelTable& table) {
+    for (int c = 0; c < ChannelTable::kChannels; ++c) {
+        const std::uint16_t sum = recordChecksum(table.channel(c));
+        table.at(c, 23) = static_cast<std::uint8_t>(sum % 256);
+        table.at(c, 24) = static_cast<std::uint8_t>(sum / 256);
+    }
+}
+
+Bytes imageBytes(const ChannelTable& table) {
+    Bytes out;
+    out.reserve(kImageSize);
+    for (int c = 0; c < ChannelTable::kChannels; ++c) {
+        const auto& raw = table.channel(c).raw();
+        out.insert(out.end(), raw.begin(), raw.end());
+    }
+    return out;
+}
+
+Bytes imageWithChecksums(const ChannelTable& table) {
+    ChannelTable copy = table;
+    storeChecksums(copy);
+    return imageBytes(copy);
+}
+
+Bytes writeFrame(ChannelTable& table) {
+    storeChecksums(table);
+    Bytes out;
+    out.reserve(kImageSize + 1);
+    out.push_back(kWriteCommandByte);
+    const Bytes image = imageBytes(table);
+    out.insert(out.end(), image.begin(), image.end());
+    return out;
+}
+
+Bytes readCommand() {
+    return Bytes(4, kReadCommandByte);
+}
+
+} // namespace telim

@@ -1,0 +1,44 @@
+#include "device/ReadAnswer.h"
+
+#include "device/ConfigurationImage.h"
+#include "device/DeviceMessages.h"
+
+namespace telim {
+
+ReadAnswer judgeReadAnswer(const Bytes& answer) {
+    ReadAnswer out;
+    if (answer.empty()) {
+        out.outcome = ReadAnswer::Outcome::NoAnswer;
+        out.message = kNoAnswerMessage;
+        return out;
+    }
+    if (answer.size() != kReadAnswerSize) {
+        out.outcome = ReadAnswer::Outcome::WrongLength;
+        out.message = readLengthErrorMessage(static_cast<std::int64_t>(answer.size()));
+        return out;
+    }
+    const std::uint8_t* image = answer.data();
+    for (int c = 0; c < ChannelTable::kChannels; ++c) {
+        const std::uint8_t* record = image + 24 * c;
+        const unsigned stored = record[22] + 256u * record[23];
+        if (recordChecksum(record) != stored) {
+            out.outcome = ReadAnswer::Outcome::ChecksumError;
+            out.message = kChecksumErrorMessage;
+            out.badRecord = c;
+            return out;
+        }
+    }
+    const ReceivedImage received = ReceivedImage::fromImage(image);
+    if (received.subBand < 1 || received.subBand > 14) {
+        out.outcome = ReadAnswer::Outcome::BandError;
+        out.message = bandErrorMessage(received.subBand);
+        out.image.subBand = received.subBand;
+        return out;
+    }
+    out.outcome = ReadAnswer::Outcome::Accepted;
+    out.message = kReadSuccessMessage;
+    out.image = received;
+    return out;
+}
+
+} // namespace telim

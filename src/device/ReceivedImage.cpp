@@ -1,0 +1,21 @@
+#include "device/ReceivedImage.h"
+
+namespace telim {
+
+ReceivedImage ReceivedImage::fromImage(const std::uint8_t* image) {
+    ReceivedImage out;
+    for (std::size_t c = 0; c < out.records.size(); ++c)
+        for (std::size_t b = 0; b < 22; ++b)
+            out.records[c][b] = image[24 * c + b];
+    out.subBand = image[0] / 16;
+    out.secondFamily = (image[2] & 0x80) != 0;
+    return out;
+}
+
+void ReceivedImage::copyInto(ChannelTable& table) const {
+    for (int c = 0; c < ChannelTable::kChannels; ++c)
+        for (int b = 1; b <= 22; ++b)
+            table.at(c, b) = records[static_cast<std::size_t>(c)][static_cast<std::size_t>(b - 1)];
+}
+
+} // namespace telim
