@@ -121,7 +121,11 @@ std::string frequencyText(float value) {
         hundredths = "75";
     std::string k = std::to_string(khz);
     k.insert(0, 3 - k.size(), '0');
-    return std::to_string(mhz) + "." + k + "." + hundredths;
+    // MHz is three digits, so that a text below 100 MHz (only a sub-band without limits
+    // shows one) still reads back as the value it shows.
+    std::string m = std::to_string(mhz);
+    if (mhz >= 0 && m.size() < 3) m.insert(0, 3 - m.size(), '0');
+    return m + "." + k + "." + hundredths;
 }
 
 CheckedFrequency snapFrequency(float value) {
