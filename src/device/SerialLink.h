@@ -35,6 +35,9 @@ public:
     virtual Bytes readAll(LinkStatus* status = nullptr) = 0;
     /// Sends all bytes.
     virtual LinkStatus send(const Bytes& bytes) = 0;
+    /// Gives a port just opened time to settle before the first byte (a short pause of
+    /// tens of milliseconds on a real line; nothing on a simulated one).
+    virtual void settle() {}
 };
 
 } // namespace telim

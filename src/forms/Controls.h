@@ -1,6 +1,7 @@
 #pragma once
 // Names and states of the main window's controls, as the presentation model sees them.
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace telim {
@@ -45,6 +46,9 @@ struct ItemState {
     bool checked = false;
     bool enabled = true;
     bool visible = true;
+    /// Background colour as 0xRRGGBB, or kSystemColour for the system's button face.
+    std::uint32_t background = kSystemColour;
+    static constexpr std::uint32_t kSystemColour = 0xFFFFFFFFu;
 };
 
 /// A control that can take the keyboard focus: a per-channel control (ctl, row) or a named one.

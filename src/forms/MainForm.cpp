@@ -221,15 +221,6 @@ void MainForm::tabMouseRelease() {
     if (tab_ == 0 || tab_ == 1) ltTab_ = 0;
 }
 
-// ---- timers that come with the device link ---------------------------------------------
-
-void MainForm::timer1Tick() { timer1_.setInterval(0); }
-
-void MainForm::timer3Tick() {
-    timer3_.setInterval(0);
-    timer3_.setEnabled(false);
-}
-
 // ---- ending ------------------------------------------------------------------------------
 
 void MainForm::closePortIfOpen() {

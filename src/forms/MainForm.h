@@ -6,6 +6,7 @@
 #include "forms/Controls.h"
 #include "forms/FormTimer.h"
 #include "forms/MainFormView.h"
+#include "model/Bytes.h"
 #include "model/ChannelTable.h"
 #include "model/Frequency.h"
 #include "forms/FormSettings.h"
@@ -18,6 +19,7 @@
 namespace telim {
 
 class SerialLink;
+struct LinkStatus;
 
 /// Keys the main window's key preview reacts to.
 enum class Key { Other, Enter, Left, Right, Up, Down, F5, F6, J };
@@ -74,6 +76,11 @@ public:
     int ltStep() const { return ltStep_; }
     const UnlockCodes& unlockCodes() const { return codes_; }
     const FormSettings& settings() const { return settings_; }
+
+    /// The serial line to the local modem (owned by the caller; may be null: no port).
+    void setLink(SerialLink* link) { link_ = link; }
+    int linkOperation() const { return linkOperation_; }
+    int ackPolls() const { return ackPolls_; }
 
     FormTimer& timer1() { return timer1_; }
     FormTimer& timer2() { return timer2_; }
@@ -136,6 +143,8 @@ public:
     void codeDialogClosed(const std::string& text);
     /// The window is being closed with its close box.
     void windowClosing();
+    /// The port selector closed with OK on list position `index` (0 = "COM 1").
+    void portSelectorOk(int index);
 
     /// Reads the active configuration file into the form; true when it was loaded.
     bool readConfigFile();
@@ -185,6 +194,20 @@ private:
     void frequencyFocusOut(Ctl c, int r);
     void closePortIfOpen();
 
+    // device link
+    bool openPortIfClosed(bool settle, bool inTick);
+    void showLinkError(const LinkStatus& status, bool inTick);
+    void readDataClick();
+    void writeDataClick();
+    void turnOnOffClick();
+    void endOfSequence(bool failed);
+    void applyReadAnswer(const Bytes& answer);
+    void applyWriteAck(const Bytes& answer);
+    void lockModelItems(int variant);
+    void configModeStep();
+    void configModeWait();
+    void setPowerCaptions(const std::string& caption);
+
     MainFormView& view_;
     FormSettings settings_;
     UnlockCodes& codes_ = settings_.codes;
@@ -223,6 +246,11 @@ private:
     // numeric field messages, by kind code 1..19
     std::array<std::string, 19> fieldMessages_{};
     int fieldKind_ = 1;
+
+    int linkOperation_ = 1;
+    int ackPolls_ = 0;
+    int blinkCountdown_ = 3;
+    Bytes configModeFrame_;
 
     FormTimer timer1_;
     FormTimer timer2_;

@@ -45,6 +45,9 @@ void MainForm::menu(const std::string& name) {
 void MainForm::button(const std::string& name) {
     if (!item(name).enabled || !item(name).visible) return;
     if (name == "LoadDef" || name == "LoadDef2") loadDefault();
+    else if (name == "ReadData" || name == "ReadData2") readDataClick();
+    else if (name == "WriteData" || name == "WriteData2") writeDataClick();
+    else if (name == "TurnOnOff" || name == "TurnOnOff2") turnOnOffClick();
     else if (name == "Uscita" || name == "Uscita2") view_.quit();
     else if (name == "Image1" || name == "Image2" || name == "Image3") {
         if (item("ReadData").enabled && item("WriteData").enabled) view_.openWebPage();

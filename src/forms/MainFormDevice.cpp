@@ -1,0 +1,304 @@
+// The local modem: power button, configuration mode, read and write sequences.
+#include "forms/MainForm.h"
+
+#include "device/ConfigModeFrame.h"
+#include "device/ConfigurationImage.h"
+#include "device/PwSavOffTicks.h"
+#include "device/ReadAnswer.h"
+#include "device/SerialLink.h"
+#include "device/WriteAck.h"
+#include "model/Numbers.h"
+#include "model/Variants.h"
+
+namespace telim {
+
+namespace {
+constexpr std::uint32_t kBlinkGreen = 0x00FF11; // RGB(0, 255, 17)
+constexpr int kAckPollLimit = 60;
+} // namespace
+
+// ---- the port ----------------------------------------------------------------------------
+
+void MainForm::showLinkError(const LinkStatus& status, bool inTick) {
+    std::string text;
+    switch (status.error) {
+    case LinkError::DeviceUnavailable:
+        text = "Device unavailable, change serial port";
+        break;
+    case LinkError::Io:
+        text = "I/O Error, code:" + withLeadingBlank(status.code ? status.code : 57);
+        break;
+    case LinkError::None:
+        return;
+    }
+    (void)inTick;
+    setErrMsg1(text);
+    view_.beep();
+}
+
+bool MainForm::openPortIfClosed(bool settle, bool inTick) {
+    if (!link_) {
+        showLinkError({LinkError::DeviceUnavailable, 8002, "no serial line"}, inTick);
+        return false;
+    }
+    if (link_->isOpen()) return true;
+    const LinkStatus status = link_->open(portNumber_);
+    if (!status.ok()) {
+        showLinkError(status, inTick);
+        return false;
+    }
+    if (settle) link_->settle();
+    return true;
+}
+
+void MainForm::portSelectorOk(int index) {
+    closePortIfOpen();
+    portNumber_ = index + 1;
+    setPowerCaptions("Turn ON");
+    ltStep_ = 1;
+    disableReadWriteButtons();
+}
+
+void MainForm::setPowerCaptions(const std::string& caption) {
+    it("TurnOnOff").caption = caption;
+    it("TurnOnOff2").caption = caption;
+}
+
+// ---- power button and configuration mode --------------------------------------------------
+
+void MainForm::turnOnOffClick() {
+    const std::string caption = item("TurnOnOff").caption;
+    if (caption == "Wait") return;
+    if (caption == "Turn ON") {
+        // A port that cannot be opened leaves the button at "Turn ON" with its message.
+        if (!openPortIfClosed(false, false)) return;
+        if (item("locale").checked) {
+            ltStep_ = 1;
+            timer3_.setInterval(100);
+            timer3_.setEnabled(true);
+        } else {
+            setPowerCaptions("Turn OFF");
+            enableReadWriteButtons();
+        }
+        return;
+    }
+    closePortIfOpen();
+    setPowerCaptions("Turn ON");
+    ltStep_ = 1;
+    disableReadWriteButtons();
+    it("LTSaveCfg").enabled = false;
+}
+
+void MainForm::configModeStep() {
+    ltStep_ = 10;
+    timer3_.setInterval(70);
+    timer3_.setEnabled(true);
+    ackPolls_ = 0;
+    blinkCountdown_ = 3;
+    setPowerCaptions("Wait");
+    configModeFrame_ = configModeFrame();
+    if (!link_ || !link_->isOpen()) return; // the polls run out and end the wait
+    link_->readAll();
+    link_->send(configModeFrame_);
+}
+
+void MainForm::configModeWait() {
+    Bytes answer;
+    if (link_ && link_->isOpen()) answer = link_->readAll();
+    ++ackPolls_;
+    if (isConfigModeAck(answer) || ackPolls_ >= kAckPollLimit) {
+        for (const char* b : {"TurnOnOff", "TurnOnOff2"}) it(b).background = ItemState::kSystemColour;
+        setPowerCaptions("Turn OFF");
+        enableReadWriteButtons();
+        if (!(tab_ == 2 && ltTab_ == 0)) it("LTSaveCfg").enabled = true;
+        timer3_.setInterval(0);
+        timer3_.setEnabled(false);
+        ltStep_ = 0;
+        if (tab_ == 2 && ltTab_ == 1) {
+            ltStep_ = 4;
+            timer3_.setInterval(200);
+            timer3_.setEnabled(true);
+        }
+        return;
+    }
+    if (--blinkCountdown_ == 0) {
+        blinkCountdown_ = 3;
+        for (const char* b : {"TurnOnOff", "TurnOnOff2"}) {
+            ItemState& s = it(b);
+            s.background = s.background == kBlinkGreen ? ItemState::kSystemColour : kBlinkGreen;
+        }
+    }
+    if (link_ && link_->isOpen()) link_->send(configModeFrame_);
+}
+
+void MainForm::timer3Tick() {
+    if (item("locale").checked) {
+        switch (ltStep_) {
+        case 1: configModeStep(); return;
+        case 10: configModeWait(); return;
+        default: break;
+        }
+    }
+    // The link-test steps come with the link test; until then a stray tick stops the timer.
+    timer3_.setInterval(0);
+    timer3_.setEnabled(false);
+}
+
+// ---- read and write ---------------------------------------------------------------------------
+
+void MainForm::readDataClick() {
+    if (item("remoto").checked) return; // remote read comes with the remote dialog
+    setErrMsg1("Wait - Reading in progress");
+    disableReadWriteButtons();
+    if (!openPortIfClosed(true, false)) {
+        enableReadWriteButtons();
+        return;
+    }
+    link_->readAll();
+    linkOperation_ = 1;
+    const LinkStatus sent = link_->send(readCommand());
+    if (!sent.ok()) {
+        showLinkError(sent, false);
+        enableReadWriteButtons();
+        return;
+    }
+    timer1_.setInterval(350);
+    timer1_.setEnabled(true);
+}
+
+void MainForm::writeDataClick() {
+    if (item("remoto").checked) return; // remote write comes with the remote dialog
+    if (!storeChannelTable()) return;
+    std::array<double, kRows> offTimes{};
+    int active = 0;
+    for (int c = 0; c < kRows; ++c) {
+        offTimes[static_cast<std::size_t>(c)] = leadingNumber(row(Ctl::PwSavOff, c).text);
+        if (row(Ctl::ChAttivo, c).checked) ++active;
+    }
+    computePwSavOffTicks(table_, offTimes, active);
+    setErrMsg1("Wait - Writing in progress");
+    if (!openPortIfClosed(true, false)) {
+        enableReadWriteButtons();
+        requestFocusItem("WriteData");
+        return;
+    }
+    const Bytes frame = writeFrame(table_);
+    linkOperation_ = 0;
+    link_->readAll();
+    const LinkStatus sent = link_->send(frame);
+    if (!sent.ok()) {
+        showLinkError(sent, false);
+        enableReadWriteButtons();
+        requestFocusItem("WriteData");
+        return;
+    }
+    disableReadWriteButtons();
+    timer1_.setInterval(1200);
+    timer1_.setEnabled(true);
+}
+
+void MainForm::endOfSequence(bool failed) {
+    if (failed) view_.beep();
+    timer1_.setInterval(0);
+    timer1_.setEnabled(false);
+    enableReadWriteButtons();
+    requestFocusItem(linkOperation_ == 1 ? "ReadData" : "WriteData");
+}
+
+void MainForm::timer1Tick() {
+    timer1_.setInterval(0);
+    if (item("remoto").checked) {
+        // The remote steps come with remote configuration; end the exchange cleanly.
+        endOfSequence(false);
+        return;
+    }
+    LinkStatus status;
+    Bytes answer;
+    if (link_) answer = link_->readAll(&status);
+    if (!link_ || !status.ok()) {
+        if (!link_ || status.error == LinkError::DeviceUnavailable)
+            setErrMsg1("Device unavailable, change serial port");
+        else
+            setErrMsg1("I/O Error, code:" + withLeadingBlank(status.code ? status.code : 57));
+        endOfSequence(true);
+        return;
+    }
+    if (linkOperation_ == 1) applyReadAnswer(answer);
+    else applyWriteAck(answer);
+}
+
+void MainForm::applyReadAnswer(const Bytes& answer) {
+    const ReadAnswer judged = judgeReadAnswer(answer);
+    if (!judged.accepted()) {
+        setErrMsg1(judged.message);
+        endOfSequence(true);
+        return;
+    }
+    const ReceivedImage& image = judged.image;
+    const bool tableFamily = (table_.at(0, 3) & 0x80) != 0;
+    if (image.secondFamily != tableFamily || image.subBand != currentSubBand_) {
+        it("paste").enabled = false;
+        it("paste_to_all").enabled = false;
+    }
+    image.copyInto(table_);
+    currentSubBand_ = image.subBand;
+    const int variant = subBandToVariant(currentSubBand_);
+    selectVariant(variant);
+    selectSubBand(currentSubBand_);
+    lockModelItems(variant);
+    showChannelTable();
+    setErrMsg1(judged.message);
+    timer1_.setInterval(0);
+    timer1_.setEnabled(false);
+    enableReadWriteButtons();
+    requestFocusItem("ReadData");
+}
+
+void MainForm::applyWriteAck(const Bytes& answer) {
+    const bool flag = (table_.at(0, 3) & 0x80) != 0;
+    const WriteAck ack = judgeWriteAck(answer, currentVariant_, flag);
+    if (ack.mismatch()) {
+        table_.at(0, 3) = familyByteAfterMismatch(table_.at(0, 3), ack.secondFamily);
+        currentSubBand_ = ack.answerSubBand;
+        selectVariant(subBandToVariant(currentSubBand_));
+        selectSubBand(currentSubBand_);
+        spacingItemClick(currentSubBand_ != 1);
+        it("paste").enabled = false;
+        it("paste_to_all").enabled = false;
+        view_.beep();
+        setErrMsg1(ack.message);
+        view_.messageBox({ack.message, "Band mismatch", MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+        endOfSequence(false);
+        return;
+    }
+    if (!ack.accepted()) {
+        setErrMsg1(ack.message);
+        endOfSequence(true);
+        return;
+    }
+    answerSubBand_ = ack.answerSubBand;
+    const int variant = subBandToVariant(currentSubBand_);
+    selectVariant(variant);
+    selectSubBand(currentSubBand_);
+    lockModelItems(variant);
+    setErrMsg1(ack.message);
+    timer1_.setInterval(0);
+    timer1_.setEnabled(false);
+    enableReadWriteButtons();
+    requestFocusItem("WriteData");
+}
+
+void MainForm::lockModelItems(int variant) {
+    const bool second = (table_.at(0, 3) & 0x80) != 0;
+    const char* enabled = nullptr;
+    switch (variant) {
+    case 1: enabled = "kt169"; break;
+    case 2: enabled = "kt433"; break;
+    case 3: enabled = "kt868"; break;
+    case 4: enabled = second ? "meridan868" : "kt868h"; break;
+    default: break;
+    }
+    for (const auto& m : modelItems()) it(m.item).enabled = enabled && std::string(m.item) == enabled;
+}
+
+} // namespace telim

@@ -1,0 +1,302 @@
+#include "FakeSerialLink.h"
+#include "MainFormFixture.h"
+#include "device/ConfigModeFrame.h"
+#include "device/ConfigurationImage.h"
+#include "model/DefaultPlan.h"
+#include "model/Frequency.h"
+
+using namespace telim;
+
+namespace {
+
+/// A modem's configuration of a sub-band: default plan and record, checksums stored.
+ChannelTable modemTable(int subBand, bool secondFamily = false) {
+    ChannelTable t;
+    const bool wide = subBand != 1;
+    for (int c = 0; c < 6; ++c) {
+        t.at(c, 2) = wide ? 0x80 : 0;
+        t.at(c, 3) = secondFamily ? 0x80 : 0;
+    }
+    runChannelPlan(subBand, wide, [&](int c, float v) {
+        const auto checked = checkFrequency(v, frequencyLimits(subBand, wide, false, {}));
+        for (bool rx : {true, false}) {
+            const auto b = encodeFrequency(checked.value, subBand, rx);
+            for (int k = 0; k < 3; ++k) t.at(c, (rx ? 4 : 7) + k) = b[static_cast<std::size_t>(k)];
+        }
+        return checked.value;
+    });
+    writeDefaultRecords(t, subBand);
+    for (int c = 0; c < 6; ++c) t.at(c, 10) = static_cast<std::uint8_t>(30 + c);
+    storeChecksums(t);
+    return t;
+}
+
+Bytes readAnswerOf(const ChannelTable& t) {
+    Bytes a = imageWithChecksums(t);
+    a.push_back(0x5A);
+    return a;
+}
+
+} // namespace
+
+class DeviceSequence : public MainFormFixture {
+protected:
+    FakeSerialLink link;
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        form.setLink(&link);
+    }
+    /// Turn ON with a modem that acknowledges the configuration-mode frame at once.
+    void switchOn() {
+        link.respond = [](const Bytes& frame) {
+            return frame.size() == 48 ? Bytes{0x96, 0x0D} : Bytes{};
+        };
+        form.button("TurnOnOff");
+        for (int i = 0; i < 100 && form.timer3().running(); ++i) form.timer3Tick();
+        link.respond = nullptr;
+        ASSERT_EQ(form.item("TurnOnOff").caption, "Turn OFF");
+        link.clearSent();
+        view.beeps = 0;
+    }
+    /// Read with the answer the modem gives.
+    void readWith(const Bytes& answer) {
+        form.button("ReadData");
+        ASSERT_EQ(form.timer1().interval(), 350);
+        link.feed(answer);
+        form.timer1Tick();
+    }
+    void writeWith(const Bytes& answer) {
+        form.button("WriteData");
+        ASSERT_EQ(form.timer1().interval(), 1200);
+        link.feed(answer);
+        form.timer1Tick();
+    }
+};
+
+TEST_F(DeviceSequence, TurnOnSendsTheConfigurationModeFrameAndPollsForTheAcknowledge) {
+    form.button("TurnOnOff");
+    EXPECT_EQ(link.opens, 1);
+    EXPECT_EQ(form.timer3().interval(), 100);
+    form.timer3Tick();
+    EXPECT_EQ(form.item("TurnOnOff").caption, "Wait");
+    EXPECT_EQ(form.item("TurnOnOff2").caption, "Wait");
+    ASSERT_EQ(link.sent().size(), 1u);
+    EXPECT_EQ(link.sent()[0], configModeFrame());
+    EXPECT_EQ(form.timer3().interval(), 70);
+    form.button("TurnOnOff"); // ignored while waiting
+    EXPECT_EQ(form.item("TurnOnOff").caption, "Wait");
+    // Three polls without an answer make the buttons blink green; each poll resends.
+    for (int i = 0; i < 3; ++i) form.timer3Tick();
+    EXPECT_EQ(form.item("TurnOnOff").background, 0x00FF11u);
+    EXPECT_EQ(link.sent().size(), 4u);
+    for (int i = 0; i < 3; ++i) form.timer3Tick();
+    EXPECT_EQ(form.item("TurnOnOff").background, ItemState::kSystemColour);
+    // A three-byte answer is no acknowledge; a two-byte one with 6 in the low bits is.
+    link.feed({0x06, 0x0D, 0x00});
+    form.timer3Tick();
+    EXPECT_EQ(form.item("TurnOnOff").caption, "Wait");
+    link.feed({0x26, 0x0D});
+    form.timer3Tick();
+    EXPECT_EQ(form.item("TurnOnOff").caption, "Turn OFF");
+    EXPECT_TRUE(form.item("ReadData").enabled && form.item("WriteData2").enabled);
+    EXPECT_FALSE(form.timer3().running());
+    EXPECT_EQ(form.ltStep(), 0);
+    EXPECT_EQ(view.beeps, 0);
+}
+
+TEST_F(DeviceSequence, SilentModemEndsTheWaitAfterSixtyPolls) {
+    form.button("TurnOnOff");
+    form.timer3Tick();
+    int polls = 0;
+    while (form.timer3().running() && polls < 200) {
+        form.timer3Tick();
+        ++polls;
+    }
+    EXPECT_EQ(polls, 60);
+    EXPECT_EQ(form.item("TurnOnOff").caption, "Turn OFF");
+    EXPECT_EQ(form.item("TurnOnOff").background, ItemState::kSystemColour);
+    EXPECT_EQ(status(), "");
+}
+
+TEST_F(DeviceSequence, TurnOffClosesThePortAndDisablesReadAndWrite) {
+    switchOn();
+    form.button("TurnOnOff2");
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_EQ(form.item("TurnOnOff2").caption, "Turn ON");
+    EXPECT_FALSE(form.item("ReadData").enabled);
+    EXPECT_FALSE(form.item("LTSaveCfg").enabled);
+    EXPECT_EQ(form.ltStep(), 1);
+}
+
+TEST_F(DeviceSequence, RemoteModeSwitchesOnWithoutTheCommand) {
+    form.menu("remoto");
+    EXPECT_EQ(form.item("TurnOnOff").caption, "Turn ON"); // only the check mark moved
+    form.button("TurnOnOff");
+    EXPECT_EQ(form.item("TurnOnOff").caption, "Turn OFF");
+    EXPECT_TRUE(form.item("ReadData").enabled);
+    EXPECT_TRUE(link.sent().empty());
+    form.menu("locale");
+    EXPECT_EQ(form.item("TurnOnOff").caption, "Turn ON");
+    EXPECT_FALSE(link.isOpen());
+}
+
+TEST_F(DeviceSequence, APortThatCannotOpenLeavesTheButtonAtTurnOn) {
+    link.failNextOpen(LinkError::DeviceUnavailable, 8002);
+    form.button("TurnOnOff");
+    EXPECT_EQ(form.item("TurnOnOff").caption, "Turn ON");
+    EXPECT_FALSE(form.timer3().running());
+    EXPECT_EQ(status(), "Device unavailable, change serial port");
+    EXPECT_EQ(view.beeps, 1);
+}
+
+TEST_F(DeviceSequence, ReadAnswersEndInTheirMessages) {
+    switchOn();
+    const ChannelTable modem = modemTable(9);
+    Bytes good = readAnswerOf(modem);
+    Bytes badSum = good;
+    badSum[5 * 24 + 10] ^= 1; // record of channel index 5
+    ChannelTable band15 = modem;
+    band15.at(0, 1) = 15 * 16;
+    ChannelTable band0 = modem;
+    band0.at(0, 1) = 0;
+    struct Case {
+        const char* name;
+        Bytes answer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"none", {}, "No answer from MODEM unit"},
+        {"144", Bytes(good.begin(), good.end() - 1), "String lenght error: bytes are  144"},
+        {"146", [&] { Bytes b = good; b.push_back(1); return b; }(),
+         "String lenght error: bytes are  146"},
+        {"checksum", badSum, "Checksum Error: not programmed radiomodem"},
+        {"band 15", readAnswerOf(band15), "Error: band is  15; not supported in this version"},
+        {"band 0", readAnswerOf(band0), "Error: band is  0; not supported in this version"},
+    };
+    const ChannelTable before = form.table();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int beeps = view.beeps;
+        readWith(c.answer);
+        EXPECT_EQ(status(), c.message);
+        EXPECT_EQ(view.beeps - beeps, 1);
+        EXPECT_EQ(form.table(), before);
+        EXPECT_EQ(form.currentSubBand(), 1);
+        EXPECT_TRUE(form.item("ReadData").enabled);
+        EXPECT_FALSE(form.timer1().running());
+        EXPECT_EQ(form.takeFocusRequest(), (FocusTarget{Ctl::Count, 0, "ReadData"}));
+    }
+    ASSERT_EQ(link.sent().back(), (Bytes{3, 3, 3, 3}));
+    readWith(good);
+    EXPECT_EQ(status(), "All Channels are succesfully read");
+    EXPECT_EQ(form.currentSubBand(), 9);
+    EXPECT_TRUE(form.item("kt868").checked && form.item("kt868").enabled);
+    EXPECT_FALSE(form.item("kt169").enabled);
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(text(Ctl::SysCode, c), std::to_string(30 + c));
+        for (int b = 1; b <= 22; ++b) EXPECT_EQ(form.table().at(c, b), modem.at(c, b)) << c << "/" << b;
+    }
+    EXPECT_EQ(text(Ctl::RxFreq, 0), "869.412.50");
+}
+
+TEST_F(DeviceSequence, WriteSendsTheFrameAndJudgesTheAcknowledge) {
+    switchOn();
+    readWith(readAnswerOf(modemTable(9)));
+    ASSERT_EQ(form.currentSubBand(), 9);
+    type(Ctl::SysCode, 2, "99");
+    link.clearSent();
+    writeWith({0x96, 0x0D});
+    ASSERT_EQ(link.sent().size(), 1u);
+    const Bytes& frame = link.sent()[0];
+    ASSERT_EQ(frame.size(), 145u);
+    EXPECT_EQ(frame[0], 0x90);
+    EXPECT_EQ(frame[1 + 2 * 24 + 9], 99);
+    EXPECT_EQ(status(), "All channels are successfully written");
+    EXPECT_EQ(view.beeps, 0);
+    struct Case {
+        const char* name;
+        Bytes answer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"none", {}, "No answer from MODEM unit"},
+        {"one byte", {0x96}, "The number of the answer byte are  1 Expected 2 byte"},
+        {"code 5", {0x05, 0x00}, "Answer: 5 Expected 6 (ACK)"},
+        {"band 0", {0x06, 0x00}, "Error: band is  0; not supported in this version"},
+        {"band 15", {0xF6, 0x00}, "Error: band is  15; not supported in this version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChannelTable before = form.table();
+        const int beeps = view.beeps;
+        writeWith(c.answer);
+        EXPECT_EQ(status(), c.message);
+        EXPECT_EQ(view.beeps - beeps, 1);
+        EXPECT_EQ(form.currentSubBand(), 9);
+        EXPECT_TRUE(form.item("WriteData").enabled);
+        for (int r = 0; r < 6; ++r)
+            for (int b = 1; b <= 22; ++b) EXPECT_EQ(form.table().at(r, b), before.at(r, b));
+    }
+    // Another sub-band of the same variant is accepted and changes nothing.
+    writeWith({0x56, 0x0D});
+    EXPECT_EQ(status(), "All channels are successfully written");
+    EXPECT_EQ(form.currentSubBand(), 9);
+}
+
+TEST_F(DeviceSequence, BandMismatchReloadsDefaultsAndAsksToWriteAgain) {
+    switchOn();
+    readWith(readAnswerOf(modemTable(9)));
+    type(Ctl::SysCode, 0, "77");
+    // A first-family answer of sub-band 1 with code 7 (second family) is a mismatch.
+    writeWith({0x17, 0x0D});
+    const char* text1 = "Bands do not match, please reinsert values and press WRITE again";
+    EXPECT_EQ(status(), text1);
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].title, "Band mismatch");
+    EXPECT_EQ(view.boxes[0].text, text1);
+    EXPECT_EQ(form.currentSubBand(), 1);
+    EXPECT_TRUE(form.item("kt169").checked);
+    EXPECT_TRUE(form.item("khz12_5").checked);
+    EXPECT_EQ(text(Ctl::SysCode, 0), "1");
+    EXPECT_EQ(form.table().at(0, 3) & 0x80, 0x80);
+    EXPECT_FALSE(form.item("paste").enabled);
+    EXPECT_EQ(view.beeps, 1);
+}
+
+TEST_F(DeviceSequence, SecondFamilyAcknowledgeMatchesTheFlag) {
+    switchOn();
+    readWith(readAnswerOf(modemTable(14, true)));
+    ASSERT_TRUE(form.item("meridan868").checked);
+    writeWith({0xE6, 0x0D}); // code 6 with the flag set: accepted
+    EXPECT_EQ(status(), "All channels are successfully written");
+    writeWith({0xE7, 0x0D});
+    EXPECT_EQ(status(), "All channels are successfully written");
+}
+
+TEST_F(DeviceSequence, ADeviceThatVanishesEndsTheExchangeCleanly) {
+    switchOn();
+    form.button("ReadData");
+    link.failNextRead(LinkError::Io, 57);
+    form.timer1Tick();
+    EXPECT_EQ(status(), "I/O Error, code: 57");
+    EXPECT_TRUE(form.item("ReadData").enabled);
+    form.button("WriteData");
+    link.failNextRead(LinkError::DeviceUnavailable, 68);
+    form.timer1Tick();
+    EXPECT_EQ(status(), "Device unavailable, change serial port");
+    EXPECT_TRUE(form.item("WriteData").enabled);
+    link.failNextSend(LinkError::Io, 57);
+    form.button("ReadData");
+    EXPECT_EQ(status(), "I/O Error, code: 57");
+    EXPECT_FALSE(form.timer1().running());
+    EXPECT_TRUE(form.item("ReadData").enabled);
+}
+
+TEST_F(DeviceSequence, PortSelectorSwitchesOff) {
+    switchOn();
+    form.portSelectorOk(2);
+    EXPECT_EQ(form.portNumber(), 3);
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_EQ(form.item("TurnOnOff").caption, "Turn ON");
+    EXPECT_FALSE(form.item("WriteData2").enabled);
+}
