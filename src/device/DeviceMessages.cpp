@@ -24,11 +24,4 @@ std::string writeAckCodeErrorMessage(std::uint8_t code) {
     return "Answer: " + hex + " Expected 6 (ACK)";
 }
 
-int variantOfSubBand(int subBand) {
-    if (subBand == 1) return 1;
-    if (subBand == 2 || subBand == 3) return 2;
-    if (subBand >= 4 && subBand <= 11) return 3;
-    return 4;
-}
-
 } // namespace telim

@@ -31,7 +31,4 @@ std::string writeAckLengthErrorMessage(std::int64_t length);
 /// "Answer: " + the code in upper-case hexadecimal without leading zeros + " Expected 6 (ACK)".
 std::string writeAckCodeErrorMessage(std::uint8_t code);
 
-/// The sub-band's variant: 1 for sub-band 1, 2 for 2-3, 3 for 4-11, 4 for every other value.
-int variantOfSubBand(int subBand);
-
 } // namespace telim

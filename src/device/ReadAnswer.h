@@ -4,6 +4,7 @@
 #include "device/ReceivedImage.h"
 #include "model/Bytes.h"
 
+#include <cstddef>
 #include <string>
 
 namespace telim {

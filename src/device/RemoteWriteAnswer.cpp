@@ -1,6 +1,9 @@
 #include "device/RemoteWriteAnswer.h"
 
 #include "device/DeviceMessages.h"
+#include "model/Variants.h"
+
+#include <utility>
 
 namespace telim {
 
@@ -37,7 +40,7 @@ RemoteWriteAnswer judgeRemoteWriteAnswer(const Bytes& answer, std::uint8_t targe
         return out;
     }
     RemoteWriteAnswer out =
-        variantOfSubBand(subBand) != currentVariant
+        subBandToVariant(subBand) != currentVariant
             ? ending(RemoteWriteAnswer::Outcome::Mismatch, kRemoteWriteMismatchMessage)
             : ending(RemoteWriteAnswer::Outcome::Accepted, kRemoteWriteSuccessMessage);
     out.subBand = subBand;

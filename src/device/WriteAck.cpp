@@ -1,6 +1,7 @@
 #include "device/WriteAck.h"
 
 #include "device/DeviceMessages.h"
+#include "model/Variants.h"
 
 namespace telim {
 
@@ -31,7 +32,7 @@ WriteAck judgeWriteAck(const Bytes& answer, int currentVariant, bool secondFamil
         return out;
     }
     // A first-family answer to a table marked second family is no mismatch; the reverse is.
-    const bool mismatched = variantOfSubBand(out.answerSubBand) != currentVariant ||
+    const bool mismatched = subBandToVariant(out.answerSubBand) != currentVariant ||
                             (out.secondFamily && !secondFamilyFlag);
     if (mismatched) {
         out.outcome = WriteAck::Outcome::Mismatch;
