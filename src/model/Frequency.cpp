@@ -14,9 +14,11 @@ namespace {
 // The raster of every channel: 6.25 kHz, in Hz.
 constexpr std::int64_t kRasterHz = 6250;
 
-// Values handed to the snap are held within +-4 GHz: every raster point up to there is
-// exact in single precision, so the text always matches the stored value.
-constexpr float kSnapBoundKHz = 4.0e6f;
+// The text "MMM.KKK.DD" spans 000.000.00 .. 999.993.75 (the highest raster point below
+// 1000 MHz); values handed to the snap are held within that span, so that every text reads
+// back as the value it shows. Every raster point there is exact in single precision.
+constexpr float kLowestKHz = 0.0f;
+constexpr float kHighestKHz = 999993.75f;
 
 std::int64_t floorMod(std::int64_t a, std::int64_t m) {
     const std::int64_t r = a % m;
@@ -131,8 +133,8 @@ std::string frequencyText(float value) {
 CheckedFrequency snapFrequency(float value) {
     float v = value;
     if (std::isnan(v)) v = 0.0f;
-    if (v > kSnapBoundKHz) v = kSnapBoundKHz;
-    if (v < -kSnapBoundKHz) v = -kSnapBoundKHz;
+    if (v > kHighestKHz) v = kHighestKHz;
+    if (v < kLowestKHz) v = kLowestKHz;
 
     double f = static_cast<double>(v) * 1000.0;
     const std::int64_t n = roundHalfEven(f);

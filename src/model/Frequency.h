@@ -46,7 +46,8 @@ struct CheckedFrequency {
 /// Steps 2-7: clamp to limits, snap to the 6.25 kHz raster, canonical text "MMM.KKK.DD".
 CheckedFrequency checkFrequency(float value, FrequencyLimits limits);
 
-/// Steps 4-7 only (snap + text), used by F5/F6 stepping.
+/// Steps 4-7 only (snap + text), used by F5/F6 stepping. Values outside what the text can
+/// show (0 .. 999.993.75 MHz) are held at its ends; NaN counts as 0.
 CheckedFrequency snapFrequency(float value);
 
 /// F5 (up=false) / F6 (up=true) on a text: parse (leading blanks removed), step, wrap, snap.

@@ -159,11 +159,29 @@ TEST(FrequencyCheck, SnappedValueAlwaysMatchesItsText) {
     for (float v : values) {
         const CheckedFrequency r = snapFrequency(v);
         ASSERT_TRUE(onRaster(r.value)) << v;
-        ASSERT_LE(std::fabs(r.value - v), 3.125f) << v;
-        if (r.value >= 0.0f && r.value < 1.0e6f) { // texts of three-digit MHz
-            ASSERT_EQ(parseFrequencyText(r.text), r.value) << v << " " << r.text;
+        if (v >= 0.0f && v <= 999993.75f) {
+            ASSERT_LE(std::fabs(r.value - v), 3.125f) << v;
         }
+        ASSERT_EQ(r.text.size(), 10u) << v;
+        ASSERT_EQ(parseFrequencyText(r.text), r.value) << v << " " << r.text;
         ASSERT_EQ(r.text, frequencyText(r.value)) << v;
+    }
+}
+
+TEST(FrequencyCheck, ValuesBeyondWhatTheTextShowsAreHeldAtItsEnds) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-5.0f, "000.000.00"},      {std::nanf(""), "000.000.00"}, {-INFINITY, "000.000.00"},
+        {-3.0e38f, "000.000.00"},   {862.5f, "000.862.50"},        {99995.0f, "099.993.75"},
+        {999993.75f, "999.993.75"}, {999999.0f, "999.993.75"},     {2.0e6f, "999.993.75"},
+        {INFINITY, "999.993.75"},   {3.0e38f, "999.993.75"}};
+    for (const auto& c : cases) {
+        const CheckedFrequency r = snapFrequency(c.value);
+        EXPECT_EQ(r.text, c.text) << c.value;
+        EXPECT_EQ(parseFrequencyText(r.text), r.value) << c.value;
     }
 }
 
@@ -174,11 +192,6 @@ TEST(FrequencyCheck, NonFiniteAndHugeValuesStayDefined) {
     const CheckedFrequency inf = checkFrequency(INFINITY, kSub9);
     EXPECT_EQ(inf.text, "869.637.50");
     EXPECT_EQ(inf.violation, LimitViolation::Above);
-    for (float v : {std::nanf(""), INFINITY, -INFINITY, 3.0e38f, -3.0e38f}) {
-        const CheckedFrequency r = snapFrequency(v);
-        EXPECT_TRUE(std::isfinite(r.value)) << v;
-        EXPECT_TRUE(onRaster(r.value)) << v;
-    }
     // Limits from nowhere (0, 0) still give a defined text.
     EXPECT_EQ(checkFrequency(869412.5f, {}).text, "000.000.00");
     EXPECT_EQ(checkFrequency(parseFrequencyText("9e9.9e9.99"), kSub9).text, "869.637.50");
