@@ -1,5 +1,7 @@
 // telimctl: the configuration engine from the command line.
 #include "cli/CommandDispatcher.h"
+#include "cli/DefaultsCommand.h"
+#include "cli/FrameCommand.h"
 #include "cli/ShowCommand.h"
 
 #include <iostream>
@@ -14,5 +16,9 @@ int main(int argc, char** argv) {
                  });
     commands.add(telim::ShowCommand::kName, telim::ShowCommand::kUsage,
                  telim::ShowCommand::kSummary, telim::ShowCommand::run);
+    commands.add(telim::DefaultsCommand::kName, telim::DefaultsCommand::kUsage,
+                 telim::DefaultsCommand::kSummary, telim::DefaultsCommand::run);
+    commands.add(telim::FrameCommand::kName, telim::FrameCommand::kUsage,
+                 telim::FrameCommand::kSummary, telim::FrameCommand::run);
     return commands.run(CommandDispatcher::Args(argv + 1, argv + argc), std::cout, std::cerr);
 }

@@ -126,7 +126,11 @@ public:
     void labelMousePress(Ctl label, int r, bool rightButton);
     void labelMouseRelease(Ctl label, int r, bool rightButton);
     /// A menu item was chosen, by name ("open", "banda_nove", "khz25", "copy", ...).
+    /// Hidden or disabled items do nothing.
     void menu(const std::string& name);
+    /// Runs a menu item's handler even when the window does not offer the item (the
+    /// command line may choose any model and sub-band).
+    void runMenuItem(const std::string& name);
     /// A button was clicked, by name ("LoadDef", "Uscita2", ...).
     void button(const std::string& name);
     /// A message label was clicked ("ErrMsg1", "ErrMsg2", "ErrMsg3").

@@ -21,6 +21,10 @@ int subBandOfItem(const std::string& name) {
 void MainForm::menu(const std::string& name) {
     const ItemState& m = item(name);
     if (!m.enabled || !m.visible) return;
+    runMenuItem(name);
+}
+
+void MainForm::runMenuItem(const std::string& name) {
     if (name == "open") fileOpen();
     else if (name == "save") fileSave();
     else if (name == "saveas") fileSaveAs();

@@ -1,0 +1,67 @@
+#include "cli/DefaultsCommand.h"
+
+#include "cli/HeadlessView.h"
+#include "cli/Options.h"
+#include "forms/MainForm.h"
+#include "model/Variants.h"
+
+#include <cstring>
+#include <ostream>
+
+namespace telim {
+
+int DefaultsCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
+                         std::ostream& err) {
+    (void)out;
+    Options opts(args, {"--sub-band", "--spacing", "--model", "--port", "-o", "--output"},
+                 {"--force"});
+    const auto subBand = opts.integer("--sub-band", 1, 14);
+    const auto port = opts.integer("--port", 1, 16);
+    auto output = opts.value("-o");
+    if (!output) output = opts.value("--output");
+    const auto spacing = opts.value("--spacing");
+    const auto model = opts.value("--model");
+    std::string problem = opts.error();
+    if (problem.empty() && !subBand) problem = "--sub-band is required";
+    if (problem.empty() && !output) problem = "-o FILE is required";
+    if (problem.empty() && spacing && *spacing != "12.5" && *spacing != "25")
+        problem = "--spacing is 12.5 or 25";
+    const ModelItem* modelItem = nullptr;
+    if (model) {
+        for (const auto& m : modelItems())
+            if (*model == m.item || *model == m.caption) modelItem = &m;
+        if (!modelItem && problem.empty()) {
+            problem = "unknown model '" + *model + "' (one of:";
+            for (const auto& m : modelItems()) problem += std::string(" ") + m.item;
+            problem += ")";
+        }
+    }
+    if (problem.empty() && !opts.positional().empty()) problem = "unexpected '" + opts.positional()[0] + "'";
+    if (!problem.empty()) {
+        err << "telimctl defaults: " << problem << "\nusage: telimctl defaults " << kUsage << "\n";
+        return CommandDispatcher::kUsage;
+    }
+
+    HeadlessView view(err);
+    view.overwrite = opts.has("--force");
+    MainForm form(view);
+    form.load();
+    if (modelItem) form.runMenuItem(modelItem->item);
+    form.runMenuItem(subBandInfo(*subBand)->item);
+    if (spacing) form.runMenuItem(*spacing == "25" ? "khz25" : "khz12_5");
+    if (port) form.portSelectorOk(*port - 1);
+    view.savePath = *output;
+    const std::size_t boxesBefore = view.boxes.size();
+    form.runMenuItem("saveas");
+    for (std::size_t i = boxesBefore; i < view.boxes.size(); ++i) {
+        if (view.boxes[i].title == "File Overwrite" && !view.overwrite) {
+            err << "telimctl defaults: " << *output << " exists (use --force to replace it)\n";
+            return CommandDispatcher::kFailed;
+        }
+        if (view.boxes[i].buttons == MsgButtons::Ok)
+            return CommandDispatcher::kFailed; // the writer's message is on stderr
+    }
+    return form.activeFileName().empty() ? CommandDispatcher::kFailed : CommandDispatcher::kOk;
+}
+
+} // namespace telim

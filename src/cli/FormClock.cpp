@@ -1,0 +1,46 @@
+#include "cli/FormClock.h"
+
+#include <thread>
+
+namespace telim {
+
+void FormClock::add(FormTimer& timer, std::function<void()> tick) {
+    entries_.push_back(Entry{&timer, std::move(tick), timer.starts(), {}, false});
+    rearm(entries_.back(), Clock::now());
+}
+
+void FormClock::rearm(Entry& e, Clock::time_point now) {
+    if (!e.timer->running()) {
+        e.armed = false;
+    } else if (!e.armed || e.starts != e.timer->starts()) {
+        e.due = now + std::chrono::milliseconds(e.timer->interval());
+        e.armed = true;
+    }
+    e.starts = e.timer->starts();
+}
+
+bool FormClock::runUntil(const std::function<bool()>& done, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (done()) return true;
+        auto now = Clock::now();
+        for (auto& e : entries_) rearm(e, now);
+        Entry* next = nullptr;
+        for (auto& e : entries_)
+            if (e.armed && (!next || e.due < next->due)) next = &e;
+        if (!next || next->due > deadline) {
+            if (next == nullptr) return done();
+            std::this_thread::sleep_until(deadline);
+            return done();
+        }
+        std::this_thread::sleep_until(next->due);
+        // A periodic timer goes on from its due time; a handler that changes the interval
+        // or restarts the timer re-arms it.
+        next->due += std::chrono::milliseconds(next->timer->interval());
+        const unsigned long before = next->timer->starts();
+        next->tick();
+        if (next->timer->starts() != before) next->starts = before; // force a re-arm from now
+    }
+}
+
+} // namespace telim

@@ -1,0 +1,33 @@
+#pragma once
+// Runs the timers of a form on the real clock for the command line: each running timer
+// fires its tick method when its interval has passed since it was (re)started, one tick
+// at a time, as a window's event loop would.
+#include "forms/FormTimer.h"
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace telim {
+
+class FormClock {
+public:
+    /// Adds a timer and the tick method to call.
+    void add(FormTimer& timer, std::function<void()> tick);
+    /// Fires due ticks until `done` holds or `timeoutMs` has passed; true when `done` held.
+    bool runUntil(const std::function<bool()>& done, int timeoutMs);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Entry {
+        FormTimer* timer;
+        std::function<void()> tick;
+        unsigned long starts = 0;
+        Clock::time_point due{};
+        bool armed = false;
+    };
+    void rearm(Entry& e, Clock::time_point now);
+    std::vector<Entry> entries_;
+};
+
+} // namespace telim
