@@ -230,9 +230,28 @@ TEST(SynthesizerWord, GoldenWordsOfTheManual) {
     // lower, F = 19837.
     EXPECT_EQ(encodeFrequency(869412.5f, 9, false), (std::array<std::uint8_t, 3>{78, 165, 78}));
     EXPECT_EQ(encodeFrequency(869412.5f, 9, true), (std::array<std::uint8_t, 3>{78, 125, 77}));
-    // The decoded word lands near the raster point, not necessarily on it.
-    EXPECT_NEAR(decodeFrequency(78, 165, 78, 9, false), 869412.5f, 0.25f);
-    EXPECT_NEAR(decodeFrequency(78, 125, 77, 9, true), 869412.5f, 0.25f);
+    // Decoded words land near the raster point, not necessarily on it.
+    EXPECT_EQ(decodeFrequency(78, 165, 78, 9, false), 869412.5f);
+    EXPECT_EQ(decodeFrequency(78, 125, 77, 9, true), 869412.5625f);
+}
+
+TEST(SynthesizerWord, SinglePrecisionRatioDecidesTheLastBit) {
+    // R is stored in single precision before the fraction is taken; in double precision
+    // these words would come out one unit of F apart.
+    struct Case {
+        float kHz;
+        int subBand;
+        bool receive;
+        std::array<std::uint8_t, 3> word;
+    };
+    const Case cases[] = {
+        {169437.5f, 1, true, {30, 218, 79}},  // F = 20442 (double: 20441)
+        {169443.75f, 1, true, {30, 254, 79}}, // F = 20478 (double: 20479)
+        {433125.0f, 2, false, {156, 22, 84}}, // F = 21526 (double: 21525)
+        {433162.5f, 2, true, {156, 48, 81}},  // F = 20784 (double: 20785)
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(encodeFrequency(c.kHz, c.subBand, c.receive), c.word) << c.kHz;
 }
 
 TEST(SynthesizerWord, ReferenceBySubBand) {
