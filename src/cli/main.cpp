@@ -2,6 +2,7 @@
 #include "cli/CommandDispatcher.h"
 #include "cli/DefaultsCommand.h"
 #include "cli/FrameCommand.h"
+#include "cli/ReadWriteCommands.h"
 #include "cli/ShowCommand.h"
 
 #include <iostream>
@@ -20,5 +21,9 @@ int main(int argc, char** argv) {
                  telim::DefaultsCommand::kSummary, telim::DefaultsCommand::run);
     commands.add(telim::FrameCommand::kName, telim::FrameCommand::kUsage,
                  telim::FrameCommand::kSummary, telim::FrameCommand::run);
+    commands.add(telim::ReadCommand::kName, telim::ReadCommand::kUsage,
+                 telim::ReadCommand::kSummary, telim::ReadCommand::run);
+    commands.add(telim::WriteCommand::kName, telim::WriteCommand::kUsage,
+                 telim::WriteCommand::kSummary, telim::WriteCommand::run);
     return commands.run(CommandDispatcher::Args(argv + 1, argv + argc), std::cout, std::cerr);
 }

@@ -1,0 +1,65 @@
+#include "cli/ModemSession.h"
+
+#include <ostream>
+
+namespace telim {
+
+namespace {
+constexpr int kSwitchOnTimeoutMs = 10000; // 60 polls of 70 ms end well before
+constexpr int kExchangeTimeoutMs = 10000;
+} // namespace
+
+ModemSession::ModemSession(std::ostream& err) : err_(err), view_(err) {
+    form_ = std::make_unique<MainForm>(view_);
+    clock_.add(form_->timer1(), [this] { form_->timer1Tick(); });
+    clock_.add(form_->timer3(), [this] { form_->timer3Tick(); });
+}
+
+std::string ModemSession::configure(Options& opts) {
+    const auto port = opts.integer("--port", 1, PortMap::kPorts);
+    const auto portNumber = opts.integer("--port-number", 1, 99);
+    const auto device = opts.value("--device");
+    if (!opts.error().empty()) return opts.error();
+    if (port.has_value() == device.has_value()) return "give either --port N or --device PATH";
+    PortMap ports = PortMap::fromSystem();
+    form_->load();
+    if (device) {
+        const int n = portNumber ? *portNumber : 1;
+        ports.set(n <= PortMap::kPorts ? n : 1, *device);
+        form_->setPortNumber(n <= PortMap::kPorts ? n : 1);
+    } else {
+        form_->setPortNumber(*port);
+    }
+    link_ = std::make_unique<PosixSerialLink>(std::move(ports));
+    form_->setLink(link_.get());
+    return {};
+}
+
+std::string ModemSession::status() const { return form_->item("ErrMsg1").caption; }
+
+bool ModemSession::switchOn() {
+    form_->button("TurnOnOff");
+    const bool on = clock_.runUntil([this] { return form_->item("TurnOnOff").caption == "Turn OFF"; },
+                                    kSwitchOnTimeoutMs);
+    if (!on) err_ << (status().empty() ? "The modem could not be switched on" : status()) << "\n";
+    return on;
+}
+
+bool ModemSession::exchange(const std::string& button, const std::string& success) {
+    form_->button(button);
+    clock_.runUntil([this] { return !form_->timer1().running(); }, kExchangeTimeoutMs);
+    if (status() == success) return true;
+    err_ << status() << "\n";
+    return false;
+}
+
+bool ModemSession::openFile(const std::string& path) {
+    view_.openPath = path;
+    const std::size_t boxes = view_.boxes.size();
+    form_->runMenuItem("open");
+    if (view_.boxes.size() == boxes && form_->activeFileName() == path) return true;
+    if (!status().empty()) err_ << status() << "\n";
+    return false;
+}
+
+} // namespace telim

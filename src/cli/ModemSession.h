@@ -1,0 +1,48 @@
+#pragma once
+// A modem session for the command line: the main window's presentation model with a
+// serial line and a real clock, so a command switches on, reads and writes exactly as
+// the window's buttons do.
+#include "cli/FormClock.h"
+#include "cli/HeadlessView.h"
+#include "cli/Options.h"
+#include "device/PosixSerialLink.h"
+#include "forms/MainForm.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace telim {
+
+class ModemSession {
+public:
+    /// Options understood by every modem command.
+    static constexpr const char* kPortUsage = "(--port N | --device PATH)";
+
+    explicit ModemSession(std::ostream& err);
+
+    /// Sets up the line from --port N (1..16, a device of the port map) or --device PATH
+    /// (used as port 1, or as --port-number P). Returns what was wrong, or "".
+    std::string configure(Options& opts);
+    MainForm& form() { return *form_; }
+    HeadlessView& view() { return view_; }
+    /// "Turn ON": opens the port and brings the modem into configuration mode. False
+    /// (with the message on stderr) when the port cannot be opened.
+    bool switchOn();
+    /// Clicks a button and lets the timers run until the exchange is over; true when the
+    /// status line then shows `success`. Failures print the status text on stderr.
+    bool exchange(const std::string& button, const std::string& success);
+    /// Opens a configuration file as File/Open does; false (message on stderr) when it fails.
+    bool openFile(const std::string& path);
+    /// The status line's text.
+    std::string status() const;
+
+private:
+    std::ostream& err_;
+    HeadlessView view_;
+    std::unique_ptr<MainForm> form_;
+    std::unique_ptr<PosixSerialLink> link_;
+    FormClock clock_;
+};
+
+} // namespace telim
