@@ -17,7 +17,9 @@ namespace telim {
 struct FrequencyLimits {
     std::int32_t lower = 0;
     std::int32_t upper = 0;
+    /// True when both limits are the same.
     bool operator==(const FrequencyLimits& o) const { return lower == o.lower && upper == o.upper; }
+    /// True when a limit differs.
     bool operator!=(const FrequencyLimits& o) const { return !(*this == o); }
 };
 
