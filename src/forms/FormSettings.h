@@ -3,6 +3,7 @@
 // loads them from the user's settings; every default is the documented value.
 #include "model/UnlockCodes.h"
 
+#include <cstdint>
 #include <string>
 
 namespace telim {
@@ -10,6 +11,8 @@ namespace telim {
 struct FormSettings {
     UnlockCodes codes;
     std::string webAddress = "https://www.telim-radio.example/";
+    /// The byte the remote read command repeats 22 times (the modem family decides it).
+    std::uint8_t remoteReadCommandByte = 0x03;
 };
 
 } // namespace telim

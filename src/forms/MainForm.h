@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace telim {
 
@@ -147,6 +148,21 @@ public:
     void codeDialogClosed(const std::string& text);
     /// The window is being closed with its close box.
     void windowClosing();
+    // ---- the remote address dialog (Form5) ----
+    /// Field texts of the dialog: 0 R_System, 1 R_Digi, 2 R_Target, 3 R_PwSavOff.
+    static constexpr int kRemoteFields = 4;
+    const std::string& remoteField(int i) const { return remoteDialogText_[static_cast<std::size_t>(i)]; }
+    /// The dialog loads: help lines and the last confirmed texts.
+    void remoteDialogLoad();
+    void remoteFieldEdited(int i, const std::string& text);
+    void remoteFieldMouseMove(int i);
+    /// OK: true when the dialog closes (all fields accepted).
+    bool remoteDialogOk();
+    void remoteDialogCancel();
+    /// The field the dialog must focus after a refused OK (-1 none).
+    int remoteDialogFocus() const { return remoteDialogFocus_; }
+    int remoteAttempts() const { return remoteAttempts_; }
+
     /// The port selector closed with OK on list position `index` (0 = "COM 1").
     void portSelectorOk(int index);
 
@@ -211,6 +227,11 @@ private:
     void configModeStep();
     void configModeWait();
     void setPowerCaptions(const std::string& caption);
+    void remoteClick(bool read);
+    void remoteSendPath();
+    void remoteReadStep();
+    void remoteWriteStep();
+    void endRemote();
 
     MainFormView& view_;
     FormSettings settings_;
@@ -251,6 +272,15 @@ private:
     std::array<std::string, 19> fieldMessages_{};
     int fieldKind_ = 1;
 
+    std::array<std::string, kRemoteFields> remoteDialogText_{};
+    std::array<std::string, kRemoteFields> remoteConfirmed_{};
+    int remoteDialogFocus_ = -1;
+    int remoteDialogResult_ = 1;
+    int remoteAttempts_ = 0;
+    std::uint8_t remoteSystem_ = 0;
+    std::uint8_t remoteTarget_ = 1;
+    int remotePwSavOff_ = 0;
+    std::vector<std::uint8_t> remoteDigis_;
     int linkOperation_ = 1;
     int ackPolls_ = 0;
     int blinkCountdown_ = 3;

@@ -147,7 +147,10 @@ void MainForm::timer3Tick() {
 // ---- read and write ---------------------------------------------------------------------------
 
 void MainForm::readDataClick() {
-    if (item("remoto").checked) return; // remote read comes with the remote dialog
+    if (item("remoto").checked) {
+        remoteClick(true);
+        return;
+    }
     setErrMsg1("Wait - Reading in progress");
     disableReadWriteButtons();
     if (!openPortIfClosed(true, false)) {
@@ -167,7 +170,10 @@ void MainForm::readDataClick() {
 }
 
 void MainForm::writeDataClick() {
-    if (item("remoto").checked) return; // remote write comes with the remote dialog
+    if (item("remoto").checked) {
+        remoteClick(false);
+        return;
+    }
     if (!storeChannelTable()) return;
     std::array<double, kRows> offTimes{};
     int active = 0;
@@ -208,8 +214,8 @@ void MainForm::endOfSequence(bool failed) {
 void MainForm::timer1Tick() {
     timer1_.setInterval(0);
     if (item("remoto").checked) {
-        // The remote steps come with remote configuration; end the exchange cleanly.
-        endOfSequence(false);
+        if (linkOperation_ == 1) remoteReadStep();
+        else remoteWriteStep();
         return;
     }
     LinkStatus status;

@@ -45,6 +45,9 @@ public:
     virtual void openPortSelector() = 0;
     /// Opens the service window modally.
     virtual void openServiceWindow() = 0;
+    /// Opens the remote address dialog modally; it calls the form's remoteDialog* handlers
+    /// and returns when it is closed. A view without the dialog leaves it cancelled.
+    virtual void openRemoteDialog() {}
     /// Ends the program at once.
     virtual void quit() = 0;
 };

@@ -4,6 +4,7 @@
 #include "forms/MainFormView.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
     void openPortSelector() override { ++portSelectors; }
     void openServiceWindow() override { ++serviceWindows; }
     void quit() override { ++quits; }
+    std::function<void()> remoteDialog; // acts in the remote dialog while it is open
+    int remoteDialogs = 0;
+    void openRemoteDialog() override {
+        ++remoteDialogs;
+        if (remoteDialog) remoteDialog();
+    }
 
 private:
     static std::optional<std::string> pop(std::deque<std::optional<std::string>>& q) {

@@ -1,0 +1,215 @@
+// Reading and writing a remote modem over the air through the local one.
+#include "forms/MainForm.h"
+
+#include "device/ConfigurationImage.h"
+#include "device/DeviceMessages.h"
+#include "device/PwSavOffTicks.h"
+#include "device/RemoteDialogCheck.h"
+#include "device/RemoteFrame.h"
+#include "device/RemoteReadAnswer.h"
+#include "device/RemoteWriteAnswer.h"
+#include "device/SerialLink.h"
+#include "model/Numbers.h"
+#include "model/Variants.h"
+
+namespace telim {
+
+namespace {
+constexpr int kRemoteAttemptLimit = 5;
+const char* const kRemoteFieldHelp[MainForm::kRemoteFields] = {
+    "Insert remote system code (0 to 63)", "Insert digipeater address ; leave blank if not used",
+    "Insert target address (1 to 255)", "Insert remote PwSavOff value (0 to 240)"};
+} // namespace
+
+// ---- the dialog ------------------------------------------------------------------------------
+
+void MainForm::remoteDialogLoad() {
+    it("Info1").caption = "Insert: System code, Digipeaters(if used) and Target address";
+    it("Info2").caption = "Insert: System code, Digipeaters(if used) and Target address";
+    remoteDialogText_ = remoteConfirmed_;
+    remoteDialogFocus_ = -1;
+    remoteDialogResult_ = 1;
+}
+
+void MainForm::remoteFieldEdited(int i, const std::string& text) {
+    if (i >= 0 && i < kRemoteFields) remoteDialogText_[static_cast<std::size_t>(i)] = text;
+}
+
+void MainForm::remoteFieldMouseMove(int i) {
+    if (i < 0 || i >= kRemoteFields) return;
+    it("Info1").caption = kRemoteFieldHelp[i];
+    it("Info2").caption = kRemoteFieldHelp[i];
+}
+
+bool MainForm::remoteDialogOk() {
+    const RemoteDialogCheck check = checkRemoteDialog(
+        {remoteDialogText_[0], remoteDialogText_[1], remoteDialogText_[2], remoteDialogText_[3]});
+    if (!check.ok) {
+        int field = 0;
+        switch (check.failingField) {
+        case RemoteField::System: field = 0; break;
+        case RemoteField::Digi: field = 1; break;
+        case RemoteField::Target: field = 2; break;
+        case RemoteField::PwSavOff: field = 3; break;
+        }
+        remoteDialogText_[static_cast<std::size_t>(field)].clear();
+        setErrMsg1(check.message);
+        remoteDialogFocus_ = field;
+        return false;
+    }
+    remoteConfirmed_ = remoteDialogText_;
+    remoteSystem_ = check.system;
+    remoteTarget_ = check.target;
+    remotePwSavOff_ = check.pwSavOff;
+    remoteDigis_ = check.digipeaters;
+    remoteAttempts_ = 0;
+    remoteDialogResult_ = 2;
+    remoteDialogFocus_ = -1;
+    return true;
+}
+
+void MainForm::remoteDialogCancel() { remoteDialogResult_ = 1; }
+
+// ---- the operations ----------------------------------------------------------------------------
+
+void MainForm::remoteClick(bool read) {
+    if (!item("ReadData").enabled || !item("WriteData").enabled) return;
+    remoteDialogResult_ = 1;
+    view_.openRemoteDialog();
+    if (remoteDialogResult_ == 2) {
+        disableReadWriteButtons();
+        linkOperation_ = read ? 1 : 0;
+        if (read) remoteReadStep();
+        else remoteWriteStep();
+    }
+    it("Info1").caption.clear();
+    it("Info2").caption.clear();
+}
+
+void MainForm::endRemote() {
+    timer1_.setInterval(0);
+    timer1_.setEnabled(false);
+    enableReadWriteButtons();
+    requestFocusItem(linkOperation_ == 1 ? "ReadData" : "WriteData");
+}
+
+void MainForm::remoteSendPath() {
+    const bool read = linkOperation_ == 1;
+    if (!openPortIfClosed(false, true)) {
+        endRemote();
+        return;
+    }
+    if (!read) {
+        if (!storeChannelTable()) {
+            endRemote();
+            return;
+        }
+        std::array<double, kRows> offTimes{};
+        int active = 0;
+        for (int c = 0; c < kRows; ++c) {
+            offTimes[static_cast<std::size_t>(c)] = leadingNumber(row(Ctl::PwSavOff, c).text);
+            if (row(Ctl::ChAttivo, c).checked) ++active;
+        }
+        computePwSavOffTicks(table_, offTimes, active);
+    }
+    setErrMsg1(read ? "Wait - Reading in progress" : "Wait - Writing in progress");
+    // The message stays for 14 ticks of 2 s while the attempts run.
+    timer2_.setInterval(2000);
+    link_->readAll();
+    const Bytes frame =
+        read ? remoteReadFrame(remoteSystem_, remoteDigis_, remoteTarget_, settings_.remoteReadCommandByte)
+             : remoteWriteFrame(remoteSystem_, remoteDigis_, remoteTarget_, table_);
+    if (++remoteAttempts_ > kRemoteAttemptLimit) {
+        setErrMsg1(kNoAnswerMessage);
+        endRemote();
+        return;
+    }
+    const LinkStatus sent = link_->send(frame);
+    if (!sent.ok()) {
+        showLinkError(sent, true);
+        endRemote();
+        return;
+    }
+    timer1_.setEnabled(true);
+    timer1_.setInterval(remoteTimeout(read, static_cast<int>(remoteDigis_.size()), remotePwSavOff_));
+}
+
+void MainForm::remoteReadStep() {
+    if (remoteAttempts_ == 0) {
+        remoteSendPath();
+        return;
+    }
+    LinkStatus status;
+    const Bytes answer = link_ ? link_->readAll(&status) : Bytes{};
+    if (!status.ok()) {
+        showLinkError(status, true);
+        endRemote();
+        return;
+    }
+    const RemoteReadAnswer judged = judgeRemoteReadAnswer(answer, remoteTarget_);
+    if (!judged.ends()) {
+        if (!judged.message.empty()) setErrMsg1(judged.message);
+        remoteSendPath();
+        return;
+    }
+    if (!judged.accepted()) {
+        setErrMsg1(judged.message);
+        endRemote();
+        return;
+    }
+    const ReceivedImage& image = judged.image;
+    const bool tableFamily = (table_.at(0, 3) & 0x80) != 0;
+    if (image.secondFamily != tableFamily || image.subBand != currentSubBand_) {
+        it("paste").enabled = false;
+        it("paste_to_all").enabled = false;
+    }
+    image.copyInto(table_);
+    currentSubBand_ = image.subBand;
+    const int variant = subBandToVariant(currentSubBand_);
+    selectVariant(variant);
+    selectSubBand(currentSubBand_);
+    lockModelItems(variant);
+    showChannelTable();
+    setErrMsg1(kReadSuccessMessage);
+    endRemote();
+}
+
+void MainForm::remoteWriteStep() {
+    if (remoteAttempts_ == 0) {
+        remoteSendPath();
+        return;
+    }
+    LinkStatus status;
+    const Bytes answer = link_ ? link_->readAll(&status) : Bytes{};
+    if (!status.ok()) {
+        showLinkError(status, true);
+        endRemote();
+        return;
+    }
+    const RemoteWriteAnswer judged =
+        judgeRemoteWriteAnswer(answer, remoteTarget_, table_.channel(0), currentVariant_);
+    switch (judged.outcome) {
+    case RemoteWriteAnswer::Outcome::NewAttempt:
+        remoteSendPath();
+        return;
+    case RemoteWriteAnswer::Outcome::Accepted: {
+        currentSubBand_ = judged.subBand;
+        const int variant = subBandToVariant(currentSubBand_);
+        selectVariant(variant);
+        selectSubBand(currentSubBand_);
+        lockModelItems(variant);
+        setErrMsg1(judged.message);
+        break;
+    }
+    case RemoteWriteAnswer::Outcome::Mismatch:
+        setErrMsg1(judged.message);
+        view_.messageBox({judged.message, kBandMismatchTitle, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+        break;
+    case RemoteWriteAnswer::Outcome::BandError:
+        setErrMsg1(judged.message);
+        break;
+    }
+    endRemote();
+}
+
+} // namespace telim

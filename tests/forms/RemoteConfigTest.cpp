@@ -1,0 +1,179 @@
+#include "FakeSerialLink.h"
+#include "MainFormFixture.h"
+#include "device/ConfigurationImage.h"
+#include "device/RemoteFrame.h"
+
+using namespace telim;
+
+class Remote : public MainFormFixture {
+protected:
+    FakeSerialLink link;
+    std::array<std::string, 4> fields{"5", "", "7", "0"}; // system, digis, target, pwsavoff
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        form.setLink(&link);
+        form.menu("remoto");
+        form.button("TurnOnOff"); // remote mode: on at once, no command sent
+        view.remoteDialog = [this] {
+            form.remoteDialogLoad();
+            for (int i = 0; i < 4; ++i) form.remoteFieldEdited(i, fields[static_cast<std::size_t>(i)]);
+            if (!form.remoteDialogOk()) form.remoteDialogCancel();
+        };
+    }
+    /// The image a remote modem of sub-band 9 answers with, behind its address.
+    Bytes remoteAnswer(std::uint8_t sender, ChannelTable t) {
+        for (int c = 0; c < 6; ++c) {
+            t.at(c, 1) = static_cast<std::uint8_t>(9 * 16 + c);
+            t.at(c, 2) = 0x80;
+            t.at(c, 10) = 42;
+        }
+        storeChecksums(t);
+        Bytes a{sender};
+        const Bytes img = imageBytes(t);
+        a.insert(a.end(), img.begin(), img.end());
+        return a;
+    }
+};
+
+TEST_F(Remote, DialogChecksItsFieldsInOrder) {
+    struct Case {
+        std::array<const char*, 4> in;
+        int badField; // -1 accepted
+        const char* message;
+    };
+    const char* address = "Incorrect parameter, allowed value: number from 1 to 254";
+    const Case cases[] = {
+        {{"100", "", "254", "240"}, -1, ""},
+        {{"0", "1,2,3,4,5,6,7,255", "1", "0"}, -1, ""},
+        {{"256", "", "7", "0"}, 0, "Incorrect parameter, allowed value: number from 0 to 255"},
+        {{"", "", "7", "0"}, 0, "Incorrect parameter, allowed value: number from 0 to 255"},
+        {{"5", "", "255", "0"}, 2, address},
+        {{"5", "", "0", "0"}, 2, address},
+        {{"5", "", "7", "241"}, 3, "Incorrect parameter, allowed value: number from 0 to 240"},
+        {{"5", "1,2,3,4,5,6,7,8,9", "7", "0"}, 1, address},
+        {{"5", "0", "7", "0"}, 1, address},
+        {{"5", "1,,2", "7", "0"}, 1, address},
+        {{"5", "1000", "7", "0"}, 1, address},
+        {{"5", "1;2", "7", "0"}, 1, address},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.in[0]) + "|" + c.in[1] + "|" + c.in[2] + "|" + c.in[3]);
+        form.remoteDialogLoad();
+        for (int i = 0; i < 4; ++i) form.remoteFieldEdited(i, c.in[static_cast<std::size_t>(i)]);
+        const bool closed = form.remoteDialogOk();
+        EXPECT_EQ(closed, c.badField < 0);
+        if (c.badField >= 0) {
+            EXPECT_EQ(form.remoteDialogFocus(), c.badField);
+            EXPECT_EQ(form.remoteField(c.badField), "");
+            EXPECT_EQ(status(), c.message);
+        }
+    }
+    // The confirmed texts come back the next time the dialog opens.
+    form.remoteDialogLoad();
+    EXPECT_EQ(form.remoteField(1), "1,2,3,4,5,6,7,255");
+    EXPECT_EQ(form.item("Info1").caption, "Insert: System code, Digipeaters(if used) and Target address");
+    form.remoteFieldMouseMove(2);
+    EXPECT_EQ(form.item("Info2").caption, "Insert target address (1 to 255)");
+}
+
+TEST_F(Remote, ReadSendsUpToFiveFramesThenGivesUp) {
+    form.button("ReadData");
+    ASSERT_EQ(link.sent().size(), 1u);
+    const Bytes& frame = link.sent()[0];
+    ASSERT_EQ(frame.size(), 52u);
+    EXPECT_EQ(frame[0], 5);
+    EXPECT_EQ(frame[1], 2);
+    EXPECT_EQ(frame[2], 1);
+    EXPECT_EQ(frame[3], 7);
+    EXPECT_EQ(Bytes(frame.begin() + 4, frame.end()), remoteReadCommand());
+    EXPECT_EQ(form.timer1().interval(), 1000);
+    EXPECT_EQ(status(), "Wait - Reading in progress");
+    EXPECT_EQ(form.timer2().interval(), 2000);
+    EXPECT_FALSE(form.item("ReadData").enabled);
+    // Answers from another address are never taken.
+    for (int i = 0; i < 5; ++i) {
+        link.feed(remoteAnswer(8, form.table()));
+        form.timer1Tick();
+    }
+    EXPECT_EQ(link.sent().size(), 5u);
+    EXPECT_EQ(status(), "No answer from MODEM unit");
+    EXPECT_FALSE(form.timer1().running());
+    EXPECT_TRUE(form.item("ReadData").enabled);
+    EXPECT_EQ(form.currentSubBand(), 1);
+}
+
+TEST_F(Remote, ReadRetriesAChecksumErrorAndTakesAGoodAnswer) {
+    form.button("ReadData2");
+    Bytes bad = remoteAnswer(7, form.table());
+    bad[1 + 3 * 24 + 11] ^= 0x10;
+    link.feed(bad);
+    form.timer1Tick();
+    EXPECT_EQ(link.sent().size(), 2u); // a new attempt, not the end
+    EXPECT_TRUE(form.timer1().running());
+    link.feed(remoteAnswer(7, form.table()));
+    form.timer1Tick();
+    EXPECT_EQ(status(), "All Channels are succesfully read");
+    EXPECT_EQ(form.currentSubBand(), 9);
+    EXPECT_EQ(text(Ctl::SysCode, 0), "42");
+    EXPECT_TRUE(form.item("ReadData").enabled);
+}
+
+TEST_F(Remote, ReadEndsOnAStoredSumThatCannotBeOne) {
+    form.button("ReadData");
+    Bytes a = remoteAnswer(7, form.table());
+    a[1 + 23] = 0x80; // byte 24 of record 0
+    link.feed(a);
+    form.timer1Tick();
+    EXPECT_EQ(status(), "Checksum error: not programmed radio modem. Select the right Band and Write data");
+    EXPECT_EQ(link.sent().size(), 1u);
+    EXPECT_FALSE(form.timer1().running());
+}
+
+TEST_F(Remote, WriteIsAcceptedOnTheEchoOfRecordZero) {
+    fields = {"5", "1,2,3", "7", "10"};
+    form.button("WriteData");
+    ASSERT_EQ(link.sent().size(), 1u);
+    const Bytes& frame = link.sent()[0];
+    ASSERT_EQ(frame.size(), 4u + 3u + 144u);
+    EXPECT_EQ(frame[2], 4);
+    EXPECT_EQ(Bytes(frame.begin() + 3, frame.begin() + 7), (Bytes{1, 2, 3, 7}));
+    EXPECT_EQ(form.timer1().interval(), 4 * 300 + 4000 + 700);
+    const ChannelTable& t = form.table();
+    const Bytes echo{7, t.at(0, 1), t.at(0, 2), t.at(0, 3), t.at(0, 4), t.at(0, 5), t.at(0, 6)};
+    struct Step {
+        Bytes answer;
+        std::size_t framesAfter;
+    };
+    Bytes wrongEcho = echo;
+    wrongEcho[3] ^= 1;
+    const Step steps[] = {{{}, 2}, {wrongEcho, 3}, {Bytes(echo.begin(), echo.begin() + 4), 4}};
+    for (const auto& s : steps) {
+        link.feed(s.answer);
+        form.timer1Tick();
+        EXPECT_EQ(link.sent().size(), s.framesAfter);
+    }
+    link.feed(echo);
+    form.timer1Tick();
+    EXPECT_EQ(status(), "All Channels are succesfully Write");
+    EXPECT_TRUE(form.item("WriteData").enabled);
+}
+
+TEST_F(Remote, WriteAnswerLongerThanTheEchoIsABandMismatch) {
+    form.button("WriteData");
+    const ChannelTable& t = form.table();
+    Bytes a{7, t.at(0, 1), t.at(0, 2), t.at(0, 3), t.at(0, 4), t.at(0, 5), t.at(0, 6), 0};
+    link.feed(a);
+    form.timer1Tick();
+    EXPECT_EQ(status(), "Bands do not match, please read data before write");
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].title, "Band mismatch");
+    EXPECT_EQ(form.currentSubBand(), 1);
+}
+
+TEST_F(Remote, CancelledDialogSendsNothing) {
+    fields[2] = "255";
+    form.button("ReadData");
+    EXPECT_TRUE(link.sent().empty());
+    EXPECT_TRUE(form.item("ReadData").enabled);
+    EXPECT_EQ(form.item("Info1").caption, "");
+}
