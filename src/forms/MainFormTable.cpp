@@ -3,6 +3,7 @@
 
 #include "model/CodeTables.h"
 #include "model/FieldRules.h"
+#include "model/FieldText.h"
 #include "model/Numbers.h"
 #include "model/Variants.h"
 
@@ -23,12 +24,8 @@ const FlagBit kByte17[] = {{Ctl::Broad, 0},      {Ctl::Ack, 1},        {Ctl::Ech
 
 bool bit(std::uint8_t value, int n) { return ((value >> n) & 1) != 0; }
 
-/// The byte a number field stores: its leading number, rounded halves to even. Callers
-/// make sure it fits (firstUnfitNumberField).
-std::uint8_t fieldByte(const std::string& text) {
-    const std::int64_t v = roundHalfEven(leadingNumber(text));
-    return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
+/// The byte a number field stores. Callers make sure it fits (firstUnfitNumberField).
+std::uint8_t fieldByte(const std::string& text) { return byteFromText(text).value_or(0); }
 
 struct ByteField {
     Ctl ctl;
@@ -185,10 +182,8 @@ void MainForm::updateRowBlanking(int subBand) {
 
 std::optional<std::pair<Ctl, int>> MainForm::firstUnfitNumberField() const {
     for (int c = 0; c < kRows; ++c)
-        for (const auto& f : kByteFields) {
-            const std::int64_t v = roundHalfEven(leadingNumber(row(f.ctl, c).text));
-            if (v < 0 || v > 255) return std::make_pair(f.ctl, c);
-        }
+        for (const auto& f : kByteFields)
+            if (!byteFromText(row(f.ctl, c).text)) return std::make_pair(f.ctl, c);
     return std::nullopt;
 }
 
@@ -234,10 +229,8 @@ bool MainForm::storeChannelTable() {
                            ? std::uint8_t{10}
                            : fieldByte(row(Ctl::TimeDtx, c).text);
         rec.byte(20) = bit(rec.byte(17), 1) ? fieldByte(row(Ctl::Repeat, c).text) : std::uint8_t{0};
-        // The repeat time keeps its low seven bits (130 gives 2, -1 gives 127).
-        const std::int64_t rep = roundHalfEven(leadingNumber(row(Ctl::DigRepeatT, c).text));
-        const int low7 = static_cast<int>(((rep % 128) + 128) % 128);
-        rec.byte(2) = static_cast<std::uint8_t>((rec.byte(2) & 0x80) | low7);
+        rec.byte(2) = static_cast<std::uint8_t>((rec.byte(2) & 0x80) |
+                                                digRepeatBitsFromText(row(Ctl::DigRepeatT, c).text));
         rec.byte(21) = fieldByte(row(Ctl::PwSavOff, c).text);
         rec.byte(22) = fieldByte(row(Ctl::PwSava, c).text);
         checkFrequency(true, c);
