@@ -21,6 +21,7 @@ namespace telim {
 
 class SerialLink;
 struct LinkStatus;
+struct ReceivedImage;
 
 /// Keys the main window's key preview reacts to.
 enum class Key { Other, Enter, Left, Right, Up, Down, F5, F6, J };
@@ -222,6 +223,9 @@ private:
     void turnOnOffClick();
     void endOfSequence(bool failed);
     void applyReadAnswer(const Bytes& answer);
+    void applyReceivedImage(const ReceivedImage& image);
+    void computeTicksFromForm();
+    bool takeRemoteAnswer(Bytes& answer);
     void applyWriteAck(const Bytes& answer);
     void lockModelItems(int variant);
     void configModeStep();

@@ -175,13 +175,7 @@ void MainForm::writeDataClick() {
         return;
     }
     if (!storeChannelTable()) return;
-    std::array<double, kRows> offTimes{};
-    int active = 0;
-    for (int c = 0; c < kRows; ++c) {
-        offTimes[static_cast<std::size_t>(c)] = leadingNumber(row(Ctl::PwSavOff, c).text);
-        if (row(Ctl::ChAttivo, c).checked) ++active;
-    }
-    computePwSavOffTicks(table_, offTimes, active);
+    computeTicksFromForm();
     setErrMsg1("Wait - Writing in progress");
     if (!openPortIfClosed(true, false)) {
         enableReadWriteButtons();
@@ -240,7 +234,26 @@ void MainForm::applyReadAnswer(const Bytes& answer) {
         endOfSequence(true);
         return;
     }
-    const ReceivedImage& image = judged.image;
+    applyReceivedImage(judged.image);
+    setErrMsg1(judged.message);
+    timer1_.setInterval(0);
+    timer1_.setEnabled(false);
+    enableReadWriteButtons();
+    requestFocusItem("ReadData");
+}
+
+void MainForm::computeTicksFromForm() {
+    std::array<double, kRows> offTimes{};
+    int active = 0;
+    for (int c = 0; c < kRows; ++c) {
+        offTimes[static_cast<std::size_t>(c)] = leadingNumber(row(Ctl::PwSavOff, c).text);
+        if (row(Ctl::ChAttivo, c).checked) ++active;
+    }
+    computePwSavOffTicks(table_, offTimes, active);
+}
+
+void MainForm::applyReceivedImage(const ReceivedImage& image) {
+    // A channel copied under another sub-band or family may not be pasted.
     const bool tableFamily = (table_.at(0, 3) & 0x80) != 0;
     if (image.secondFamily != tableFamily || image.subBand != currentSubBand_) {
         it("paste").enabled = false;
@@ -253,11 +266,6 @@ void MainForm::applyReadAnswer(const Bytes& answer) {
     selectSubBand(currentSubBand_);
     lockModelItems(variant);
     showChannelTable();
-    setErrMsg1(judged.message);
-    timer1_.setInterval(0);
-    timer1_.setEnabled(false);
-    enableReadWriteButtons();
-    requestFocusItem("ReadData");
 }
 
 void MainForm::applyWriteAck(const Bytes& answer) {

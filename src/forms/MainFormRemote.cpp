@@ -104,13 +104,7 @@ void MainForm::remoteSendPath() {
             endRemote();
             return;
         }
-        std::array<double, kRows> offTimes{};
-        int active = 0;
-        for (int c = 0; c < kRows; ++c) {
-            offTimes[static_cast<std::size_t>(c)] = leadingNumber(row(Ctl::PwSavOff, c).text);
-            if (row(Ctl::ChAttivo, c).checked) ++active;
-        }
-        computePwSavOffTicks(table_, offTimes, active);
+        computeTicksFromForm();
     }
     setErrMsg1(read ? "Wait - Reading in progress" : "Wait - Writing in progress");
     // The message stays for 14 ticks of 2 s while the attempts run.
@@ -134,18 +128,22 @@ void MainForm::remoteSendPath() {
     timer1_.setInterval(remoteTimeout(read, static_cast<int>(remoteDigis_.size()), remotePwSavOff_));
 }
 
+bool MainForm::takeRemoteAnswer(Bytes& answer) {
+    LinkStatus status;
+    if (link_) answer = link_->readAll(&status);
+    if (link_ && status.ok()) return true;
+    showLinkError(link_ ? status : LinkStatus{LinkError::DeviceUnavailable, 68, ""}, true);
+    endRemote();
+    return false;
+}
+
 void MainForm::remoteReadStep() {
     if (remoteAttempts_ == 0) {
         remoteSendPath();
         return;
     }
-    LinkStatus status;
-    const Bytes answer = link_ ? link_->readAll(&status) : Bytes{};
-    if (!status.ok()) {
-        showLinkError(status, true);
-        endRemote();
-        return;
-    }
+    Bytes answer;
+    if (!takeRemoteAnswer(answer)) return;
     const RemoteReadAnswer judged = judgeRemoteReadAnswer(answer, remoteTarget_);
     if (!judged.ends()) {
         if (!judged.message.empty()) setErrMsg1(judged.message);
@@ -157,19 +155,7 @@ void MainForm::remoteReadStep() {
         endRemote();
         return;
     }
-    const ReceivedImage& image = judged.image;
-    const bool tableFamily = (table_.at(0, 3) & 0x80) != 0;
-    if (image.secondFamily != tableFamily || image.subBand != currentSubBand_) {
-        it("paste").enabled = false;
-        it("paste_to_all").enabled = false;
-    }
-    image.copyInto(table_);
-    currentSubBand_ = image.subBand;
-    const int variant = subBandToVariant(currentSubBand_);
-    selectVariant(variant);
-    selectSubBand(currentSubBand_);
-    lockModelItems(variant);
-    showChannelTable();
+    applyReceivedImage(judged.image);
     setErrMsg1(kReadSuccessMessage);
     endRemote();
 }
@@ -179,13 +165,8 @@ void MainForm::remoteWriteStep() {
         remoteSendPath();
         return;
     }
-    LinkStatus status;
-    const Bytes answer = link_ ? link_->readAll(&status) : Bytes{};
-    if (!status.ok()) {
-        showLinkError(status, true);
-        endRemote();
-        return;
-    }
+    Bytes answer;
+    if (!takeRemoteAnswer(answer)) return;
     const RemoteWriteAnswer judged =
         judgeRemoteWriteAnswer(answer, remoteTarget_, table_.channel(0), currentVariant_);
     switch (judged.outcome) {
