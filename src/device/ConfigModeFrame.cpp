@@ -11,7 +11,8 @@ std::array<std::uint8_t, 2> configModeChecksum(std::uint32_t sum) {
     return {static_cast<std::uint8_t>(sum % 256), static_cast<std::uint8_t>(high & 0xFF)};
 }
 
-Bytes configModeFrame(std::string_view command) {
+Bytes doubledCommandBlock(std::string_view command,
+                          std::array<std::uint8_t, 2> (*checksum)(std::uint32_t sum)) {
     Bytes block;
     block.reserve(command.size() + 2);
     std::uint32_t sum = 0;
@@ -20,13 +21,17 @@ Bytes configModeFrame(std::string_view command) {
         block.push_back(b);
         sum += b;
     }
-    const auto check = configModeChecksum(sum);
+    const auto check = checksum(sum);
     block.insert(block.end(), check.begin(), check.end());
     Bytes frame;
     frame.reserve(block.size() * 2);
     frame.insert(frame.end(), block.begin(), block.end());
     frame.insert(frame.end(), block.begin(), block.end());
     return frame;
+}
+
+Bytes configModeFrame(std::string_view command) {
+    return doubledCommandBlock(command, configModeChecksum);
 }
 
 bool isConfigModeAck(const Bytes& answer) {

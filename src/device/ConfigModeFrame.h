@@ -18,6 +18,10 @@ inline constexpr std::string_view kConfigModeCommand = "JT571-O duony jmhh xhl";
 /// modulo 256); otherwise the sum and 0.
 std::array<std::uint8_t, 2> configModeChecksum(std::uint32_t sum);
 
+/// A command text, its two checksum bytes (from the sum of its character codes), and
+/// that block again. Shared by the configuration-mode and the service frames.
+Bytes doubledCommandBlock(std::string_view command,
+                          std::array<std::uint8_t, 2> (*checksum)(std::uint32_t sum));
 /// The frame for a command text (22 characters in use; any text is accepted): the text, its
 /// two checksum bytes, and that block again.
 Bytes configModeFrame(std::string_view command = kConfigModeCommand);

@@ -1,5 +1,7 @@
 #include "device/ServiceFrame.h"
 
+#include "device/ConfigModeFrame.h"
+
 namespace telim {
 
 std::array<std::uint8_t, 2> serviceChecksum(std::uint32_t sum) {
@@ -8,21 +10,9 @@ std::array<std::uint8_t, 2> serviceChecksum(std::uint32_t sum) {
 }
 
 Bytes serviceFrame(std::string_view command) {
-    Bytes block;
-    block.reserve(command.size() + 2);
-    std::uint32_t sum = 0;
-    for (char ch : command) {
-        const auto b = static_cast<std::uint8_t>(ch);
-        block.push_back(b);
-        sum += b;
-    }
-    const auto check = serviceChecksum(sum);
-    block.insert(block.end(), check.begin(), check.end());
-    Bytes frame;
-    frame.reserve(1 + block.size() * 2);
-    frame.push_back('0');
-    frame.insert(frame.end(), block.begin(), block.end());
-    frame.insert(frame.end(), block.begin(), block.end());
+    Bytes frame{'0'};
+    const Bytes doubled = doubledCommandBlock(command, serviceChecksum);
+    frame.insert(frame.end(), doubled.begin(), doubled.end());
     return frame;
 }
 
