@@ -46,6 +46,7 @@ struct ItemState {
     bool checked = false;
     bool enabled = true;
     bool visible = true;
+    bool locked = false; // read-only text boxes
     /// Background colour as 0xRRGGBB, or kSystemColour for the system's button face.
     std::uint32_t background = kSystemColour;
     static constexpr std::uint32_t kSystemColour = 0xFFFFFFFFu;

@@ -11,6 +11,9 @@ namespace telim {
 struct FormSettings {
     UnlockCodes codes;
     std::string webAddress = "https://www.telim-radio.example/";
+    /// A writable per-user folder for working files (the link test's temporary
+    /// configuration); empty means the system's temporary folder.
+    std::string workFolder;
     /// The byte the remote read command repeats 22 times (the modem family decides it).
     std::uint8_t remoteReadCommandByte = 0x03;
 };

@@ -1,6 +1,8 @@
 #include "forms/MainForm.h"
 
 #include "device/SerialLink.h"
+
+#include <chrono>
 #include "model/DefaultPlan.h"
 #include "model/Variants.h"
 
@@ -23,6 +25,20 @@ MainForm::MainForm(MainFormView& view, FormSettings settings)
         {"TurnOnOff2", "Turn ON"},    {"PassOption", "Lab Options"}, {"LTSaveCfg", "OK"},
         {"LTExitRestore", "Exit / Restore"}};
     for (auto& b : buttons) it(b[0]).caption = b[1];
+    // The link test's "Step 2" controls.
+    const char* linkTest[][2] = {{"LTStartTest", "Start Test"}, {"LTRSSIStartStop", "Start"},
+                                 {"LTCounterReset", "Counters Reset"}, {"LTTXCounter", " 0"},
+                                 {"LTRXCounter", " 0"}, {"LTTargetInput", ""},
+                                 {"LTTextInput", ""}, {"LTTextOutput", ""},
+                                 {"LTRSSIRem", ""}, {"LTVBattRem", ""}, {"LTRSSILoc", ""}};
+    for (auto& l : linkTest) it(l[0]).caption = l[1];
+    for (int i = 1; i <= 7; ++i) it("LTDigiInput" + std::to_string(i));
+    it("LTTargetInput").background = 0xFFC6C6; // light red while empty
+    clock_ = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
     for (const char* l : {"ErrMsg1", "ErrMsg2", "ErrMsg3", "Info1", "Info2", "Info3"}) it(l);
     it("ChBlanked");
     it("ChBlanked2");
@@ -106,6 +122,8 @@ void MainForm::load() {
     it("paste_to_all").enabled = false;
     fieldKind_ = 1;
     it("PassOption").visible = false;
+    ltSysCode_ = 1;
+    ltPowerSaveOff_ = 0;
     it("LTRSSIStartStop").caption = "Start";
     fieldMessages_.fill(std::string());
     it("locale").checked = true;

@@ -12,6 +12,7 @@
 #include "forms/FormSettings.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -164,6 +165,32 @@ public:
     int remoteDialogFocus() const { return remoteDialogFocus_; }
     int remoteAttempts() const { return remoteAttempts_; }
 
+    // ---- the link test ("Link Test" tab) ----
+    /// Text typed into a link-test box ("LTTargetInput", "LTDigiInput1".."LTDigiInput7",
+    /// "LTTextInput").
+    void ltInputEdited(const std::string& name, const std::string& text);
+    /// A click into the received-text box empties it.
+    void ltTextOutputClick();
+    /// Mouse over a link-test control (help line Info3), or over the inner tab strip.
+    void ltMouseMove(const std::string& name);
+    /// One cycle of a running measurement, for the chart and the log.
+    struct LinkCycle {
+        std::int64_t timeMs = 0;   // since the measurement started
+        bool signal = false;       // a signal-strength request (else a text frame)
+        Bytes sent;                // the frame sent for this cycle
+        bool received = false;     // an echo (text) or a 4-byte report (signal) came back
+        std::string remoteRssi, battery, localRssi; // shown values ("" when none came)
+    };
+    const std::vector<LinkCycle>& linkCycles() const { return linkCycles_; }
+    int ltTxCount() const { return ltTxCount_; }
+    int ltRxCount() const { return ltRxCount_; }
+    int ltTimeout() const { return ltTimeout_; }
+    const Bytes& ltFrame() const { return ltFrame_; }
+    /// The link test's temporary configuration file.
+    std::string linkTestTempFile() const;
+    /// Milliseconds of a monotonic clock, for the cycle log (tests set their own).
+    void setClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
+
     /// The port selector closed with OK on list position `index` (0 = "COM 1").
     void portSelectorOk(int index);
 
@@ -231,6 +258,19 @@ private:
     void configModeStep();
     void configModeWait();
     void setPowerCaptions(const std::string& caption);
+    void ltSaveCfgClick();
+    void ltExitRestoreClick();
+    void ltStartTestClick();
+    void ltRssiClick();
+    void ltCounterReset();
+    bool ltCheckInput(std::uint8_t& target, std::vector<std::uint8_t>& digis);
+    bool ltOpenPort();
+    void ltSend();
+    void ltTestFrameTick();
+    void ltSignalTick();
+    void ltShowCounters();
+    void ltRecord(bool received, const std::string& r = {}, const std::string& b = {},
+                  const std::string& l = {});
     void remoteClick(bool read);
     void remoteSendPath();
     void remoteReadStep();
@@ -285,6 +325,16 @@ private:
     std::uint8_t remoteTarget_ = 1;
     int remotePwSavOff_ = 0;
     std::vector<std::uint8_t> remoteDigis_;
+    std::uint8_t ltSysCode_ = 1;
+    std::uint8_t ltPowerSaveOff_ = 0;
+    Bytes ltFrame_;
+    int ltTxCount_ = 0;
+    int ltRxCount_ = 0;
+    int ltTimeout_ = 0;
+    std::uint8_t ltTarget_ = 0;
+    std::vector<LinkCycle> linkCycles_;
+    std::int64_t ltStartMs_ = 0;
+    std::function<std::int64_t()> clock_;
     int linkOperation_ = 1;
     int ackPolls_ = 0;
     int blinkCountdown_ = 3;

@@ -3,6 +3,7 @@
 
 #include "device/ConfigModeFrame.h"
 #include "device/ConfigurationImage.h"
+#include "device/LinkTestConfiguration.h"
 #include "device/PwSavOffTicks.h"
 #include "device/ReadAnswer.h"
 #include "device/SerialLink.h"
@@ -131,18 +132,6 @@ void MainForm::configModeWait() {
     if (link_ && link_->isOpen()) link_->send(configModeFrame_);
 }
 
-void MainForm::timer3Tick() {
-    if (item("locale").checked) {
-        switch (ltStep_) {
-        case 1: configModeStep(); return;
-        case 10: configModeWait(); return;
-        default: break;
-        }
-    }
-    // The link-test steps come with the link test; until then a stray tick stops the timer.
-    timer3_.setInterval(0);
-    timer3_.setEnabled(false);
-}
 
 // ---- read and write ---------------------------------------------------------------------------
 
@@ -176,6 +165,12 @@ void MainForm::writeDataClick() {
     }
     if (!storeChannelTable()) return;
     computeTicksFromForm();
+    if (tab_ == 2 && ltTab_ == 0) {
+        // Step 1 of the link test writes the link-test configuration.
+        const LinkTestConfiguration kept = applyLinkTestConfiguration(table_);
+        ltSysCode_ = kept.sysCode;
+        ltPowerSaveOff_ = kept.powerSaveOff;
+    }
     setErrMsg1("Wait - Writing in progress");
     if (!openPortIfClosed(true, false)) {
         enableReadWriteButtons();
@@ -236,10 +231,13 @@ void MainForm::applyReadAnswer(const Bytes& answer) {
     }
     applyReceivedImage(judged.image);
     setErrMsg1(judged.message);
+    const bool linkTestStep1 = tab_ == 2 && ltTab_ == 0;
+    // Step 1 of the link test keeps the configuration just read in its temporary file.
+    if (linkTestStep1) writeConfigFile();
     timer1_.setInterval(0);
     timer1_.setEnabled(false);
     enableReadWriteButtons();
-    requestFocusItem("ReadData");
+    if (!linkTestStep1) requestFocusItem("ReadData");
 }
 
 void MainForm::computeTicksFromForm() {
@@ -296,6 +294,17 @@ void MainForm::applyWriteAck(const Bytes& answer) {
     selectSubBand(currentSubBand_);
     lockModelItems(variant);
     setErrMsg1(ack.message);
+    if (tab_ == 2 && ltTab_ == 0) {
+        // Step 1 done: Step 2 opens after the port was reopened.
+        closePortIfOpen();
+        ltStep_ = 2;
+        timer3_.setInterval(200);
+        timer3_.setEnabled(true);
+    } else if (tab_ == 2 && ltTab_ == 1) {
+        // The restore is written: back to the first tab.
+        it("LTSaveCfg").enabled = true;
+        tab_ = 0;
+    }
     timer1_.setInterval(0);
     timer1_.setEnabled(false);
     enableReadWriteButtons();

@@ -89,7 +89,11 @@ bool MainForm::readConfigFile() {
     selectSubBand(currentSubBand_);
     for (const auto& m : modelItems()) it(m.item).enabled = true;
     showChannelTable();
-    if (tab_ == 2 && ltTab_ == 1) activeFileName_ = savedFileName_;
+    if (tab_ == 2 && ltTab_ == 1) {
+        // Exit / Restore: the kept configuration goes back into the modem.
+        activeFileName_ = savedFileName_;
+        writeDataClick();
+    }
     return true;
 }
 

@@ -52,6 +52,11 @@ void MainForm::button(const std::string& name) {
     else if (name == "ReadData" || name == "ReadData2") readDataClick();
     else if (name == "WriteData" || name == "WriteData2") writeDataClick();
     else if (name == "TurnOnOff" || name == "TurnOnOff2") turnOnOffClick();
+    else if (name == "LTSaveCfg") ltSaveCfgClick();
+    else if (name == "LTExitRestore") ltExitRestoreClick();
+    else if (name == "LTStartTest") ltStartTestClick();
+    else if (name == "LTRSSIStartStop") ltRssiClick();
+    else if (name == "LTCounterReset") ltCounterReset();
     else if (name == "Uscita" || name == "Uscita2") view_.quit();
     else if (name == "Image1" || name == "Image2" || name == "Image3") {
         if (item("ReadData").enabled && item("WriteData").enabled) view_.openWebPage();

@@ -1,77 +1,9 @@
-#include "FakeSerialLink.h"
-#include "MainFormFixture.h"
+#include "DeviceFixture.h"
 #include "device/ConfigModeFrame.h"
-#include "device/ConfigurationImage.h"
-#include "model/DefaultPlan.h"
-#include "model/Frequency.h"
 
 using namespace telim;
 
-namespace {
 
-/// A modem's configuration of a sub-band: default plan and record, checksums stored.
-ChannelTable modemTable(int subBand, bool secondFamily = false) {
-    ChannelTable t;
-    const bool wide = subBand != 1;
-    for (int c = 0; c < 6; ++c) {
-        t.at(c, 2) = wide ? 0x80 : 0;
-        t.at(c, 3) = secondFamily ? 0x80 : 0;
-    }
-    runChannelPlan(subBand, wide, [&](int c, float v) {
-        const auto checked = checkFrequency(v, frequencyLimits(subBand, wide, false, {}));
-        for (bool rx : {true, false}) {
-            const auto b = encodeFrequency(checked.value, subBand, rx);
-            for (int k = 0; k < 3; ++k) t.at(c, (rx ? 4 : 7) + k) = b[static_cast<std::size_t>(k)];
-        }
-        return checked.value;
-    });
-    writeDefaultRecords(t, subBand);
-    for (int c = 0; c < 6; ++c) t.at(c, 10) = static_cast<std::uint8_t>(30 + c);
-    storeChecksums(t);
-    return t;
-}
-
-Bytes readAnswerOf(const ChannelTable& t) {
-    Bytes a = imageWithChecksums(t);
-    a.push_back(0x5A);
-    return a;
-}
-
-} // namespace
-
-class DeviceSequence : public MainFormFixture {
-protected:
-    FakeSerialLink link;
-    void SetUp() override {
-        MainFormFixture::SetUp();
-        form.setLink(&link);
-    }
-    /// Turn ON with a modem that acknowledges the configuration-mode frame at once.
-    void switchOn() {
-        link.respond = [](const Bytes& frame) {
-            return frame.size() == 48 ? Bytes{0x96, 0x0D} : Bytes{};
-        };
-        form.button("TurnOnOff");
-        for (int i = 0; i < 100 && form.timer3().running(); ++i) form.timer3Tick();
-        link.respond = nullptr;
-        ASSERT_EQ(form.item("TurnOnOff").caption, "Turn OFF");
-        link.clearSent();
-        view.beeps = 0;
-    }
-    /// Read with the answer the modem gives.
-    void readWith(const Bytes& answer) {
-        form.button("ReadData");
-        ASSERT_EQ(form.timer1().interval(), 350);
-        link.feed(answer);
-        form.timer1Tick();
-    }
-    void writeWith(const Bytes& answer) {
-        form.button("WriteData");
-        ASSERT_EQ(form.timer1().interval(), 1200);
-        link.feed(answer);
-        form.timer1Tick();
-    }
-};
 
 TEST_F(DeviceSequence, TurnOnSendsTheConfigurationModeFrameAndPollsForTheAcknowledge) {
     form.button("TurnOnOff");

@@ -14,16 +14,25 @@ namespace telim {
 class MainFormFixture : public ::testing::Test {
 protected:
     FakeMainFormView view;
-    MainForm form{view};
-    std::filesystem::path dir;
+    /// A folder of this test's own: configuration files and the link test's working file.
+    std::filesystem::path dir = makeDir();
+    MainForm form{view, settingsIn(dir)};
 
-    void SetUp() override {
-        form.load();
-        dir = std::filesystem::temp_directory_path() /
-              ("telim-forms-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+    static std::filesystem::path makeDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        auto d = std::filesystem::temp_directory_path() /
+                 ("telim-forms-" + std::to_string(::getpid()) + "-" + info->test_suite_name() +
+                  "-" + info->name());
+        std::filesystem::create_directories(d);
+        return d;
     }
+    static FormSettings settingsIn(const std::filesystem::path& d) {
+        FormSettings s;
+        s.workFolder = d.string();
+        return s;
+    }
+
+    void SetUp() override { form.load(); }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     const ControlState& row(Ctl c, int r) const { return form.row(c, r); }

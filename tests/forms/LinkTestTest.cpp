@@ -1,0 +1,248 @@
+#include "DeviceFixture.h"
+#include "device/ConfigModeFrame.h"
+#include "device/LinkTestFrame.h"
+
+using namespace telim;
+
+class LinkTest : public DeviceSequence {
+protected:
+    ChannelTable modem = modemTable(9);
+
+    /// Turns the modem on, reads it once, and goes to "Link Test" / "Step 1".
+    void SetUp() override {
+        DeviceSequence::SetUp();
+        switchOn();
+        readWith(readAnswerOf(modem));
+        form.tabChanged(2);
+        form.ltTabChanged(0);
+        link.clearSent();
+    }
+    /// A modem that acknowledges configuration mode, answers reads with `modem`, and
+    /// takes writes (remembering the last image).
+    void modemAnswers(Bytes* lastWrite) {
+        link.respond = [this, lastWrite](const Bytes& f) -> Bytes {
+            if (f.size() == 48) return {0x96, 0x0D};
+            if (f == Bytes{3, 3, 3, 3}) return readAnswerOf(modem);
+            if (f.size() == 145 && f[0] == 0x90) {
+                if (lastWrite) *lastWrite = f;
+                return {0x96, 0x0D};
+            }
+            return {};
+        };
+    }
+    /// Fires Timer1 and Timer3 in order of their intervals until neither runs.
+    void runTimers(int limit = 200) {
+        for (int i = 0; i < limit; ++i) {
+            const bool t1 = form.timer1().running(), t3 = form.timer3().running();
+            if (!t1 && !t3) return;
+            if (t1 && (!t3 || form.timer1().interval() <= form.timer3().interval())) form.timer1Tick();
+            else form.timer3Tick();
+        }
+        FAIL() << "timers still running";
+    }
+    void step1(Bytes* linkTestWrite) {
+        modemAnswers(linkTestWrite);
+        form.button("LTSaveCfg");
+        runTimers();
+    }
+};
+
+TEST_F(LinkTest, Step1KeepsTheConfigurationAndWritesTheLinkTestOne) {
+    Bytes written;
+    step1(&written);
+    EXPECT_EQ(form.ltTab(), 1) << "Step 2 is shown";
+    EXPECT_EQ(form.ltStep(), 0);
+    EXPECT_TRUE(link.isOpen());
+    EXPECT_EQ(status(), "All channels are successfully written");
+    EXPECT_TRUE(std::filesystem::exists(form.linkTestTempFile()));
+    EXPECT_EQ(form.activeFileName(), "");
+    ASSERT_EQ(written.size(), 145u);
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(c);
+        const std::uint8_t* rec = &written[1 + 24 * c];
+        EXPECT_EQ(rec[1], modem.at(c, 2) & 0x80);
+        EXPECT_EQ(rec[13], 6);
+        EXPECT_EQ(rec[16], 0x50);
+        EXPECT_EQ(rec[17] & 3, 3);
+        EXPECT_EQ(rec[18], 0xFF);
+        EXPECT_EQ(rec[19], 0);
+        EXPECT_EQ(rec[9], modem.at(c, 10)); // the system code is kept
+    }
+}
+
+TEST_F(LinkTest, TextTestCountsEchoesAndStopsOnTheNextTick) {
+    step1(nullptr);
+    link.respond = nullptr;
+    link.clearSent();
+    form.ltInputEdited("LTTargetInput", "7");
+    form.ltInputEdited("LTTextInput", "AB");
+    form.button("LTStartTest");
+    ASSERT_EQ(link.sent().size(), 1u);
+    // System code 30 of channel 1, text frame, one hop, target 7, "AB".
+    EXPECT_EQ(link.sent()[0], (Bytes{30, 2, 1, 7, 'A', 'B'}));
+    EXPECT_EQ(form.timer3().interval(), ltTimeoutText(6, 0, true, 0));
+    EXPECT_EQ(form.item("LTStartTest").caption, "Stop Test");
+    EXPECT_TRUE(form.item("LTTextInput").locked);
+    EXPECT_FALSE(form.item("LTExitRestore").enabled);
+    struct Cycle {
+        Bytes answer;
+        const char* rx;
+        const char* info;
+    };
+    const Cycle cycles[] = {{{7, 'A', 'B'}, " 1", ""},
+                            {{}, " 1", "No data received"},
+                            {{8, 'A', 'B'}, " 1", "No data received"},
+                            {{7, 'A', 'B'}, " 2", "No data received"}};
+    for (const auto& c : cycles) {
+        link.feed(c.answer);
+        form.timer3Tick();
+        EXPECT_EQ(form.item("LTRXCounter").caption, c.rx);
+        EXPECT_EQ(form.item("Info3").caption, c.info);
+    }
+    EXPECT_EQ(form.item("LTTXCounter").caption, " 5");
+    EXPECT_EQ(form.item("LTTextOutput").caption, "AB");
+    form.button("LTStartTest");
+    EXPECT_EQ(form.item("LTStartTest").caption, "Start Test");
+    EXPECT_EQ(form.item("LTStartTest").background, 0xFFC0C0u);
+    link.feed({7, 'A', 'B'});
+    form.timer3Tick();
+    EXPECT_FALSE(form.timer3().running());
+    EXPECT_EQ(form.item("LTStartTest").background, ItemState::kSystemColour);
+    EXPECT_FALSE(form.item("LTTextInput").locked);
+    EXPECT_TRUE(form.item("LTExitRestore").enabled && form.item("ReadData").enabled);
+    EXPECT_EQ(form.item("LTTXCounter").caption, " 5");
+    EXPECT_EQ(form.item("LTRXCounter").caption, " 3");
+    ASSERT_EQ(form.linkCycles().size(), 5u);
+    EXPECT_FALSE(form.linkCycles()[1].received);
+    form.button("LTCounterReset");
+    EXPECT_EQ(form.item("LTTXCounter").caption, " 0");
+    EXPECT_EQ(form.item("LTTextOutput").caption, "");
+}
+
+TEST_F(LinkTest, SignalStrengthShowsTheFourCharacterAnswer) {
+    step1(nullptr);
+    link.respond = nullptr;
+    link.clearSent();
+    form.ltInputEdited("LTTargetInput", "7");
+    form.ltInputEdited("LTDigiInput2", "12");
+    form.ltInputEdited("LTDigiInput5", "34");
+    form.button("LTRSSIStartStop");
+    ASSERT_EQ(link.sent().size(), 1u);
+    EXPECT_EQ(link.sent()[0], (Bytes{30, 8, 3, 12, 34, 7, 'U'}));
+    EXPECT_EQ(form.ltStep(), 11);
+    EXPECT_EQ(form.item("LTRSSIStartStop").caption, "Stop");
+    EXPECT_FALSE(form.item("LTStartTest").enabled);
+    link.feed({0, 150, 76, 60});
+    form.timer3Tick();
+    EXPECT_EQ(form.item("LTRSSIRem").caption, "-55");
+    EXPECT_EQ(form.item("LTVBattRem").caption, "3.60");
+    EXPECT_EQ(form.item("LTRSSILoc").caption, "-100");
+    link.feed({0, 150, 10});
+    form.timer3Tick();
+    EXPECT_EQ(form.item("Info3").caption, "No data received");
+    EXPECT_EQ(form.item("LTRSSIRem").caption, "-55");
+    link.feed({1, 151, 10, 61});
+    form.timer3Tick();
+    EXPECT_EQ(form.item("LTVBattRem").caption, ".47");
+    EXPECT_EQ(form.item("LTRSSIRem").caption, "-54.5");
+    EXPECT_EQ(link.sent().size(), 4u);
+    form.button("LTRSSIStartStop");
+    EXPECT_EQ(form.ltStep(), 0);
+    EXPECT_FALSE(form.timer3().running());
+    EXPECT_TRUE(form.item("LTStartTest").enabled);
+}
+
+TEST_F(LinkTest, InputCheckRefusesBadAddresses) {
+    step1(nullptr);
+    link.clearSent();
+    struct Case {
+        const char* target;
+        const char* digi3;
+        const char* focus;
+    };
+    const Case cases[] = {{"0", "", "LTTargetInput"},   {"256", "", "LTTargetInput"},
+                          {"12a", "", "LTTargetInput"}, {"", "", "LTTargetInput"},
+                          {"7", "0", "LTDigiInput3"},   {"7", "x", "LTDigiInput3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + "/" + c.digi3);
+        form.ltInputEdited("LTTargetInput", c.target);
+        form.ltInputEdited("LTDigiInput3", c.digi3);
+        form.button("LTStartTest");
+        EXPECT_EQ(status(), "Incorrect parameter, allowed value: number from 1 to 255");
+        EXPECT_EQ(form.takeFocusRequest(), (FocusTarget{Ctl::Count, 0, c.focus}));
+        EXPECT_TRUE(link.sent().empty());
+        EXPECT_EQ(form.item("LTStartTest").caption, "Start Test");
+    }
+    form.ltInputEdited("LTTargetInput", "");
+    EXPECT_EQ(form.item("LTTargetInput").background, 0xFFC6C6u);
+    form.ltInputEdited("LTTargetInput", "9");
+    EXPECT_EQ(form.item("LTTargetInput").background, ItemState::kSystemColour);
+}
+
+TEST_F(LinkTest, ExitRestoreWritesTheKeptConfigurationBack) {
+    step1(nullptr);
+    Bytes restored;
+    modemAnswers(&restored);
+    form.button("LTExitRestore");
+    EXPECT_EQ(form.ltStep(), 3);
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_EQ(form.timer3().interval(), 500);
+    runTimers();
+    ASSERT_EQ(restored.size(), 145u);
+    for (int c = 0; c < 6; ++c)
+        for (int b = 1; b <= 22; ++b) EXPECT_EQ(restored[1 + 24 * c + b - 1], modem.at(c, b)) << c << "/" << b;
+    EXPECT_EQ(form.currentTab(), 0);
+    EXPECT_TRUE(form.item("LTSaveCfg").enabled);
+    EXPECT_EQ(status(), "All channels are successfully written");
+    EXPECT_EQ(form.activeFileName(), "");
+}
+
+TEST_F(LinkTest, Timer3TicksByStateAndMode) {
+    struct Case {
+        const char* name;
+        int step;
+        bool remote;
+        int tab, ltTab;
+        bool focusOnSaveCfg;
+        std::size_t framesSent;   // what the tick sends
+        std::size_t framesSize;   // size of the frame sent (0 when none)
+        int stepAfter;
+    };
+    const Case cases[] = {
+        {"config-mode entry", 1, false, 0, 0, false, 1, 48, 10},
+        {"remote: no config-mode entry", 1, true, 0, 0, false, 0, 0, 1},
+        {"Step 1 write on the OK button", 0, false, 2, 0, true, 1, 145, 0},
+        {"Step 1 tab, focus elsewhere: test-frame tick", 0, false, 2, 0, false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMainFormView v;
+        FakeSerialLink l;
+        MainForm f(v, settingsIn(dir));
+        f.setLink(&l);
+        f.load();
+        l.open(1);
+        if (c.remote) f.menu("remoto");
+        f.tabChanged(c.tab);
+        f.ltTabChanged(c.ltTab);
+        if (c.focusOnSaveCfg) f.focusInItem("LTSaveCfg");
+        else f.focusInItem("ReadData");
+        // Bring LTStep where the case wants it.
+        if (c.step == 0) {
+            l.respond = [](const Bytes& fr) { return fr.size() == 48 ? Bytes{0x96, 13} : Bytes{}; };
+            f.timer3Tick();
+            f.timer3Tick();
+            l.respond = nullptr;
+            l.clearSent();
+            if (c.focusOnSaveCfg) f.focusInItem("LTSaveCfg");
+        }
+        ASSERT_EQ(f.ltStep(), c.remote ? 1 : c.step);
+        f.timer3Tick();
+        EXPECT_EQ(l.sent().size(), c.framesSent);
+        if (c.framesSize) {
+            ASSERT_FALSE(l.sent().empty());
+            EXPECT_EQ(l.sent().back().size(), c.framesSize);
+        }
+        EXPECT_EQ(f.ltStep(), c.stepAfter);
+    }
+}
