@@ -1,0 +1,173 @@
+#include "sim/PseudoTerminal.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#if defined(__linux__)
+#include <sys/inotify.h>
+#endif
+
+namespace telim {
+
+namespace {
+
+std::string reason(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// Raw 8-bit bytes both ways at 9600 bit/s, no parity, one stop bit, no flow control.
+bool makeRaw(int fd) {
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) return false;
+    cfmakeraw(&t);
+    t.c_cflag &= static_cast<tcflag_t>(~(PARENB | CSTOPB | CSIZE));
+#if defined(CRTSCTS)
+    t.c_cflag &= static_cast<tcflag_t>(~CRTSCTS);
+#endif
+    t.c_cflag |= CS8 | CLOCAL | CREAD;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B9600);
+    return tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+} // namespace
+
+PseudoTerminal::~PseudoTerminal() {
+    close();
+}
+
+bool PseudoTerminal::open(std::string* error) {
+    close();
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        close();
+        return false;
+    };
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0) return fail(reason("posix_openpt"));
+    if (fcntl(master_, F_SETFD, FD_CLOEXEC) != 0) return fail(reason("fcntl"));
+    if (grantpt(master_) != 0) return fail(reason("grantpt"));
+    if (unlockpt(master_) != 0) return fail(reason("unlockpt"));
+    const char* name = ptsname(master_);
+    if (!name) return fail(reason("ptsname"));
+    slavePath_ = name;
+    const int flags = fcntl(master_, F_GETFL);
+    if (flags < 0 || fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) return fail(reason("fcntl"));
+
+    const int slave = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) return fail(reason(slavePath_.c_str()));
+    const bool raw = makeRaw(slave);
+    const std::string rawError = raw ? "" : reason("tcsetattr");
+    ::close(slave);
+    if (!raw) return fail(rawError);
+
+#if defined(__linux__)
+    // Watch from now on: the simulator's own open above is not a client.
+    watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch_ >= 0 && inotify_add_watch(watch_, slavePath_.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+        ::close(watch_);
+        watch_ = -1;
+    }
+#endif
+    clients_ = 0;
+    wasHungUp_ = hungUp();
+    return true;
+}
+
+void PseudoTerminal::close() {
+    if (watch_ >= 0) ::close(watch_);
+    if (master_ >= 0) ::close(master_);
+    watch_ = -1;
+    master_ = -1;
+    clients_ = 0;
+    wasHungUp_ = false;
+    slavePath_.clear();
+}
+
+bool PseudoTerminal::checkLineClosed() {
+    if (master_ < 0) return false;
+    bool closed = false;
+#if defined(__linux__)
+    if (watch_ >= 0) {
+        alignas(inotify_event) char buf[4096];
+        while (true) {
+            const ssize_t n = ::read(watch_, buf, sizeof buf);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                inotify_event ev{};
+                std::memcpy(&ev, buf + at, sizeof ev);
+                if (ev.mask & IN_OPEN) ++clients_;
+                if (ev.mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
+                    if (clients_ > 0 && --clients_ == 0) closed = true;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + ev.len);
+            }
+        }
+    }
+#endif
+    const bool hup = hungUp();
+    if (watch_ < 0 && hup && !wasHungUp_) closed = true;
+    wasHungUp_ = hup;
+    if (hup) drainHungUpInput();
+    return closed;
+}
+
+bool PseudoTerminal::hungUp() const {
+    if (master_ < 0) return false;
+    pollfd p{master_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
+}
+
+Bytes PseudoTerminal::readAvailable() {
+    Bytes out;
+    if (master_ < 0) return out;
+    std::uint8_t buf[1024];
+    while (true) {
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n > 0) {
+            out.insert(out.end(), buf, buf + n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break; // EAGAIN: nothing more; EIO: no client
+    }
+    return out;
+}
+
+bool PseudoTerminal::write(const Bytes& bytes, int timeoutMs) {
+    if (master_ < 0) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{master_, POLLOUT, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0 || (p.revents & POLLOUT) == 0) return false;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+void PseudoTerminal::drainHungUpInput() {
+    // What the last client sent just before closing is not for the next one.
+    std::uint8_t buf[1024];
+    for (int i = 0; i < 64; ++i) {
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n <= 0 && !(n < 0 && errno == EINTR)) break;
+    }
+}
+
+} // namespace telim

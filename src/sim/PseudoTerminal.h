@@ -1,0 +1,68 @@
+#pragma once
+// The pseudo-terminal the simulated modem answers on. The master side stays with the
+// simulator; the slave side (/dev/pts/N) is the "serial port" a client opens. The slave is
+// put in raw mode at 9600 bit/s, 8N1, once; the settings stay while the master is open, so
+// a client may open, close and reopen the port as often as it likes.
+//
+// A client closing the port is a line close for the modem (it leaves configuration mode).
+// On Linux the opens and closes of the slave device are counted through inotify, so a close
+// followed at once by a new open is never missed; elsewhere the master's hang-up state
+// (POLLHUP while no one has the slave open) tells it.
+#include "model/Bytes.h"
+
+#include <string>
+
+namespace telim {
+
+class PseudoTerminal {
+public:
+    PseudoTerminal() = default;
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    /// Opens a new pair (closing the current one first). On failure returns false with the
+    /// system's reason in `error`.
+    bool open(std::string* error);
+
+    /// Closes the master side: a client still holding the slave sees the line go dead.
+    void close();
+
+    /// True while a pair is open.
+    bool isOpen() const { return master_ >= 0; }
+
+    /// The slave device a client opens ("/dev/pts/3").
+    const std::string& slavePath() const { return slavePath_; }
+
+    /// The master side, for poll(); -1 when closed.
+    int masterFd() const { return master_; }
+
+    /// The watcher of slave opens and closes, for poll(); -1 where there is none.
+    int watchFd() const { return watch_; }
+
+    /// Looks at the line: reads the watcher's notes and the master's hang-up state. True when
+    /// the last client closed the port since the previous call.
+    bool checkLineClosed();
+
+    /// True while no client has the slave open after one had it (the master reports
+    /// hang-up); the master must then not be waited on for input, it is always "ready".
+    bool hungUp() const;
+
+    /// Everything the client has sent so far (empty when nothing, or on hang-up).
+    Bytes readAvailable();
+
+    /// Sends bytes to the client, waiting up to `timeoutMs` for room when its input is full.
+    /// False when not everything could be written.
+    bool write(const Bytes& bytes, int timeoutMs = 200);
+
+private:
+    void drainHungUpInput();
+
+    int master_ = -1;
+    int watch_ = -1;
+    int clients_ = 0;
+    bool wasHungUp_ = false;
+    std::string slavePath_;
+};
+
+} // namespace telim
