@@ -1,0 +1,121 @@
+#pragma once
+// The presentation model of the service window ("Lab Options"): power level setting, LBT
+// threshold, IR calibration flag and the received-character viewer, on the window's own
+// serial line. Its answer timer `Timer1` is keyed by `ServiceMode`: 5 opens the port, 6
+// sends the configuration-mode frame, 1..4 judge the answer to the LBT, IR, power entry
+// and power store commands. Every status text goes to the MAIN window's status line.
+//
+// The Qt window renders items() (buttons, option buttons, labels, "Stop Update", the
+// viewer frame), the CalibView text and colours, and forwards clicks by control name,
+// the timer's ticks, the line's events and the window closing.
+#include "forms/Controls.h"
+#include "forms/FormTimer.h"
+#include "forms/ServiceFormView.h"
+#include "model/Bytes.h"
+#include "service/CalibrationViewer.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace telim {
+
+class MainForm;
+class SerialLink;
+struct LinkStatus;
+
+class ServiceForm {
+public:
+    /// Receives the texts for the main window's status line `ErrMsg1`.
+    using StatusSink = std::function<void(const std::string&)>;
+
+    /// A window on `link` (owned by the caller; null means no line) for port `portNumber`.
+    ServiceForm(ServiceFormView& view, SerialLink* link, StatusSink mainStatus, int portNumber,
+                std::size_t viewerLimit = ViewerBuffer::kDefaultLimit);
+    /// A window reporting into `main`'s status line, on `main`'s port number at opening.
+    ServiceForm(ServiceFormView& view, SerialLink* link, MainForm& main);
+
+    // ---- state for rendering ----------------------------------------------------------
+    /// A control by name ("StartPowerSet", "PLow", "Label1", "NumChar", "Check1",
+    /// "ViewFrame", ...). Unknown names give a default state.
+    const ItemState& item(const std::string& name) const;
+    /// Every named control.
+    const std::map<std::string, ItemState>& items() const { return items_; }
+    /// The text of `CalibView` (bytes; one character per byte, Latin-1 for display). After
+    /// every change its cursor belongs at the end of the text.
+    const std::string& calibViewText() const { return viewer_.shownText(); }
+    /// Unchanged while calibViewText() only grew at its end (see CalibrationViewer).
+    std::uint64_t calibViewRevision() const { return viewer_.shownRevision(); }
+    /// `CalibView`'s text and background colours: 0xRRGGBB, or ItemState::kSystemColour.
+    std::uint32_t calibViewForeColour() const { return foreColour_; }
+    std::uint32_t calibViewBackColour() const { return backColour_; }
+    /// Takes the pending focus request (a control name), set by a click into `CalibView`.
+    std::optional<std::string> takeFocusRequest();
+
+    int serviceMode() const { return serviceMode_; }
+    /// 1 while the viewer is open: the window forwards each received character.
+    int receiveThreshold() const { return viewer_.receiveThreshold(); }
+    const CalibrationViewer& viewer() const { return viewer_; }
+    /// True while the window's own port is open.
+    bool portOpen() const;
+    FormTimer& timer1() { return timer1_; }
+
+    // ---- events -----------------------------------------------------------------------
+    /// The window's load: `PLow` selected, Decimal display, viewer hidden, `Timer1` armed
+    /// for the port opening (50 ms).
+    void load();
+    /// The window goes away (Exit, close box, or any other way): the port is closed.
+    void unload();
+    /// The answer timer's tick.
+    void timer1Tick();
+    /// A click on a control, by name: "StartPowerSet", "PowerStore", "PLow", "PMid",
+    /// "PHigh", "PDown", "PUp", "Command1" (LBT), "Command2" (IR), "Command3" (Exit),
+    /// "Command4" (viewer), "Check1" (toggles "Stop Update"), "AscVal", "HexVal",
+    /// "DecVal", "CalibView", "ViewExit", "ViewSave", "ViewLoad", "ViewForeColor",
+    /// "ViewBackColor". Hidden or disabled controls do nothing.
+    void click(const std::string& name);
+    /// The line's receive event: reads the input buffer and takes every byte as one
+    /// received character. Ignored while the viewer is closed.
+    void receiveEvent();
+    /// Characters that arrived, already read from the line: one receive event per byte.
+    /// Ignored while the viewer is closed.
+    void charactersReceived(const Bytes& bytes);
+    /// Any other communication event or error code of the line (2 is the receive event).
+    void commEvent(int code);
+
+private:
+    ItemState& it(const std::string& name);
+    void status(const std::string& text);
+    void failWithBeep(const std::string& text);
+    void reportLinkError(const LinkStatus& linkStatus);
+    bool sendDiscarding(const Bytes& bytes);
+    void startCommand(int mode, const Bytes& frame);
+    void clearAnswerLabels();
+    void openTick();
+    void configModeTick();
+    void answerTick();
+    void selectPowerOption(const std::string& name);
+    void powerKey(const std::string& name);
+    void selectDisplay(ViewerDisplay display);
+    void openViewer();
+    void viewerSave();
+    void viewerLoad();
+    void chooseColour(bool fore);
+    void syncViewerItems();
+
+    ServiceFormView& view_;
+    SerialLink* link_;
+    StatusSink mainStatus_;
+    std::function<int()> portNumber_;
+    std::map<std::string, ItemState> items_;
+    CalibrationViewer viewer_;
+    int serviceMode_ = 5;
+    std::uint32_t foreColour_ = ItemState::kSystemColour;
+    std::uint32_t backColour_ = ItemState::kSystemColour;
+    std::optional<std::string> focusRequest_;
+    FormTimer timer1_;
+};
+
+} // namespace telim
