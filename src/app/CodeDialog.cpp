@@ -1,0 +1,49 @@
+#include "app/CodeDialog.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace telim {
+
+CodeDialog::CodeDialog(QWidget* parent) : QDialog(parent), edit_(new QLineEdit(this)) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Password"));
+    setModal(true);
+    edit_->setObjectName(QStringLiteral("Text1"));
+    edit_->setEchoMode(QLineEdit::Password);
+    edit_->setMinimumWidth(edit_->fontMetrics().averageCharWidth() * 24);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(edit_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(edit_, &QLineEdit::returnPressed, this, [this] {
+        emit entered(edit_->text());
+        accept();
+    });
+}
+
+QString CodeDialog::text() const {
+    return edit_->text();
+}
+
+void CodeDialog::done(int result) {
+    if (!closed_) {
+        closed_ = true;
+        emit closing(edit_->text());
+    }
+    QDialog::done(result);
+}
+
+void CodeDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred on the screen, not on the main window.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+} // namespace telim

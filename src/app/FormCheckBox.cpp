@@ -1,0 +1,7 @@
+#include "app/FormCheckBox.h"
+
+namespace telim {
+
+FormCheckBox::FormCheckBox(QWidget* parent) : QCheckBox(parent) {}
+
+} // namespace telim

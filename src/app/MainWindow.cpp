@@ -1,0 +1,547 @@
+#include "app/MainWindow.h"
+
+#include "app/AboutDialog.h"
+#include "app/CodeDialog.h"
+#include "app/HelpBrowser.h"
+#include "qt/QtFormTimer.h"
+#include "qt/SystemBeep.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#ifndef TELIM_VERSION
+#define TELIM_VERSION "0.0.0"
+#endif
+
+namespace telim {
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+Key keyOf(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return Key::Enter;
+    case Qt::Key_Left:
+        return Key::Left;
+    case Qt::Key_Right:
+        return Key::Right;
+    case Qt::Key_Up:
+        return Key::Up;
+    case Qt::Key_Down:
+        return Key::Down;
+    case Qt::Key_F5:
+        return Key::F5;
+    case Qt::Key_F6:
+        return Key::F6;
+    case Qt::Key_J:
+        return Key::J;
+    default:
+        return Key::Other;
+    }
+}
+
+/// A message box or a menu opening is not leaving the field.
+bool ignoredFocusReason(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+QMessageBox::StandardButton standardButtonOf(MsgAnswer answer) {
+    switch (answer) {
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        return QMessageBox::No;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+const char* const kFileFilter = "Configuration files (*.qcf)";
+
+/// The preset of the file-name box: a pattern becomes the dialog's filter, a name is
+/// proposed as the file name.
+void applyPreset(QFileDialog& dialog, const std::string& preset) {
+    dialog.setNameFilter(QString::fromLatin1(kFileFilter));
+    if (!preset.empty() && preset.find_first_of("*?") == std::string::npos)
+        dialog.selectFile(q(preset));
+}
+
+} // namespace
+
+MainWindow::MainWindow(FormSettings settings, QWidget* parent)
+    : QMainWindow(parent), form_(*this, std::move(settings)) {
+    setObjectName(QStringLiteral("Form1"));
+    buildMenus();
+
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("SSTab1"));
+    tabs_->addTab(buildChannelPage(false), QStringLiteral("Basic"));
+    tabs_->addTab(buildChannelPage(true), QStringLiteral("Advanced"));
+    tabs_->addTab(buildLinkTestPage(), QStringLiteral("Link Test"));
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        form_.tabChanged(index);
+        render();
+    });
+
+    auto* labOptions = new QPushButton(q(form_.item("PassOption").caption));
+    registerItem("PassOption", labOptions, nullptr);
+    connect(labOptions, &QPushButton::clicked, this, [this] {
+        form_.button("PassOption");
+        render();
+    });
+    tabs_->setCornerWidget(labOptions, Qt::TopRightCorner);
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(tabs_);
+    setCentralWidget(central);
+
+    editablePalette_ = QApplication::palette("QLineEdit");
+    lockedPalette_ = editablePalette_;
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        lockedPalette_.setColor(group, QPalette::Base,
+                                editablePalette_.color(group, QPalette::Window));
+
+    timer1_ = std::make_unique<QtFormTimer>(form_.timer1(), [this] {
+        form_.timer1Tick();
+        render();
+    });
+    timer2_ = std::make_unique<QtFormTimer>(form_.timer2(), [this] {
+        form_.timer2Tick();
+        render();
+    });
+    timer3_ = std::make_unique<QtFormTimer>(form_.timer3(), [this] {
+        form_.timer3Tick();
+        render();
+    });
+
+    // Key preview, focus, key-up and pointer events of the window's controls.
+    QCoreApplication::instance()->installEventFilter(this);
+    renderState();
+}
+
+MainWindow::~MainWindow() {
+    QCoreApplication::instance()->removeEventFilter(this);
+    // The children outlive this object's members while they are destroyed: their last
+    // signals (a tab page removed, a focus change) must not reach the form any more.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
+
+void MainWindow::load() {
+    form_.load();
+    render();
+}
+
+void MainWindow::showTab(int index) {
+    tabs_->setCurrentIndex(index);
+}
+
+// ---- rendering ------------------------------------------------------------------------------
+
+void MainWindow::render() {
+    renderState();
+    if (auto target = form_.takeFocusRequest()) {
+        const FocusTarget t = *target;
+        QMetaObject::invokeMethod(
+            this, [this, t] { applyFocus(t); }, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::renderState() {
+    const QString title = q(form_.windowCaption());
+    if (windowTitle() != title) setWindowTitle(title);
+    for (Cell& cell : cells_)
+        renderCell(cell);
+    for (Item& item : items_)
+        renderItem(item);
+    for (Cover& cover : covers_)
+        renderCover(cover);
+    if (tabs_->currentIndex() != form_.currentTab()) {
+        const QSignalBlocker block(tabs_);
+        tabs_->setCurrentIndex(form_.currentTab());
+    }
+    if (ltTabs_->currentIndex() != form_.ltTab()) {
+        const QSignalBlocker block(ltTabs_);
+        ltTabs_->setCurrentIndex(form_.ltTab());
+    }
+}
+
+void MainWindow::renderCell(Cell& cell) {
+    const ControlState& s = form_.row(cell.ctl, cell.row);
+    QWidget* w = cell.widget;
+    const QSignalBlocker block(w);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // Compared with what the field shows: resetting the same text would move the caret.
+        const QString text = q(s.text);
+        if (edit->text() != text) edit->setText(text);
+        if (!cell.drawn || s.locked != cell.shown.locked) {
+            edit->setReadOnly(s.locked);
+            edit->setPalette(s.locked ? lockedPalette_ : editablePalette_);
+        }
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        if (box->isChecked() != s.checked) box->setChecked(s.checked);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (!cell.drawn || s.text != cell.shown.text) label->setText(q(s.text));
+    }
+    if (!cell.drawn || s.enabled != cell.shown.enabled) w->setEnabled(s.enabled);
+    if (!cell.drawn || s.visible != cell.shown.visible) w->setVisible(s.visible);
+    cell.shown = s;
+    cell.drawn = true;
+}
+
+void MainWindow::renderItem(Item& item) {
+    for (const Cover& cover : covers_)
+        if (cover.name == item.name) return; // placed by renderCover
+    const ItemState& s = form_.item(item.name);
+    const bool textChanged = item.hasText && (!item.drawn || s.caption != item.shown.caption);
+    const bool enabledChanged = !item.drawn || s.enabled != item.shown.enabled;
+    const bool visibleChanged = !item.drawn || s.visible != item.shown.visible;
+    if (QAction* a = item.action) {
+        const QSignalBlocker block(a);
+        if (textChanged) a->setText(q(s.caption));
+        if (a->isCheckable() && a->isChecked() != s.checked) a->setChecked(s.checked);
+        if (enabledChanged) a->setEnabled(s.enabled);
+        if (visibleChanged) a->setVisible(s.visible);
+    } else if (QWidget* w = item.widget) {
+        const QSignalBlocker block(w);
+        if (textChanged) {
+            if (auto* button = qobject_cast<QPushButton*>(w))
+                button->setText(q(s.caption));
+            else if (auto* label = qobject_cast<QLabel*>(w))
+                label->setText(q(s.caption));
+        }
+        if (enabledChanged) w->setEnabled(s.enabled);
+        if (visibleChanged) w->setVisible(s.visible);
+    }
+    item.shown = s;
+    item.drawn = true;
+}
+
+void MainWindow::renderCover(Cover& cover) {
+    const int usable = std::clamp(form_.usableChannels(), 0, MainForm::kRows);
+    const bool show = form_.item(cover.name).visible && usable < MainForm::kRows;
+    if (show && cover.from != usable) {
+        // Over rows usable+1..6 (grid row 0 holds the headers), the full width.
+        cover.grid->removeWidget(cover.frame);
+        cover.grid->addWidget(cover.frame, usable + 1, 0, MainForm::kRows - usable, cover.columns);
+        cover.frame->raise();
+        cover.from = usable;
+    }
+    if (show != cover.shown) {
+        cover.frame->setVisible(show);
+        cover.shown = show;
+    }
+}
+
+void MainWindow::applyFocus(const FocusTarget& target) {
+    QWidget* w = widgetOf(target);
+    if (w && w->isEnabled()) w->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- lookups ------------------------------------------------------------------------------
+
+MainWindow::Cell* MainWindow::cellOf(const QObject* o) {
+    auto found = cellIndex_.find(o);
+    return found == cellIndex_.end() ? nullptr : &cells_[found->second];
+}
+
+MainWindow::Item* MainWindow::itemOf(const QObject* o) {
+    auto found = itemIndex_.find(o);
+    return found == itemIndex_.end() ? nullptr : &items_[found->second];
+}
+
+std::optional<FocusTarget> MainWindow::targetOf(const QWidget* w) const {
+    if (!w) return std::nullopt;
+    if (auto found = cellIndex_.find(w); found != cellIndex_.end()) {
+        const Cell& cell = cells_[found->second];
+        return FocusTarget{cell.ctl, cell.row, {}};
+    }
+    if (auto found = itemIndex_.find(w); found != itemIndex_.end())
+        return FocusTarget{Ctl::Count, 0, items_[found->second].name};
+    return std::nullopt;
+}
+
+QWidget* MainWindow::widgetOf(const FocusTarget& target) const {
+    if (target.ctl != Ctl::Count) {
+        if (target.row < 0 || target.row >= MainForm::kRows) return nullptr;
+        return cellWidgets_[static_cast<std::size_t>(target.ctl)]
+                           [static_cast<std::size_t>(target.row)];
+    }
+    auto found = itemByName_.find(target.name);
+    return found == itemByName_.end() ? nullptr : items_[found->second].widget;
+}
+
+// ---- events --------------------------------------------------------------------------------
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // The key preview sees a key once, when it is delivered to the focused control
+        // of this window (or to the window itself when nothing has the focus).
+        QWidget* focus = QApplication::focusWidget();
+        const bool ours = focus ? watched == focus && focus->window() == this : watched == this;
+        if (ours) return keyPreview(static_cast<QKeyEvent*>(event));
+        break;
+    }
+    case QEvent::KeyRelease:
+        if (Cell* cell = cellOf(watched); cell && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            form_.keyUp(cell->ctl, cell->row);
+            render();
+        }
+        break;
+    case QEvent::FocusIn: {
+        if (ignoredFocusReason(static_cast<QFocusEvent*>(event)->reason())) break;
+        if (Cell* cell = cellOf(watched)) {
+            form_.focusIn(cell->ctl, cell->row);
+            render();
+            if (auto* edit = qobject_cast<QLineEdit*>(cell->widget)) {
+                // After the mouse press that gave the focus has placed the caret.
+                QPointer<QLineEdit> guard(edit);
+                QMetaObject::invokeMethod(
+                    this,
+                    [guard] {
+                        if (guard && guard->hasFocus() && !guard->hasSelectedText())
+                            guard->selectAll();
+                    },
+                    Qt::QueuedConnection);
+            }
+        } else if (Item* item = itemOf(watched); item && item->widget) {
+            form_.focusInItem(item->name);
+            render();
+        }
+        break;
+    }
+    case QEvent::FocusOut:
+        if (ignoredFocusReason(static_cast<QFocusEvent*>(event)->reason())) break;
+        if (Cell* cell = cellOf(watched)) {
+            form_.focusOut(cell->ctl, cell->row);
+            render();
+        }
+        break;
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+        if (Cell* cell = cellOf(watched)) {
+            form_.mouseMove(cell->ctl, cell->row);
+            render();
+        } else if (Item* item = itemOf(watched); item && item->widget) {
+            form_.mouseMoveItem(item->name);
+            render();
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == tabs_->tabBar()) {
+            form_.tabMousePress();
+            render();
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == tabs_->tabBar()) {
+            form_.tabMouseRelease();
+            render();
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::keyPreview(QKeyEvent* event) {
+    KeyContext key;
+    key.key = keyOf(event->key());
+    key.shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    key.alt = event->modifiers().testFlag(Qt::AltModifier);
+    key.ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    QWidget* focus = QApplication::focusWidget();
+    auto* edit = qobject_cast<QLineEdit*>(focus);
+    if (edit) {
+        key.caret = edit->cursorPosition();
+        key.textLength = static_cast<int>(edit->text().size());
+        key.hasSelection = edit->hasSelectedText();
+    }
+    const KeyOutcome outcome = form_.keyDown(key, targetOf(focus));
+    if (edit && outcome.setCaret >= 0) edit->setCursorPosition(outcome.setCaret);
+    bool consumed = outcome.consumed;
+    if (!consumed && event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        openHelp();
+        consumed = true;
+    }
+    render();
+    return consumed;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!quitting_) form_.windowClosing();
+    if (help_) help_->close();
+    event->accept();
+}
+
+// ---- what the form asks of its window ---------------------------------------------------------
+
+void MainWindow::beep() {
+    SystemBeep::beep();
+}
+
+MsgAnswer MainWindow::messageBox(const MessageBoxRequest& request) {
+    renderState(); // what the handler has set so far shows behind the box
+    QMessageBox box(this);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    switch (request.icon) {
+    case MsgIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MsgIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    }
+    box.setWindowTitle(q(request.title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(q(request.text));
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    MsgAnswer dismissed = MsgAnswer::Ok; // the answer of Escape or the close box
+    switch (request.buttons) {
+    case MsgButtons::Ok:
+        break;
+    case MsgButtons::YesNo:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        dismissed = MsgAnswer::No;
+        break;
+    case MsgButtons::YesNoCancel:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        dismissed = MsgAnswer::Cancel;
+        break;
+    }
+    box.setStandardButtons(buttons);
+    const QMessageBox::StandardButton preferred = standardButtonOf(request.defaultAnswer);
+    if (buttons.testFlag(preferred)) box.setDefaultButton(preferred);
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok:
+        return MsgAnswer::Ok;
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Cancel:
+        return MsgAnswer::Cancel;
+    default:
+        return dismissed;
+    }
+}
+
+QString MainWindow::startFolder() const {
+    if (!folder_.isEmpty()) return folder_;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+std::optional<std::string> MainWindow::openFileDialog(const std::string& preset) {
+    renderState();
+    QFileDialog dialog(this, QStringLiteral("Open"), startFolder());
+    dialog.setObjectName(QStringLiteral("CommonDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    applyPreset(dialog, preset);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
+    folder_ = QFileInfo(path).absolutePath();
+    return QFile::encodeName(path).toStdString();
+}
+
+std::optional<std::string> MainWindow::saveFileDialog(const std::string& preset) {
+    renderState();
+    QFileDialog dialog(this, QStringLiteral("Save As"), startFolder());
+    dialog.setObjectName(QStringLiteral("CommonDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The form asks "File Already Existing, OVERWRITE ?" itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    applyPreset(dialog, preset);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
+    folder_ = QFileInfo(path).absolutePath();
+    return QFile::encodeName(path).toStdString();
+}
+
+void MainWindow::sendTab(bool backwards) {
+    // Like a key stroke put in the queue: it acts after the running handler.
+    QMetaObject::invokeMethod(
+        this, [this, backwards] { focusNextPrevChild(!backwards); }, Qt::QueuedConnection);
+}
+
+void MainWindow::showEditPopup() {
+    renderState();
+    editMenu_->popup(QCursor::pos());
+}
+
+void MainWindow::openCodeDialog() {
+    CodeDialog dialog(this);
+    connect(&dialog, &CodeDialog::entered, this,
+            [this](const QString& text) { form_.codeDialogEnter(text.toStdString()); });
+    connect(&dialog, &CodeDialog::closing, this,
+            [this](const QString& text) { form_.codeDialogClosed(text.toStdString()); });
+    dialog.exec();
+    render();
+}
+
+void MainWindow::openAbout() {
+    AboutDialog about(QString::fromLatin1(MainForm::kProgramName),
+                      QString::fromLatin1(TELIM_VERSION), this);
+    about.exec();
+}
+
+void MainWindow::openHelp() {
+    if (!help_) help_ = new HelpBrowser(this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void MainWindow::openWebPage() {
+    // A missing browser is not an error of this program.
+    QDesktopServices::openUrl(QUrl(q(form_.settings().webAddress)));
+}
+
+void MainWindow::openPortSelector() {}
+
+void MainWindow::openServiceWindow() {}
+
+void MainWindow::quit() {
+    quitting_ = true;
+    if (help_) help_->close();
+    QCoreApplication::exit(0);
+}
+
+} // namespace telim

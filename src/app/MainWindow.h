@@ -1,0 +1,147 @@
+#pragma once
+// The main window: renders the main form's state into widgets and forwards the user's
+// events to it as intents. The form decides everything; the window remembers only what
+// it drew last, so that a render touches a widget only where the form's state changed.
+//
+// Widgets carry the form's names: per-channel controls "<Ctl>_<row>" (SysCode_0 ..
+// SysCode_5), the others their item names (ReadData, ErrMsg1, banda_nove, ...).
+#include "forms/MainForm.h"
+
+#include <QMainWindow>
+#include <QPalette>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QFrame;
+class QGridLayout;
+class QKeyEvent;
+class QLayout;
+class QMenu;
+class QTabWidget;
+
+namespace telim {
+
+class HelpBrowser;
+class QtFormTimer;
+
+class MainWindow : public QMainWindow, public MainFormView {
+    Q_OBJECT
+public:
+    explicit MainWindow(FormSettings settings = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    /// The presentation model behind the window.
+    MainForm& form() { return form_; }
+    /// Runs the form's load sequence and shows its state.
+    void load();
+    /// Brings every widget in line with the form, then applies the form's focus request.
+    void render();
+    /// Shows tab `index` of the main tab strip, as a click on it would.
+    void showTab(int index);
+    /// The Edit pop-up menu (not in the menu bar).
+    QMenu* editMenu() const { return editMenu_; }
+
+    // ---- what the form asks of its window -------------------------------------------
+    void beep() override;
+    MsgAnswer messageBox(const MessageBoxRequest& request) override;
+    std::optional<std::string> openFileDialog(const std::string& preset) override;
+    std::optional<std::string> saveFileDialog(const std::string& preset) override;
+    void sendTab(bool backwards) override;
+    void showEditPopup() override;
+    void openCodeDialog() override;
+    void openAbout() override;
+    void openHelp() override;
+    void openWebPage() override;
+    /// The serial port selector comes with the device link; nothing opens yet.
+    void openPortSelector() override;
+    /// The service window comes with the service functions; nothing opens yet.
+    void openServiceWindow() override;
+    void quit() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Cell {
+        Ctl ctl;
+        int row;
+        QWidget* widget;
+        ControlState shown;
+        bool drawn = false;
+    };
+    struct Item {
+        std::string name;
+        QWidget* widget = nullptr;
+        QAction* action = nullptr;
+        bool hasText = true;
+        ItemState shown;
+        bool drawn = false;
+    };
+    struct Cover {
+        QGridLayout* grid = nullptr;
+        QFrame* frame = nullptr;
+        std::string name;
+        int columns = 0;
+        int from = -1;
+        bool shown = false;
+    };
+
+    // building (MainWindowLayout.cpp)
+    void buildMenus();
+    QWidget* buildChannelPage(bool advanced);
+    QWidget* buildLinkTestPage();
+    QLayout* buildFooter(QWidget* page, int tab, bool withButtons);
+    QWidget* makeCell(Ctl c, int r, QWidget* parent);
+    void registerCell(Ctl c, int r, QWidget* w);
+    void registerItem(const std::string& name, QWidget* w, QAction* a, bool hasText = true);
+    QAction* makeAction(QMenu* menu, const std::string& name, bool checkable);
+    QMenu* makeMenu(QWidget* owner, const std::string& name);
+
+    // rendering
+    void renderState();
+    void renderCell(Cell& cell);
+    void renderItem(Item& item);
+    void renderCover(Cover& cover);
+    void applyFocus(const FocusTarget& target);
+
+    // events
+    bool keyPreview(QKeyEvent* event);
+    std::optional<FocusTarget> targetOf(const QWidget* w) const;
+    QWidget* widgetOf(const FocusTarget& target) const;
+    Cell* cellOf(const QObject* o);
+    Item* itemOf(const QObject* o);
+    QString startFolder() const;
+
+    MainForm form_;
+    std::vector<Cell> cells_;
+    std::map<const QObject*, std::size_t> cellIndex_;
+    std::array<std::array<QWidget*, MainForm::kRows>, kCtlCount> cellWidgets_{};
+    std::vector<Item> items_;
+    std::map<const QObject*, std::size_t> itemIndex_;
+    std::map<std::string, std::size_t> itemByName_;
+    std::array<Cover, 2> covers_{};
+    QTabWidget* tabs_ = nullptr;
+    QTabWidget* ltTabs_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QPointer<HelpBrowser> help_;
+    QString folder_;
+    QPalette editablePalette_;
+    QPalette lockedPalette_;
+    std::unique_ptr<QtFormTimer> timer1_;
+    std::unique_ptr<QtFormTimer> timer2_;
+    std::unique_ptr<QtFormTimer> timer3_;
+    bool quitting_ = false;
+};
+
+} // namespace telim
