@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -89,6 +90,26 @@ void PseudoTerminal::close() {
     clients_ = 0;
     wasHungUp_ = false;
     slavePath_.clear();
+}
+
+void PseudoTerminal::hangUp(int holdMs) {
+    if (master_ < 0) return;
+    // The bytes still waiting at the slave are seen from a descriptor of our own.
+    const int slave = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave >= 0) {
+        // The system hands bytes to the slave a moment after they were written: only a
+        // count of 0 seen after that moment means the client has read them.
+        constexpr int kStepMs = 5;
+        constexpr int kSettleMs = 20;
+        for (int waited = 0; waited < holdMs; waited += kStepMs) {
+            int pending = 0;
+            if (ioctl(slave, FIONREAD, &pending) != 0) break;
+            if (pending <= 0 && waited >= kSettleMs) break;
+            ::poll(nullptr, 0, kStepMs);
+        }
+        ::close(slave);
+    }
+    close();
 }
 
 bool PseudoTerminal::checkLineClosed() {

@@ -28,6 +28,10 @@ public:
     /// Closes the master side: a client still holding the slave sees the line go dead.
     void close();
 
+    /// Hangs the line up once the client has read what was sent to it, or after `holdMs`:
+    /// closing at once would make the system throw away bytes the client has not read yet.
+    void hangUp(int holdMs);
+
     /// True while a pair is open.
     bool isOpen() const { return master_ >= 0; }
 

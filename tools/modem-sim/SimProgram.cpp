@@ -52,6 +52,9 @@ bool installSignals(std::string* error) {
 
 // While the line is hung up (no client), the master is not waited on: look again this often.
 constexpr int kHungUpRecheckMs = 20;
+// A hangup waits at most this long for the client to read the half answer: longer than the
+// utility's longest answer wait (1200 ms for a write).
+constexpr int kHangupHoldMs = 1500;
 // A terminal in the background is looked at again this often, in case it comes to the front.
 constexpr int kBackgroundRecheckMs = 1000;
 
@@ -211,7 +214,7 @@ void SimProgram::serve(std::int64_t nowMs) {
     if (modem_.takeHangup()) {
         flushLog();
         log("hanging up " + pty_.slavePath());
-        pty_.close();
+        pty_.hangUp(kHangupHoldMs);
         if (openLine()) log("the line is back on " + pty_.slavePath());
     }
     flushLog();

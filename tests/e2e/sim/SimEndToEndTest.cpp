@@ -1,0 +1,237 @@
+// telim-modem-sim as a client meets it: started as a program, its device read from the first
+// line of its output, opened as a serial port at 9600,n,8,1. Every wait polls against a
+// deadline; the waits for "no answer" are the utility's own (350 ms for a read).
+#include "PtyLine.h"
+#include "SimProcess.h"
+#include "device/ConfigModeFrame.h"
+#include "device/ConfigurationImage.h"
+#include "device/ReadAnswer.h"
+#include "device/WriteAck.h"
+#include "files/ConfigFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdlib.h>
+
+using namespace telim;
+using namespace telim::e2e;
+
+namespace {
+
+constexpr int kReadWaitMs = 350;        // the utility's wait for a read answer
+constexpr int kAnswerDeadlineMs = 3000; // generous: the machine may be busy
+
+/// Why pseudo-terminals cannot be used here, or empty when they can.
+std::string ptyUnavailable() {
+    const int fd = posix_openpt(O_RDWR | O_NOCTTY);
+    if (fd < 0) return std::string("posix_openpt: ") + std::strerror(errno);
+    const bool ok = grantpt(fd) == 0 && unlockpt(fd) == 0 && ptsname(fd) != nullptr;
+    ::close(fd);
+    return ok ? "" : "grantpt/unlockpt failed";
+}
+
+/// A started simulator and its device path; skips the test when ptys are not available.
+struct Started {
+    std::unique_ptr<SimProcess> sim;
+    std::string path;
+};
+
+Started startSim(const std::vector<std::string>& args) {
+    Started s;
+    s.sim = std::make_unique<SimProcess>(args);
+    if (!s.sim->started()) return s;
+    s.path = s.sim->nextLine();
+    return s;
+}
+
+#define START_SIM_OR_SKIP(var, ...)                                                                \
+    const std::string whyNoPty = ptyUnavailable();                                                 \
+    if (!whyNoPty.empty()) GTEST_SKIP() << "pseudo-terminals are not available: " << whyNoPty;     \
+    Started var = startSim(__VA_ARGS__);                                                           \
+    ASSERT_TRUE(var.sim->started()) << "cannot start " << TELIM_MODEM_SIM;                         \
+    if (var.path.empty() && var.sim->errorOutputHas("cannot open a pseudo-terminal", 500))         \
+        GTEST_SKIP() << "the simulator cannot open a pseudo-terminal: " << var.sim->errorOutput(); \
+    ASSERT_EQ(var.path.rfind("/dev/", 0), 0u) << "first line: " << var.path << "\n"                \
+                                              << var.sim->errorOutput()
+
+/// Switches the modem into configuration mode; the acknowledge must be sound.
+void enterConfigMode(PtyLine& line) {
+    ASSERT_TRUE(line.send(configModeFrame()));
+    const Bytes ack = line.receive(2, kAnswerDeadlineMs);
+    ASSERT_TRUE(isConfigModeAck(ack)) << hexUpper(ack);
+}
+
+/// Reads the configuration: the whole 145-byte answer, judged as the utility judges it.
+Bytes readImage(PtyLine& line) {
+    EXPECT_TRUE(line.send(readCommand()));
+    const Bytes answer = line.receive(kReadAnswerSize, kAnswerDeadlineMs);
+    const ReadAnswer judged = judgeReadAnswer(answer);
+    EXPECT_TRUE(judged.accepted()) << judged.message;
+    return Bytes(answer.begin(), answer.begin() + std::min<std::size_t>(answer.size(), 144));
+}
+
+/// The table of an image.
+ChannelTable tableOf(const Bytes& image) {
+    ChannelTable t;
+    for (int c = 0; c < 6 && image.size() >= 144; ++c)
+        for (int n = 1; n <= 24; ++n)
+            t.at(c, n) = image[static_cast<std::size_t>(24 * c + n - 1)];
+    return t;
+}
+
+/// Some edits a technician might make: system codes, addresses, repetitions.
+void edit(ChannelTable& t) {
+    for (int c = 0; c < 6; ++c) {
+        t.at(c, 10) = static_cast<std::uint8_t>(40 + c);
+        t.at(c, 11) = static_cast<std::uint8_t>(7 + c);
+        t.at(c, 20) = 3;
+    }
+}
+
+std::string tempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() /
+            (name + "-" + std::to_string(::getpid()) + ".qcf"))
+        .string();
+}
+
+} // namespace
+
+TEST(SimEndToEnd, ConfigModeReadWriteAndReadBack) {
+    START_SIM_OR_SKIP(s, {"--band", "9"});
+    PtyLine line(s.path);
+    ASSERT_TRUE(line.ok()) << s.path;
+
+    // Not in configuration mode yet: the read goes unanswered.
+    ASSERT_TRUE(line.send(readCommand()));
+    EXPECT_TRUE(line.receive(1, kReadWaitMs).empty());
+
+    enterConfigMode(line);
+    ChannelTable table = tableOf(readImage(line));
+    EXPECT_EQ(table.at(0, 1) >> 4, 9);
+
+    edit(table);
+    const Bytes frame = writeFrame(table);
+    ASSERT_TRUE(line.send(frame));
+    const Bytes ack = line.receive(2, kAnswerDeadlineMs);
+    const WriteAck judged = judgeWriteAck(ack, 3, false);
+    EXPECT_TRUE(judged.accepted()) << judged.message;
+
+    const Bytes back = readImage(line);
+    EXPECT_EQ(back, Bytes(frame.begin() + 1, frame.end()));
+}
+
+TEST(SimEndToEnd, ClosingThePortLeavesConfigMode) {
+    START_SIM_OR_SKIP(s, {"--delay", "1-5"});
+    {
+        PtyLine line(s.path);
+        ASSERT_TRUE(line.ok());
+        enterConfigMode(line);
+        EXPECT_EQ(readImage(line).size(), 144u);
+    }
+    PtyLine again(s.path);
+    ASSERT_TRUE(again.ok());
+    ASSERT_TRUE(again.send(readCommand()));
+    EXPECT_TRUE(again.receive(1, kReadWaitMs).empty());
+    enterConfigMode(again);
+    EXPECT_EQ(readImage(again).size(), 144u);
+}
+
+TEST(SimEndToEnd, SavesOnStopAndStartsFromTheSavedFile) {
+    const std::string file = tempPath("telim-sim-save");
+    std::filesystem::remove(file);
+    Bytes written;
+    {
+        START_SIM_OR_SKIP(s, {"--band", "14", "--second-family", "--save", file});
+        PtyLine line(s.path);
+        ASSERT_TRUE(line.ok());
+        enterConfigMode(line);
+        ChannelTable table = tableOf(readImage(line));
+        edit(table);
+        const Bytes frame = writeFrame(table);
+        ASSERT_TRUE(line.send(frame));
+        const Bytes ack = line.receive(2, kAnswerDeadlineMs);
+        EXPECT_TRUE(judgeWriteAck(ack, 4, true).accepted()) << hexUpper(ack);
+        written.assign(frame.begin() + 1, frame.end());
+        s.sim->signal(SIGTERM);
+        EXPECT_EQ(s.sim->waitExit(5000), 0) << s.sim->errorOutput();
+    }
+    const ConfigFileResult saved = ConfigFile::read(file);
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(saved.data().subBand, 14);
+    for (int c = 0; c < 6; ++c)
+        for (int n = 1; n <= 22; ++n)
+            EXPECT_EQ(saved.data().byte(c, n), written[static_cast<std::size_t>(24 * c + n - 1)]);
+
+    START_SIM_OR_SKIP(s2, {"--file", file, "--delay", "1-5"});
+    PtyLine line(s2.path);
+    ASSERT_TRUE(line.ok());
+    enterConfigMode(line);
+    EXPECT_EQ(readImage(line), written);
+    std::filesystem::remove(file);
+}
+
+TEST(SimEndToEnd, HangupSendsHalfAnAnswerThenTheLineComesBackElsewhere) {
+    START_SIM_OR_SKIP(s, {"--fault", "hangup", "--fault-on", "read", "--delay", "1-5"});
+    PtyLine line(s.path);
+    ASSERT_TRUE(line.ok());
+    enterConfigMode(line);
+    ASSERT_TRUE(line.send(readCommand()));
+    const Bytes half = line.receive(kReadAnswerSize, kAnswerDeadlineMs);
+    EXPECT_EQ(half.size(), 72u);
+    EXPECT_TRUE(line.hungUp());
+    // The new device is announced on a new line of the output.
+    const std::string next = s.sim->nextLine();
+    ASSERT_EQ(next.rfind("/dev/", 0), 0u) << next;
+    line.close();
+    PtyLine again(next);
+    ASSERT_TRUE(again.ok()) << next;
+    enterConfigMode(again);
+}
+
+TEST(SimEndToEnd, MalformedFramesAreReportedOnTheErrorOutput) {
+    START_SIM_OR_SKIP(s, {"--delay", "1-5"});
+    PtyLine line(s.path);
+    ASSERT_TRUE(line.ok());
+    Bytes frame = configModeFrame();
+    frame[23] ^= 0x01;
+    frame[47] ^= 0x01;
+    ASSERT_TRUE(line.send(frame));
+    EXPECT_TRUE(line.receive(1, kReadWaitMs).empty());
+    EXPECT_TRUE(
+        s.sim->errorOutputHas("bad frame: configuration-mode frame: checksum bytes 0x39 0x06"))
+        << s.sim->errorOutput();
+}
+
+TEST(SimEndToEnd, ProgramRunsForItsTimeAndExplainsItself) {
+    const std::string whyNoPty = ptyUnavailable();
+    if (!whyNoPty.empty()) GTEST_SKIP() << "pseudo-terminals are not available: " << whyNoPty;
+    {
+        SimProcess sim({"--exit-after", "0.2"});
+        ASSERT_TRUE(sim.started());
+        EXPECT_EQ(sim.nextLine().rfind("/dev/", 0), 0u);
+        EXPECT_EQ(sim.waitExit(5000), 0);
+        EXPECT_NE(sim.errorOutput().find("sub-band 9, variant 3, first family"), std::string::npos)
+            << sim.errorOutput();
+    }
+    {
+        SimProcess help({"--help"});
+        EXPECT_EQ(help.nextLine(), "usage: telim-modem-sim [options]");
+        EXPECT_EQ(help.waitExit(5000), 0);
+    }
+    {
+        SimProcess wrong({"--band", "15"});
+        EXPECT_EQ(wrong.waitExit(5000), 2);
+        EXPECT_NE(wrong.errorOutput().find("--band needs a sub-band 1..14"), std::string::npos);
+    }
+    {
+        SimProcess missing({"--file", "/nonexistent/telim.qcf"});
+        EXPECT_EQ(missing.waitExit(5000), 1);
+        EXPECT_NE(missing.errorOutput().find("File not found"), std::string::npos)
+            << missing.errorOutput();
+    }
+}
