@@ -2,6 +2,7 @@
 
 #include "cli/HeadlessView.h"
 #include "cli/Options.h"
+#include "cli/SaveAs.h"
 #include "forms/MainForm.h"
 #include "model/Variants.h"
 
@@ -43,25 +44,14 @@ int DefaultsCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     }
 
     HeadlessView view(err);
-    view.overwrite = opts.has("--force");
     MainForm form(view);
     form.load();
     if (modelItem) form.runMenuItem(modelItem->item);
     form.runMenuItem(subBandInfo(*subBand)->item);
     if (spacing) form.runMenuItem(*spacing == "25" ? "khz25" : "khz12_5");
     if (port) form.portSelectorOk(*port - 1);
-    view.savePath = *output;
-    const std::size_t boxesBefore = view.boxes.size();
-    form.runMenuItem("saveas");
-    for (std::size_t i = boxesBefore; i < view.boxes.size(); ++i) {
-        if (view.boxes[i].title == "File Overwrite" && !view.overwrite) {
-            err << "telimctl defaults: " << *output << " exists (use --force to replace it)\n";
-            return CommandDispatcher::kFailed;
-        }
-        if (view.boxes[i].buttons == MsgButtons::Ok)
-            return CommandDispatcher::kFailed; // the writer's message is on stderr
-    }
-    return form.activeFileName().empty() ? CommandDispatcher::kFailed : CommandDispatcher::kOk;
+    return saveAs(form, view, *output, opts.has("--force"), err) ? CommandDispatcher::kOk
+                                                                 : CommandDispatcher::kFailed;
 }
 
 } // namespace telim

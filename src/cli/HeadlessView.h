@@ -4,6 +4,7 @@
 // answered by `overwrite`.
 #include "forms/MainFormView.h"
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -33,6 +34,11 @@ public:
     void openPortSelector() override {}
     void openServiceWindow() override {}
     void quit() override {}
+    /// Acts in the remote address dialog while it is "open".
+    std::function<void()> remoteDialog;
+    void openRemoteDialog() override {
+        if (remoteDialog) remoteDialog();
+    }
 
 private:
     std::ostream& err_;

@@ -1,5 +1,9 @@
 #include "cli/ModemSession.h"
 
+#include "cli/ConfigurationReport.h"
+#include "cli/SaveAs.h"
+#include "files/ConfigFileData.h"
+
 #include <ostream>
 
 namespace telim {
@@ -33,6 +37,17 @@ std::string ModemSession::configure(Options& opts) {
     link_ = std::make_unique<PosixSerialLink>(std::move(ports));
     form_->setLink(link_.get());
     return {};
+}
+
+bool ModemSession::saveAs(const std::string& path, bool force) {
+    return telim::saveAs(*form_, view_, path, force, err_);
+}
+
+void ModemSession::printConfiguration(std::ostream& out, bool json) const {
+    const ConfigurationReport report(
+        ConfigFileData::fromTable(form_->currentSubBand(), form_->portNumber(), form_->table()));
+    if (json) report.printJson(out);
+    else report.printTables(out);
 }
 
 std::string ModemSession::status() const { return form_->item("ErrMsg1").caption; }

@@ -34,6 +34,14 @@ public:
     bool exchange(const std::string& button, const std::string& success);
     /// Opens a configuration file as File/Open does; false (message on stderr) when it fails.
     bool openFile(const std::string& path);
+    /// Lets the timers run until `done` holds (or the time runs out); true when it held.
+    bool runUntil(const std::function<bool()>& done, int timeoutMs) {
+        return clock_.runUntil(done, timeoutMs);
+    }
+    /// Save As into `path` (see saveAs); false when nothing was saved.
+    bool saveAs(const std::string& path, bool force);
+    /// Prints the form's configuration as `telimctl show` does (tables or JSON).
+    void printConfiguration(std::ostream& out, bool json) const;
     /// The status line's text.
     std::string status() const;
 

@@ -1,9 +1,7 @@
 #include "cli/ReadWriteCommands.h"
 
-#include "cli/ConfigurationReport.h"
 #include "cli/ModemSession.h"
 #include "device/DeviceMessages.h"
-#include "files/ConfigFileData.h"
 
 #include <ostream>
 
@@ -25,32 +23,14 @@ int ReadCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
     ModemSession session(err);
     if (std::string p = session.configure(opts); !p.empty()) return usage(err, kName, kUsage, p);
     if (!opts.positional().empty()) return usage(err, kName, kUsage, "unexpected '" + opts.positional()[0] + "'");
-    auto output = opts.value("-o");
-    if (!output) output = opts.value("--output");
-
     if (!session.switchOn() || !session.exchange("ReadData", kReadSuccessMessage))
         return CommandDispatcher::kFailed;
     out << session.status() << "\n";
-    MainForm& form = session.form();
-    if (output) {
-        session.view().savePath = *output;
-        session.view().overwrite = opts.has("--force");
-        const std::size_t boxes = session.view().boxes.size();
-        form.runMenuItem("saveas");
-        for (std::size_t i = boxes; i < session.view().boxes.size(); ++i) {
-            const auto& box = session.view().boxes[i];
-            if (box.title == "File Overwrite" && !opts.has("--force")) {
-                err << *output << " exists (use --force to replace it)\n";
-                return CommandDispatcher::kFailed;
-            }
-            if (box.buttons == MsgButtons::Ok) return CommandDispatcher::kFailed;
-        }
-    } else {
-        const ConfigurationReport report(
-            ConfigFileData::fromTable(form.currentSubBand(), form.portNumber(), form.table()));
-        if (opts.has("--json")) report.printJson(out);
-        else report.printTables(out);
-    }
+    auto output = opts.value("-o");
+    if (!output) output = opts.value("--output");
+    if (output) return session.saveAs(*output, opts.has("--force")) ? CommandDispatcher::kOk
+                                                                     : CommandDispatcher::kFailed;
+    session.printConfiguration(out, opts.has("--json"));
     return CommandDispatcher::kOk;
 }
 

@@ -3,6 +3,7 @@
 #include "cli/DefaultsCommand.h"
 #include "cli/FrameCommand.h"
 #include "cli/ReadWriteCommands.h"
+#include "cli/RemoteCommands.h"
 #include "cli/ShowCommand.h"
 
 #include <iostream>
@@ -25,5 +26,9 @@ int main(int argc, char** argv) {
                  telim::ReadCommand::kSummary, telim::ReadCommand::run);
     commands.add(telim::WriteCommand::kName, telim::WriteCommand::kUsage,
                  telim::WriteCommand::kSummary, telim::WriteCommand::run);
+    commands.add(telim::RemoteCommands::kReadName, telim::RemoteCommands::kReadUsage,
+                 telim::RemoteCommands::kReadSummary, telim::RemoteCommands::read);
+    commands.add(telim::RemoteCommands::kWriteName, telim::RemoteCommands::kWriteUsage,
+                 telim::RemoteCommands::kWriteSummary, telim::RemoteCommands::write);
     return commands.run(CommandDispatcher::Args(argv + 1, argv + argc), std::cout, std::cerr);
 }

@@ -1,0 +1,87 @@
+#include "cli/RemoteCommands.h"
+
+#include "cli/ModemSession.h"
+#include "device/DeviceMessages.h"
+
+#include <ostream>
+
+namespace telim {
+
+namespace {
+
+constexpr int kRemoteTimeoutMs = 120000; // five attempts of the longest wait
+
+const std::set<std::string> kRemoteOptions = {"--port",   "--device", "--port-number", "--system",
+                                              "--target", "--digi",   "--pwsavoff"};
+
+/// Runs one remote operation: the dialog's checks on the given values, then the frames.
+/// Returns 0 done, 1 failed, 2 refused input (the dialog's message on stderr).
+int runRemote(ModemSession& session, const Options& opts, bool read, std::ostream& err) {
+    MainForm& form = session.form();
+    bool refused = false;
+    session.view().remoteDialog = [&] {
+        form.remoteDialogLoad();
+        form.remoteFieldEdited(0, opts.value("--system").value_or(""));
+        form.remoteFieldEdited(1, opts.value("--digi").value_or(""));
+        form.remoteFieldEdited(2, opts.value("--target").value_or(""));
+        form.remoteFieldEdited(3, opts.value("--pwsavoff").value_or("0"));
+        if (!form.remoteDialogOk()) {
+            refused = true;
+            form.remoteDialogCancel();
+        }
+    };
+    form.runMenuItem("remoto");
+    if (!session.switchOn()) return CommandDispatcher::kFailed;
+    form.button(read ? "ReadData" : "WriteData");
+    if (refused) {
+        err << session.status() << "\n";
+        return CommandDispatcher::kFailed;
+    }
+    session.runUntil([&] { return !form.timer1().running(); }, kRemoteTimeoutMs);
+    const std::string success = read ? kReadSuccessMessage : kRemoteWriteSuccessMessage;
+    if (session.status() != success) {
+        err << session.status() << "\n";
+        return CommandDispatcher::kFailed;
+    }
+    return CommandDispatcher::kOk;
+}
+
+int usage(std::ostream& err, const char* name, const char* use, const std::string& problem) {
+    err << "telimctl " << name << ": " << problem << "\nusage: telimctl " << name << " " << use << "\n";
+    return CommandDispatcher::kUsage;
+}
+
+} // namespace
+
+int RemoteCommands::read(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err) {
+    std::set<std::string> valued = kRemoteOptions;
+    valued.insert({"-o", "--output"});
+    Options opts(args, valued, {"--json", "--force"});
+    ModemSession session(err);
+    if (std::string p = session.configure(opts); !p.empty()) return usage(err, kReadName, kReadUsage, p);
+    if (!opts.positional().empty())
+        return usage(err, kReadName, kReadUsage, "unexpected '" + opts.positional()[0] + "'");
+    if (const int rc = runRemote(session, opts, true, err); rc != CommandDispatcher::kOk) return rc;
+    out << session.status() << "\n";
+    auto output = opts.value("-o");
+    if (!output) output = opts.value("--output");
+    if (output) return session.saveAs(*output, opts.has("--force")) ? CommandDispatcher::kOk
+                                                                     : CommandDispatcher::kFailed;
+    session.printConfiguration(out, opts.has("--json"));
+    return CommandDispatcher::kOk;
+}
+
+int RemoteCommands::write(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err) {
+    Options opts(args, kRemoteOptions, {});
+    ModemSession session(err);
+    if (std::string p = session.configure(opts); !p.empty()) return usage(err, kWriteName, kWriteUsage, p);
+    if (opts.positional().size() != 1) return usage(err, kWriteName, kWriteUsage, "one FILE to write");
+    const int port = session.form().portNumber();
+    if (!session.openFile(opts.positional()[0])) return CommandDispatcher::kFailed;
+    session.form().setPortNumber(port);
+    if (const int rc = runRemote(session, opts, false, err); rc != CommandDispatcher::kOk) return rc;
+    out << session.status() << "\n";
+    return CommandDispatcher::kOk;
+}
+
+} // namespace telim
