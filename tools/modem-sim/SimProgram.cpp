@@ -124,6 +124,7 @@ int SimProgram::run() {
                                     ? static_cast<std::int64_t>(settings_.exitAfterSeconds * 1000.0)
                                     : -1;
     bool stop = false;
+    bool failed = false;
     while (!stop) {
         const std::int64_t now = nowMs();
         if (exitAt >= 0 && now >= exitAt) {
@@ -133,32 +134,34 @@ int SimProgram::run() {
         serve(now);
         if (!pty_.isOpen()) {
             log("the pseudo-terminal could not be opened again");
+            failed = true;
             break;
         }
 
+        // Wait for input, a signal, or the next thing the modem has to do, whichever first.
         int timeout = waitTimeoutMs(now);
-        if (exitAt >= 0) {
-            const auto left = std::max<std::int64_t>(0, exitAt - now);
-            timeout = timeout < 0 ? static_cast<int>(std::min<std::int64_t>(left, 60000))
-                                  : std::min(timeout,
-                                             static_cast<int>(std::min<std::int64_t>(left, 60000)));
-        }
+        auto capTimeout = [&timeout](std::int64_t ms) {
+            const int cap = static_cast<int>(std::clamp<std::int64_t>(ms, 0, 60000));
+            timeout = timeout < 0 ? cap : std::min(timeout, cap);
+        };
+        if (exitAt >= 0) capTimeout(exitAt - now);
         std::vector<pollfd> fds;
         fds.push_back({gSignalPipe[0], POLLIN, 0});
         const bool watchStdin = stdinWatched();
         if (watchStdin)
             fds.push_back({STDIN_FILENO, POLLIN, 0});
         else if (isatty(STDIN_FILENO))
-            timeout = timeout < 0 ? kBackgroundRecheckMs : std::min(timeout, kBackgroundRecheckMs);
+            capTimeout(kBackgroundRecheckMs);
         if (pty_.watchFd() >= 0) fds.push_back({pty_.watchFd(), POLLIN, 0});
         if (pty_.hungUp())
-            timeout = timeout < 0 ? kHungUpRecheckMs : std::min(timeout, kHungUpRecheckMs);
+            capTimeout(kHungUpRecheckMs);
         else
             fds.push_back({pty_.masterFd(), POLLIN, 0});
 
         const int n = ::poll(fds.data(), static_cast<nfds_t>(fds.size()), timeout);
         if (n < 0 && errno != EINTR) {
             log(std::string("poll: ") + std::strerror(errno));
+            failed = true;
             break;
         }
         if (n <= 0) continue;
@@ -185,7 +188,7 @@ int SimProgram::run() {
     const bool saved = save();
     err_ << "telim-modem-sim: stopped\n";
     err_.flush();
-    return saved ? kOk : kFailed;
+    return saved && !failed ? kOk : kFailed;
 }
 
 bool SimProgram::openLine() {

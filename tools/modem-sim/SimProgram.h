@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace telim {
 
