@@ -2,6 +2,7 @@
 #include "cli/CommandDispatcher.h"
 #include "cli/DefaultsCommand.h"
 #include "cli/FrameCommand.h"
+#include "cli/LinkTestCommand.h"
 #include "cli/ReadWriteCommands.h"
 #include "cli/RemoteCommands.h"
 #include "cli/ShowCommand.h"
@@ -30,5 +31,7 @@ int main(int argc, char** argv) {
                  telim::RemoteCommands::kReadSummary, telim::RemoteCommands::read);
     commands.add(telim::RemoteCommands::kWriteName, telim::RemoteCommands::kWriteUsage,
                  telim::RemoteCommands::kWriteSummary, telim::RemoteCommands::write);
+    commands.add(telim::LinkTestCommand::kName, telim::LinkTestCommand::kUsage,
+                 telim::LinkTestCommand::kSummary, telim::LinkTestCommand::run);
     return commands.run(CommandDispatcher::Args(argv + 1, argv + argc), std::cout, std::cerr);
 }

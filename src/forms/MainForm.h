@@ -179,7 +179,7 @@ public:
         bool signal = false;       // a signal-strength request (else a text frame)
         Bytes sent;                // the frame sent for this cycle
         bool received = false;     // an echo (text) or a 4-byte report (signal) came back
-        std::string remoteRssi, battery, localRssi; // shown values ("" when none came)
+        double remoteRssi = 0, battery = 0, localRssi = 0; // dBm, V, dBm (signal, received)
     };
     const std::vector<LinkCycle>& linkCycles() const { return linkCycles_; }
     int ltTxCount() const { return ltTxCount_; }
@@ -269,8 +269,7 @@ private:
     void ltTestFrameTick();
     void ltSignalTick();
     void ltShowCounters();
-    void ltRecord(bool received, const std::string& r = {}, const std::string& b = {},
-                  const std::string& l = {});
+    void ltRecord(bool received, double remoteRssi = 0, double battery = 0, double localRssi = 0);
     void remoteClick(bool read);
     void remoteSendPath();
     void remoteReadStep();

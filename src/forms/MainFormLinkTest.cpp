@@ -155,7 +155,7 @@ void MainForm::ltShowCounters() {
     it("LTRXCounter").caption = withLeadingBlank(ltRxCount_);
 }
 
-void MainForm::ltRecord(bool received, const std::string& r, const std::string& b, const std::string& l) {
+void MainForm::ltRecord(bool received, double r, double b, double l) {
     if (linkCycles_.size() >= kMaxLoggedCycles) linkCycles_.erase(linkCycles_.begin());
     LinkCycle cycle;
     cycle.timeMs = clock_() - ltStartMs_;
@@ -259,7 +259,7 @@ void MainForm::ltSignalTick() {
         it("LTRSSIRem").caption = report.remoteRssiText;
         it("LTVBattRem").caption = report.batteryText;
         it("LTRSSILoc").caption = report.localRssiText;
-        ltRecord(true, report.remoteRssiText, report.batteryText, report.localRssiText);
+        ltRecord(true, report.remoteRssi, report.battery, report.localRssi);
     } else {
         ltRecord(false);
     }

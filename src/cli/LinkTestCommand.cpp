@@ -1,0 +1,164 @@
+#include "cli/LinkTestCommand.h"
+
+#include "cli/ModemSession.h"
+#include "device/DeviceMessages.h"
+#include "files/AtomicFileWriter.h"
+#include "forms/LinkCycleLog.h"
+#include "model/Bytes.h"
+
+#include <csignal>
+#include <cstdio>
+#include <ostream>
+
+namespace telim {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+extern "C" void onInterrupt(int) { interrupted = 1; }
+
+constexpr int kStepTimeoutMs = 20000;
+constexpr int kMaxCycles = 1000000;
+
+std::string fixed(double v, int decimals) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+/// Splits "A,B,C" into at most seven digipeater boxes; false when there are more.
+bool digiBoxes(const std::string& text, std::vector<std::string>& boxes) {
+    boxes.clear();
+    if (text.empty()) return true;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        boxes.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return boxes.size() <= 7;
+}
+
+void printCycle(std::ostream& out, int n, const MainForm::LinkCycle& c) {
+    out << "cycle " << n << ": ";
+    if (!c.signal) {
+        out << (c.received ? "echo received" : "no echo");
+    } else if (c.received) {
+        out << "remote RSSI " << fixed(c.remoteRssi, 1) << " dBm, battery " << fixed(c.battery, 2)
+            << " V, local RSSI " << fixed(c.localRssi, 1) << " dBm";
+    } else {
+        out << "no data received";
+    }
+    out << "\n";
+}
+
+} // namespace
+
+int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err) {
+    Options opts(args, {"--port", "--device", "--port-number", "--target", "--digi", "--text", "--cycles", "--csv"},
+                 {"--rssi"});
+    ModemSession session(err);
+    std::string problem = session.configure(opts);
+    const auto cycles = opts.integer("--cycles", 1, kMaxCycles);
+    std::vector<std::string> digis;
+    if (problem.empty()) problem = opts.error();
+    if (problem.empty() && !opts.value("--target")) problem = "--target is required";
+    if (problem.empty() && !digiBoxes(opts.value("--digi").value_or(""), digis))
+        problem = "at most 7 digipeaters";
+    if (problem.empty() && !opts.positional().empty()) problem = "unexpected '" + opts.positional()[0] + "'";
+    if (!problem.empty()) {
+        err << "telimctl link-test: " << problem << "\nusage: telimctl link-test " << kUsage << "\n";
+        return CommandDispatcher::kUsage;
+    }
+    const int wanted = cycles.value_or(10);
+    const bool rssi = opts.has("--rssi");
+    MainForm& form = session.form();
+
+    // The input check comes first, as the buttons of "Step 2" would refuse it anyway.
+    form.ltInputEdited("LTTargetInput", *opts.value("--target"));
+    for (std::size_t i = 0; i < digis.size(); ++i)
+        form.ltInputEdited("LTDigiInput" + std::to_string(i + 1), digis[i]);
+    if (auto text = opts.value("--text")) form.ltInputEdited("LTTextInput", *text);
+
+    interrupted = 0;
+    auto previous = std::signal(SIGINT, onInterrupt);
+    auto previousTerm = std::signal(SIGTERM, onInterrupt);
+    const auto stop = [] { return interrupted != 0; };
+
+    if (!session.switchOn()) return CommandDispatcher::kFailed;
+    // Step 1.
+    form.tabChanged(2);
+    form.ltTabChanged(0);
+    form.button("LTSaveCfg");
+    session.runUntil([&] { return stop() || (form.ltTab() == 1 && !form.timer3().running() &&
+                                              !form.timer1().running()); },
+                     kStepTimeoutMs);
+    bool ok = form.ltTab() == 1;
+    if (!ok) {
+        err << "Step 1 failed: " << session.status() << "\n";
+    } else {
+        out << "Step 1: configuration kept, link-test configuration written\n";
+        // Step 2.
+        const std::string button = rssi ? "LTRSSIStartStop" : "LTStartTest";
+        const std::string running = rssi ? "Stop" : "Stop Test";
+        form.button(button);
+        if (form.item(button).caption != running) {
+            err << session.status() << "\n";
+            ok = false;
+        } else {
+            std::size_t shown = 0;
+            // The text test sends its last frame before the stop; its answer is judged by
+            // the tick that finishes the stop. The signal measurement stops at once.
+            const auto enough = [&] {
+                return rssi ? static_cast<int>(form.linkCycles().size()) >= wanted
+                            : form.ltTxCount() >= wanted;
+            };
+            while (!stop() && !enough()) {
+                const std::size_t before = form.linkCycles().size();
+                session.runUntil([&] { return stop() || form.linkCycles().size() > before; },
+                                 form.ltTimeout() + 5000);
+                if (form.linkCycles().size() == before) break;
+                for (; shown < form.linkCycles().size(); ++shown)
+                    printCycle(out, static_cast<int>(shown + 1), form.linkCycles()[shown]);
+            }
+            form.button(button); // stop
+            if (!rssi) session.runUntil([&] { return !form.timer3().running(); }, form.ltTimeout() + 5000);
+            for (; shown < form.linkCycles().size(); ++shown)
+                printCycle(out, static_cast<int>(shown + 1), form.linkCycles()[shown]);
+        }
+    }
+    if (interrupted) out << "interrupted: restoring the modem's configuration\n";
+    // Exit / Restore, whatever happened after Step 1 began.
+    interrupted = 0;
+    if (form.ltTab() == 1) {
+        form.button("LTExitRestore");
+        session.runUntil([&] { return form.currentTab() == 0 || (!form.timer1().running() &&
+                                                                  !form.timer3().running()); },
+                         kStepTimeoutMs);
+    }
+    std::signal(SIGINT, previous);
+    std::signal(SIGTERM, previousTerm);
+    const bool restored = form.currentTab() == 0 && session.status() == kWriteSuccessMessage;
+
+    const LinkSummary s = summarizeLinkCycles(form.linkCycles());
+    out << "sent " << s.sent << ", received " << s.received << ", loss " << fixed(s.lossPercent, 1) << " %\n";
+    if (s.reports > 0)
+        out << "remote RSSI min/avg/max " << fixed(s.remoteMin, 1) << "/" << fixed(s.remoteAvg, 1) << "/"
+            << fixed(s.remoteMax, 1) << " dBm, local RSSI min/avg/max " << fixed(s.localMin, 1) << "/"
+            << fixed(s.localAvg, 1) << "/" << fixed(s.localMax, 1) << " dBm\n";
+    if (auto csv = opts.value("--csv")) {
+        const FileWriteResult w = AtomicFileWriter::write(*csv, linkCyclesCsv(form.linkCycles()));
+        if (!w.ok) err << *csv << ": " << w.description << "\n";
+    }
+    if (form.ltTab() == 1 || form.currentTab() == 2) {
+        if (restored) {
+            out << "Exit / Restore: " << session.status() << "\n";
+        } else {
+            err << "Exit / Restore failed: " << session.status() << "\n";
+        }
+    }
+    return ok && restored ? CommandDispatcher::kOk : CommandDispatcher::kFailed;
+}
+
+} // namespace telim

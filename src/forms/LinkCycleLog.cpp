@@ -1,0 +1,57 @@
+#include "forms/LinkCycleLog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace telim {
+
+namespace {
+std::string fixed(double v, int decimals) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+} // namespace
+
+std::string linkCyclesCsv(const std::vector<MainForm::LinkCycle>& cycles) {
+    std::string out = "time_ms,frame_sent,echo_received,remote_rssi_dbm,remote_battery_v,local_rssi_dbm\n";
+    for (const auto& c : cycles) {
+        out += std::to_string(c.timeMs) + "," + hexUpper(c.sent) + "," + (c.received ? "1" : "0") + ",";
+        if (c.signal && c.received)
+            out += fixed(c.remoteRssi, 1) + "," + fixed(c.battery, 2) + "," + fixed(c.localRssi, 1);
+        else
+            out += ",,";
+        out += "\n";
+    }
+    return out;
+}
+
+LinkSummary summarizeLinkCycles(const std::vector<MainForm::LinkCycle>& cycles) {
+    LinkSummary s;
+    double remoteSum = 0, localSum = 0;
+    for (const auto& c : cycles) {
+        ++s.sent;
+        if (!c.received) continue;
+        ++s.received;
+        if (!c.signal) continue;
+        if (s.reports == 0) {
+            s.remoteMin = s.remoteMax = c.remoteRssi;
+            s.localMin = s.localMax = c.localRssi;
+        }
+        ++s.reports;
+        s.remoteMin = std::min(s.remoteMin, c.remoteRssi);
+        s.remoteMax = std::max(s.remoteMax, c.remoteRssi);
+        s.localMin = std::min(s.localMin, c.localRssi);
+        s.localMax = std::max(s.localMax, c.localRssi);
+        remoteSum += c.remoteRssi;
+        localSum += c.localRssi;
+    }
+    if (s.sent > 0) s.lossPercent = 100.0 * (s.sent - s.received) / s.sent;
+    if (s.reports > 0) {
+        s.remoteAvg = remoteSum / s.reports;
+        s.localAvg = localSum / s.reports;
+    }
+    return s;
+}
+
+} // namespace telim
