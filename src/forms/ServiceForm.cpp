@@ -156,8 +156,8 @@ void ServiceForm::load() {
     focusRequest_.reset();
     for (const char* name : {"PowerValues", "Label1", "Label2"})
         it(name).caption.clear();
-    // The PLow click rules run here too; with the port still closed they send nothing.
-    click("PLow");
+    // PLow is selected without sending "a": the window's line opens only on the first tick.
+    selectPowerOption("PLow");
     selectDisplay(ViewerDisplay::Decimal);
     syncViewerItems();
     serviceMode_ = kModeOpenPort;

@@ -82,6 +82,18 @@ TEST_F(ServiceOpening, APortThatCannotBeOpenedIsReportedAndTheCommandsReportItAg
     EXPECT_EQ(view.closes, 1);
 }
 
+TEST_F(ServiceOpening, LoadingAgainOnAnOpenLineSendsNothingUntilTheConfigurationModeTick) {
+    openWindow();
+    form->click("PHigh");
+    link.clearSent();
+    form->load();
+    EXPECT_TRUE(form->item("PLow").checked);
+    EXPECT_TRUE(link.sent().empty());
+    form->timer1Tick();
+    form->timer1Tick();
+    EXPECT_EQ(link.sent(), std::vector<Bytes>{configModeFrame()});
+}
+
 TEST_F(ServiceOpening, WithoutALineTheOpeningIsReported) {
     ServiceForm noLine(
         view, nullptr, [this](const std::string& t) { statuses.push_back(t); }, 1);
