@@ -4,6 +4,7 @@
 #include "files/ConfigFile.h"
 #include "model/DefaultPlan.h"
 #include "model/Frequency.h"
+#include "model/Variants.h"
 
 namespace telim {
 
@@ -25,6 +26,13 @@ std::optional<StartConfiguration> StartConfiguration::forBand(int subBand, bool 
         writeFrequency(table.channel(c), false, *f, subBand);
     }
     writeDefaultRecords(table, subBand);
+    // As the utility writes a default configuration: no repetitions without acknowledge,
+    // and the fixed power level of a sub-band whose power cannot be chosen.
+    const auto fixedPower = fixedPowerCode(subBand);
+    for (int c = 0; c < ChannelTable::kChannels; ++c) {
+        if ((table.at(c, 17) & 0x02) == 0) table.at(c, 20) = 0;
+        if (fixedPower) table.at(c, 18) = static_cast<std::uint8_t>((table.at(c, 18) & 0xFC) | *fixedPower);
+    }
     storeChecksums(table);
     return out;
 }

@@ -1,0 +1,146 @@
+// telimctl against the simulated modem over a real pseudo-terminal: the exchanges the
+// window's buttons run, every fault ending in its message, and a whole link test.
+#include "SimProcess.h"
+#include "files/ConfigFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using telim::e2e::SimProcess;
+
+namespace {
+
+struct CliRun {
+    int rc = -1;
+    std::string out;
+};
+
+/// Runs telimctl with `args`; stdout and stderr together.
+CliRun telimctl(const std::string& args) {
+    CliRun r;
+    const std::string cmd = std::string(TELIMCTL_PATH) + " " + args + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    const int status = ::pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+/// The channel data of a configuration file (what follows the sub-band and the port).
+std::string channelData(const std::string& path) {
+    const std::string line = slurp(path);
+    return line.size() >= 266 ? line.substr(line.size() - 266) : line;
+}
+
+class TelimctlWithSim : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        if (::access("/dev/ptmx", R_OK | W_OK) != 0) GTEST_SKIP() << "no pseudo-terminals here";
+        dir = std::filesystem::temp_directory_path() /
+              ("telim-e2e-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+};
+
+} // namespace
+
+TEST_F(TelimctlWithSim, WriteThenReadBackGivesTheSameConfiguration) {
+    SimProcess sim({"--band", "9"});
+    ASSERT_TRUE(sim.started());
+    const std::string dev = sim.nextLine();
+    ASSERT_FALSE(dev.empty()) << sim.errorOutput();
+    // A configuration unlike the modem's: sub-band 9 at 12.5 kHz.
+    ASSERT_EQ(telimctl("defaults --sub-band 9 --spacing 12.5 -o " + path("mine.qcf")).rc, 0);
+    CliRun w = telimctl("write --device " + dev + " " + path("mine.qcf"));
+    ASSERT_EQ(w.rc, 0) << w.out;
+    EXPECT_EQ(w.out, "All channels are successfully written\n");
+    CliRun r = telimctl("read --device " + dev + " -o " + path("back.qcf"));
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.out, "All Channels are succesfully read\n");
+    EXPECT_EQ(channelData(path("back.qcf")), channelData(path("mine.qcf")));
+    CliRun shown = telimctl("read --device " + dev + " --json");
+    ASSERT_EQ(shown.rc, 0);
+    EXPECT_NE(shown.out.find("\"rxFreq\": \"869.412.50\""), std::string::npos) << shown.out;
+}
+
+TEST_F(TelimctlWithSim, EveryFaultEndsInItsMessage) {
+    struct Case {
+        const char* faults;
+        const char* command; // read or write
+        const char* message;
+    };
+    const Case cases[] = {
+        {"silent", "read", "No answer from MODEM unit"},
+        {"late", "read", "No answer from MODEM unit"},
+        {"short", "read", "String lenght error: bytes are  144"},
+        {"bad-checksum", "read", "Checksum Error: not programmed radiomodem"},
+        {"wrong-band", "read", "Error: band is  15; not supported in this version"},
+        {"garbage", "read", "Checksum Error: not programmed radiomodem"},
+        {"hangup", "read", "String lenght error: bytes are  72"},
+        {"silent", "write", "No answer from MODEM unit"},
+        {"short", "write", "The number of the answer byte are  1 Expected 2 byte"},
+        {"wrong-band", "write", "Bands do not match, please reinsert values and press WRITE again"},
+    };
+    ASSERT_EQ(telimctl("defaults --sub-band 9 -o " + path("nine.qcf")).rc, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.faults) + " on " + c.command);
+        SimProcess sim({"--band", "9", "--fault", c.faults, "--fault-on", c.command});
+        const std::string dev = sim.nextLine();
+        ASSERT_FALSE(dev.empty());
+        const std::string args = std::string(c.command) + " --device " + dev +
+                                 (std::string(c.command) == "write" ? " " + path("nine.qcf") : "");
+        const CliRun r = telimctl(args);
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(TelimctlWithSim, AMissingPortSaysSo) {
+    const CliRun r = telimctl("read --device " + path("no-such-tty"));
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find("Device unavailable, change serial port"), std::string::npos) << r.out;
+}
+
+TEST_F(TelimctlWithSim, LinkTestLeavesTheModemWithItsOriginalConfiguration) {
+    // The modem's configuration as it starts, saved by a simulator that did nothing.
+    {
+        SimProcess idle({"--band", "14", "--save", path("start.qcf")});
+        ASSERT_FALSE(idle.nextLine().empty());
+        idle.signal(SIGTERM);
+        ASSERT_EQ(idle.waitExit(5000), 0);
+    }
+    SimProcess sim({"--band", "14", "--save", path("after.qcf")});
+    const std::string dev = sim.nextLine();
+    ASSERT_FALSE(dev.empty());
+    const CliRun r = telimctl("link-test --device " + dev + " --target 7 --cycles 2 --csv " + path("log.csv"));
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("Exit / Restore: All channels are successfully written"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("sent 2, received 0"), std::string::npos) << r.out;
+    sim.signal(SIGTERM);
+    ASSERT_EQ(sim.waitExit(5000), 0);
+    EXPECT_EQ(channelData(path("after.qcf")), channelData(path("start.qcf")));
+    const std::string csv = slurp(path("log.csv"));
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
+}
