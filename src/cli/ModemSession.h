@@ -25,6 +25,8 @@ public:
     /// (used as port 1, or as --port-number P). Returns what was wrong, or "".
     std::string configure(Options& opts);
     MainForm& form() { return *form_; }
+    /// The serial line (after configure).
+    SerialLink* link() { return link_.get(); }
     HeadlessView& view() { return view_; }
     /// "Turn ON": opens the port and brings the modem into configuration mode. False
     /// (with the message on stderr) when the port cannot be opened.
