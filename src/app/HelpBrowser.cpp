@@ -45,7 +45,7 @@ HelpBrowser::HelpBrowser(QWidget* parent)
     layout->addWidget(text_, 1);
 
     const QFontMetrics fm = fontMetrics();
-    resize(fm.averageCharWidth() * 90, fm.height() * 36);
+    resize(fm.averageCharWidth() * 110, fm.height() * 40);
     showContents();
 }
 

@@ -146,6 +146,14 @@ MainWindow::MainWindow(FormSettings settings, QWidget* parent)
     // Key preview, focus, key-up and pointer events of the window's controls.
     QCoreApplication::instance()->installEventFilter(this);
     renderState();
+    // The first render sets texts while the pages are not shown yet, which their layouts
+    // do not notice: recompute them, or a page shown later would widen the window.
+    for (int i = 0; i < tabs_->count(); ++i) {
+        if (QLayout* pageLayout = tabs_->widget(i)->layout()) {
+            pageLayout->invalidate();
+            pageLayout->activate();
+        }
+    }
 }
 
 MainWindow::~MainWindow() {

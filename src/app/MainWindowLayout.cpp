@@ -267,6 +267,8 @@ QWidget* MainWindow::buildChannelPage(bool advanced) {
         header->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         grid->addWidget(header, 0, col, Qt::AlignHCenter | Qt::AlignBottom);
     }
+    // The headers take up to three lines; both tabs reserve them so that their rows line up.
+    grid->setRowMinimumHeight(0, fm.lineSpacing() * 3);
     // Row by row, so that Tab walks through one channel before the next.
     for (int r = 0; r < MainForm::kRows; ++r) {
         for (int col = 0; col < count; ++col) {

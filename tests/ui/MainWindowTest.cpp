@@ -375,3 +375,21 @@ TEST_F(MainWindowTest, F1OpensTheShippedGuide) {
     }
     EXPECT_GE(links, 4);
 }
+
+TEST(MainWindowLayout, TheWindowKeepsItsSizeWhicheverTabItOpensOn) {
+    // Pages not shown at start must be laid out with their texts, or choosing them
+    // later makes the window jump.
+    for (int start = 0; start < 3; ++start) {
+        MainWindow window;
+        window.load();
+        window.showTab(start);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QSize opened = window.size();
+        for (int tab = 0; tab < 3; ++tab) {
+            window.showTab(tab);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(window.size(), opened) << "opened on " << start << ", then tab " << tab;
+        }
+    }
+}
