@@ -31,7 +31,8 @@ std::optional<StartConfiguration> StartConfiguration::forBand(int subBand, bool 
     const auto fixedPower = fixedPowerCode(subBand);
     for (int c = 0; c < ChannelTable::kChannels; ++c) {
         if ((table.at(c, 17) & 0x02) == 0) table.at(c, 20) = 0;
-        if (fixedPower) table.at(c, 18) = static_cast<std::uint8_t>((table.at(c, 18) & 0xFC) | *fixedPower);
+        if (fixedPower)
+            table.at(c, 18) = static_cast<std::uint8_t>((table.at(c, 18) & 0xFC) | *fixedPower);
     }
     storeChecksums(table);
     return out;

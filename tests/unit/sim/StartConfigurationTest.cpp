@@ -4,6 +4,7 @@
 #include "device/ConfigurationImage.h"
 #include "files/ConfigFile.h"
 #include "model/Frequency.h"
+#include "model/Variants.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,11 @@ TEST(StartConfiguration, DefaultRecordOfEverySubBand) {
             EXPECT_EQ(t.at(c, 12), 2);
             EXPECT_EQ(t.at(c, 14), 6);
             EXPECT_EQ(t.at(c, 17), 1);
-            EXPECT_EQ(t.at(c, 18), band == 14 ? 2 : 3);
+            // The level of a sub-band whose power cannot be chosen is its fixed one.
+            EXPECT_EQ(t.at(c, 18), fixedPowerCode(band).value_or(band == 14 ? 2 : 3));
             EXPECT_EQ(t.at(c, 19), 10);
-            EXPECT_EQ(t.at(c, 20), 5);
+            // No packet acknowledge in the default record (byte 17 bit 1): no repetitions.
+            EXPECT_EQ(t.at(c, 20), 0);
             EXPECT_EQ(recordChecksum(t.channel(c)), t.at(c, 23) + 256 * t.at(c, 24));
         }
     }
