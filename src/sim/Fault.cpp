@@ -20,6 +20,10 @@ std::string_view faultName(Fault fault) {
         return "hangup";
     case Fault::Drop:
         return "drop";
+    case Fault::WrongSender:
+        return "wrong-sender";
+    case Fault::WrongEcho:
+        return "wrong-echo";
     }
     return "";
 }
@@ -38,6 +42,10 @@ std::string_view exchangeKindName(ExchangeKind kind) {
         return "read";
     case ExchangeKind::Write:
         return "write";
+    case ExchangeKind::Remote:
+        return "remote";
+    case ExchangeKind::Service:
+        return "service";
     }
     return "";
 }

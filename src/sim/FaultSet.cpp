@@ -1,65 +1,14 @@
 #include "sim/FaultSet.h"
 
+#include "sim/OptionValues.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
-#include <vector>
 
 namespace telim {
 
 namespace {
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-std::vector<std::string_view> splitList(std::string_view list) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const auto comma = list.find(',', start);
-        parts.push_back(trim(list.substr(
-            start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    return parts;
-}
-
-// A whole decimal number in [low, high]; nothing else may follow it.
-bool parseInt(std::string_view text, long low, long high, long& out) {
-    const std::string s(text);
-    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-    out = v;
-    return true;
-}
-
-// A share 0..1 ("0.25") or a percentage 0..100 ("25%").
-bool parseShare(std::string_view text, double& out) {
-    std::string s(text);
-    bool percent = false;
-    if (!s.empty() && s.back() == '%') {
-        percent = true;
-        s.pop_back();
-    }
-    if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos) return false;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) return false;
-    if (percent) v /= 100.0;
-    if (v < 0.0 || v > 1.0) return false;
-    out = v;
-    return true;
-}
 
 std::string knownFaultNames() {
     std::string out;
@@ -78,12 +27,13 @@ bool FaultSet::addList(std::string_view list, std::string* error) {
         if (error) *error = why;
         return false;
     };
-    for (std::string_view item : splitList(list)) {
+    for (std::string_view item : splitItems(list)) {
         if (item.empty()) return fail("empty fault name in \"" + std::string(list) + "\"");
         const auto eq = item.find('=');
-        const std::string_view name = trim(item.substr(0, eq));
+        const std::string_view name = trimBlanks(item.substr(0, eq));
         const bool hasValue = eq != std::string_view::npos;
-        const std::string_view value = hasValue ? trim(item.substr(eq + 1)) : std::string_view{};
+        const std::string_view value =
+            hasValue ? trimBlanks(item.substr(eq + 1)) : std::string_view{};
         const auto fault = faultFromName(name);
         if (!fault)
             return fail("unknown fault \"" + std::string(name) + "\" (known: " + knownFaultNames() +
@@ -94,13 +44,13 @@ bool FaultSet::addList(std::string_view list, std::string* error) {
         double share = 0;
         switch (*fault) {
         case Fault::Late:
-            if (!parseInt(value, 0, kMaxLateMs, n))
+            if (!parseWholeNumber(value, 0, kMaxLateMs, n))
                 return fail("late=MS needs milliseconds 0.." + std::to_string(kMaxLateMs) +
                             ", not \"" + std::string(value) + "\"");
             next.lateMs_ = static_cast<int>(n);
             break;
         case Fault::Short:
-            if (!parseInt(value, 1, kMaxShortBy, n))
+            if (!parseWholeNumber(value, 1, kMaxShortBy, n))
                 return fail("short=N needs a byte count 1.." + std::to_string(kMaxShortBy) +
                             ", not \"" + std::string(value) + "\"");
             next.shortBy_ = static_cast<int>(n);
@@ -120,17 +70,17 @@ bool FaultSet::addList(std::string_view list, std::string* error) {
 }
 
 bool FaultSet::setScopeList(std::string_view list, std::string* error) {
-    if (trim(list) == "all") {
+    if (trimBlanks(list) == "all") {
         actOnAll();
         return true;
     }
     unsigned scope = 0;
-    for (std::string_view item : splitList(list)) {
+    for (std::string_view item : splitItems(list)) {
         const auto kind = exchangeKindFromName(item);
         if (!kind) {
             if (error)
                 *error = "unknown exchange \"" + std::string(item) +
-                         "\" (known: read, write, config, all)";
+                         "\" (known: read, write, config, remote, service, all)";
             return false;
         }
         scope |= bit(*kind);
@@ -138,6 +88,23 @@ bool FaultSet::setScopeList(std::string_view list, std::string* error) {
     scope_ = scope;
     scopeLimited_ = scope != kAllKinds;
     return true;
+}
+
+FaultSet FaultSet::forExchange(ExchangeKind kind) const {
+    FaultSet out = *this;
+    out.actOnAll();
+    if (!actsOn(kind)) out.faults_ = 0;
+    return out;
+}
+
+void FaultSet::merge(const FaultSet& other) {
+    for (Fault f : kAllFaults) {
+        if (!other.has(f)) continue;
+        add(f);
+        if (f == Fault::Late) lateMs_ = other.lateMs_;
+        if (f == Fault::Short) shortBy_ = other.shortBy_;
+        if (f == Fault::Drop) dropRate_ = other.dropRate_;
+    }
 }
 
 void FaultSet::add(Fault fault) {

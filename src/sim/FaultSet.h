@@ -3,6 +3,7 @@
 // modem and the tests' fake serial line, so one list of names drives both.
 //   text form: NAME[=VALUE][,NAME[=VALUE]...]
 //     silent  late[=MS]  short[=N]  bad-checksum  wrong-band  garbage  hangup  drop[=P]
+//     wrong-sender  wrong-echo
 //   P is a share 0..1 ("0.25") or a percentage ("25%").
 #include "sim/Fault.h"
 
@@ -23,9 +24,17 @@ public:
     /// `error` and leaves the set as it was.
     bool addList(std::string_view list, std::string* error);
 
-    /// Limits the faults to a list of exchange kinds ("read", "write,config") or "all".
+    /// Limits the faults to a list of exchange kinds ("read", "write,config", "remote",
+    /// "service") or "all".
     /// On a bad list returns false with the reason and leaves the scope as it was.
     bool setScopeList(std::string_view list, std::string* error);
+
+    /// The faults that act on exchanges of this kind, acting on every exchange.
+    FaultSet forExchange(ExchangeKind kind) const;
+
+    /// Adds the faults of another set, with that set's settings for them (its scope is not
+    /// looked at).
+    void merge(const FaultSet& other);
 
     /// Adds one fault with its default setting (the settings already made are kept).
     void add(Fault fault);
@@ -66,7 +75,7 @@ public:
     std::string describe() const;
 
 private:
-    static constexpr unsigned kAllKinds = 0x7;
+    static constexpr unsigned kAllKinds = 0x1F;
     static unsigned bit(Fault fault) { return 1u << static_cast<unsigned>(fault); }
     static unsigned bit(ExchangeKind kind) { return 1u << static_cast<unsigned>(kind); }
 

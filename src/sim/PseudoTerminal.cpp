@@ -140,6 +140,12 @@ bool PseudoTerminal::checkLineClosed() {
     return closed;
 }
 
+bool PseudoTerminal::clientPresent() const {
+    if (master_ < 0) return false;
+    if (watch_ >= 0) return clients_ > 0;
+    return !wasHungUp_;
+}
+
 bool PseudoTerminal::hungUp() const {
     if (master_ < 0) return false;
     pollfd p{master_, POLLIN, 0};

@@ -48,6 +48,9 @@ public:
     /// the last client closed the port since the previous call.
     bool checkLineClosed();
 
+    /// True while a client has the port open, as last seen by checkLineClosed().
+    bool clientPresent() const;
+
     /// True while no client has the slave open after one had it (the master reports
     /// hang-up); the master must then not be waited on for input, it is always "ready".
     bool hungUp() const;

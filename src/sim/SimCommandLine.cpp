@@ -1,6 +1,7 @@
 #include "sim/SimCommandLine.h"
 
-#include <cerrno>
+#include "sim/OptionValues.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -9,12 +10,45 @@ namespace telim {
 namespace {
 
 bool parseLong(const std::string& text, long low, long high, long& out) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-    out = v;
+    return parseWholeNumber(text, low, high, out);
+}
+
+// The text of --stream with its escapes: \r \n \t \\ and \xHH (two hex digits). False for
+// an unknown or cut escape.
+bool unescapeStream(const std::string& text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (++i >= text.size()) return false;
+        switch (text[i]) {
+        case 'r':
+            out.push_back('\r');
+            break;
+        case 'n':
+            out.push_back('\n');
+            break;
+        case 't':
+            out.push_back('\t');
+            break;
+        case '\\':
+            out.push_back('\\');
+            break;
+        case 'x': {
+            const std::string digits = text.substr(i + 1, 2);
+            if (digits.size() != 2 ||
+                digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                return false;
+            out.push_back(static_cast<char>(std::strtol(digits.c_str(), nullptr, 16)));
+            i += 2;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
     return true;
 }
 
@@ -35,6 +69,7 @@ SimCommandLine::Result SimCommandLine::parse(const std::vector<std::string>& arg
     Result r;
     SimSettings& s = r.settings;
     bool bandGiven = false;
+    bool streamIntervalGiven = false;
     auto usage = [&](std::string why) {
         r.outcome = Outcome::UsageError;
         r.error = std::move(why);
@@ -133,10 +168,69 @@ SimCommandLine::Result SimCommandLine::parse(const std::vector<std::string>& arg
         } else if (name == "--exit-after") {
             if (!takeValue() || !parseSeconds(value, s.exitAfterSeconds))
                 return usage("--exit-after needs a number of seconds above 0");
+        } else if (name == "--remote") {
+            std::string why;
+            if (!takeValue()) return usage("--remote needs ADDR[:key=value,...]");
+            const auto spec = RemoteModemSpec::parse(value, &why);
+            if (!spec) return usage("--remote " + value + ": " + why);
+            for (const auto& other : s.remotes)
+                if (other.address == spec->address)
+                    return usage("--remote: two remote modems with the address " +
+                                 std::to_string(spec->address));
+            s.remotes.push_back(*spec);
+        } else if (name == "--digipeater") {
+            if (!takeValue()) return usage("--digipeater needs addresses 1..255");
+            for (std::string_view item : splitItems(value)) {
+                long n = 0;
+                if (!parseLong(std::string(item), 1, 255, n))
+                    return usage("--digipeater needs addresses 1..255, not \"" + value + "\"");
+                s.digipeaters.push_back(static_cast<std::uint8_t>(n));
+            }
+        } else if (name == "--remote-band") {
+            long n = 0;
+            if (!takeValue() || !parseLong(value, 1, 14, n))
+                return usage("--remote-band needs a sub-band 1..14");
+            s.remoteBand = static_cast<int>(n);
+        } else if (name == "--remote-read-byte") {
+            long n = 0;
+            if (!takeValue() || !parseLong(value, 0, 255, n))
+                return usage("--remote-read-byte needs a byte value 0..255");
+            s.remoteReadByte = static_cast<std::uint8_t>(n);
+        } else if (name == "--lbt-raw") {
+            long n = 0;
+            if (!takeValue() || !parseLong(value, 1, 255, n))
+                return usage("--lbt-raw needs a raw threshold 1..255 (0 is never sent)");
+            s.service.lbtRaw = static_cast<int>(n);
+        } else if (name == "--power-levels") {
+            const auto bad = [&] {
+                return usage("--power-levels needs three levels 0..255: L,M,H (for example "
+                             "10,20,30)");
+            };
+            if (!takeValue()) return bad();
+            const auto items = splitItems(value);
+            if (items.size() != 3) return bad();
+            for (std::size_t k = 0; k < 3; ++k) {
+                long n = 0;
+                if (!parseLong(std::string(items[k]), 0, 255, n)) return bad();
+                s.service.powerLevels[k] = static_cast<int>(n);
+            }
+        } else if (name == "--stream") {
+            if (!takeValue() || value.empty()) return usage("--stream needs a text");
+            if (!unescapeStream(value, s.streamText))
+                return usage("--stream: unknown escape in \"" + value +
+                             "\" (known: \\r \\n \\t \\\\ \\xHH)");
+        } else if (name == "--stream-interval") {
+            long n = 0;
+            if (!takeValue() || !parseLong(value, 1, 60000, n))
+                return usage("--stream-interval needs milliseconds 1..60000");
+            s.streamIntervalMs = static_cast<int>(n);
+            streamIntervalGiven = true;
         } else {
             return usage("unknown option \"" + args[i] + "\" (see --help)");
         }
     }
+    if (streamIntervalGiven && s.streamText.empty())
+        return usage("--stream-interval goes with --stream TEXT");
     if (bandGiven && !s.loadFile.empty())
         return usage("--band and --file exclude each other: the file brings its own sub-band");
     return r;
@@ -149,7 +243,9 @@ A simulated radio modem for training, demonstrations and tests. It opens a
 pseudo-terminal, prints the device to use as a serial port on the FIRST line
 of its output (for example /dev/pts/3), and answers on it like a local modem
 connected at 9600,n,8,1: the configuration-mode command (Turn ON), Read and
-Write. Point the utility's port 1 at it:
+Write, the service window's commands, and - over a simulated air link - the
+link test and the remote read and write of remote modems. Point the
+utility's port 1 at it:
 
     TELIM_PORTS="1=/dev/pts/3" telim-config
 
@@ -158,6 +254,11 @@ configuration mode (Turn ON) before it answers Read and Write; closing the
 port (Turn OFF) takes it out of configuration mode again, as on a real modem.
 Frames that are malformed (wrong length, wrong checksum, unknown command) get
 no answer and are reported on the error output.
+
+Out of configuration mode (the utility's Remote mode, or the link test once
+its configuration is written) the modem is a radio: what the utility sends
+goes on the air to the remote modems, and their answers come back. Without
+--remote there is no one on the air and nothing answers.
 
 Configuration at start:
   --band N            sub-band 1..14 of the default configuration (default 9).
@@ -201,9 +302,71 @@ Faults, to see how the utility reacts when a modem misbehaves:
                       opened at once and its path printed as a new line
       drop[=P]        loses a share P of the answers: 0..1 or a percentage
                       (default 0.5)
-  --fault-on KINDS    limit the faults to read, write or config (comma list;
-                      default all)
+      wrong-sender    a remote modem answers with another address
+                                                    -> no echo counted; remote read
+                                                       and write retried, then "No
+                                                       answer from MODEM unit"
+      wrong-echo      a remote modem echoes other bytes (the text, or record 1
+                      of a remote write)            -> as wrong-sender
+      (on remote modems silent, drop, late, short, garbage and hangup act as
+      above; bad-checksum breaks a remote read's image, wrong-band makes a
+      remote write answer a band mismatch and a remote read say sub-band 15)
+  --fault-on KINDS    limit the faults to read, write, config, remote (all that
+                      remote modems answer) or service (comma list; default all)
   --late-ms MS        delay of the late fault (default 800)
+
+Remote modems (the link test, Remote read and write):
+  --remote ADDR[:key=value,...]   a remote modem with the address ADDR (1..254);
+                      may be given more than once. Keys:
+      sys=N           the system code it listens to, 0..255 (default: the local
+                      modem's, channel 1); frames of another code are not for it
+      band=N          sub-band 1..14 of its configuration (default --remote-band)
+      second-family   a modem of the second model family
+      rssi=DBM        how strong the local modem is heard at its end (default -80)
+      local-rssi=DBM  how strong it is heard at the local end (default: rssi)
+      noise=DB        Gaussian noise on every RSSI measurement, standard
+                      deviation in dB (default 0)
+      battery=V       its battery voltage (default 3.6)
+      loss=P          share of the frames lost each way, 0..1 or a percentage
+      pwsavoff=N      its power-save off time in 10 ms steps: answers wait
+                      N x 10 ms more (default 0)
+      fault=NAME[=V]  a fault of this modem alone (names below); repeat the key
+                      for more than one
+  --digipeater ADDR[,ADDR...]   relay addresses that exist (1..255); a frame
+                      through any other digipeater is lost
+  --remote-band N     sub-band of the remote modems that name none (default:
+                      the local modem's)
+  --remote-read-byte N   the byte the remote read command repeats 22 times, as
+                      set in the utility (default 3)
+
+  The remote modem answers:
+      link-test text       its address, then the text
+      signal request "U"   4 bytes: its address (not used), remote RSSI code
+                           (dBm + 130) x 2, battery code V x 21.1, local RSSI
+      remote read          its address, then its 144-byte configuration
+      remote write         its address, then bytes 1-6 of its record 1; an
+                           image of another variant's sub-band is not stored
+                           and gets one byte more (-> "Bands do not match ...")
+  Timing: a link-test answer comes at 40-70 % of the cycle time the utility
+  computes from the local modem's configuration (spacing and PwSavOff of
+  channel 1), or later when the remote sleeps longer (pwsavoff=). A remote
+  read or write is answered after hops x (air time of the frame + air time of
+  the answer) + pwsavoff x 10 ms + the --delay jitter; the air time of L bytes
+  is 2.09 x (L + 15) + 15 ms at 12.5 kHz, 1.05 x (L + 15) + 15 ms at 25 kHz.
+  Without digipeaters a remote read takes about 0.5 s (the utility waits 1 s).
+
+Service window (after the configuration-mode command):
+  --power-levels L,M,H   the stored Low, Mid and High power levels, 0..255
+                      (default 10,20,30); keys a/b/c select a level, d/e step
+                      it down/up, f stores and sends them back
+  --lbt-raw N         the raw LBT threshold the modem reports, 1..255
+                      (default 170, shown as -45 dBm)
+  --stream TEXT       while a client has the port open, send the characters
+                      of TEXT one at a time, over and over (for the viewer);
+                      escapes \r \n \t \\ \xHH. The stream holds back while
+                      the client sends and for 1.5 s after, so the answers to
+                      commands are not mixed with it
+  --stream-interval MS   one character every MS ms (default 100)
 
 Running:
   --link PATH         keep a symbolic link at PATH pointing to the current
@@ -224,6 +387,16 @@ Examples:
   telim-modem-sim --file site.qcf --save site.qcf
   telim-modem-sim --fault bad-checksum --fault-on read
   telim-modem-sim --fault drop=25%,late --late-ms 500
+  telim-modem-sim --remote 7                 one remote modem, address 7
+  telim-modem-sim --remote 7:rssi=-95,local-rssi=-88,noise=2,battery=3.4
+  telim-modem-sim --remote 7:loss=20% --remote 12:sys=5,pwsavoff=10
+  telim-modem-sim --digipeater 3,4 --remote 7     reach 7 through 3 and 4
+  telim-modem-sim --remote 7:band=1          a 169 MHz remote: a write from a
+                                             sub-band 9 table is a mismatch
+  telim-modem-sim --remote 7:fault=wrong-echo,fault=drop=0.3
+  telim-modem-sim --fault silent --fault-on remote --remote 7
+  telim-modem-sim --power-levels 12,40,90 --lbt-raw 171
+  telim-modem-sim --stream "T=21.5 V=3.61\r\n" --stream-interval 50
 )";
 }
 

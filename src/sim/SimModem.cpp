@@ -67,6 +67,7 @@ SimModem::SimModem(const StartConfiguration& start, SimTiming timing, FaultSet f
 
 void SimModem::feed(const Bytes& bytes, std::int64_t nowMs) {
     if (bytes.empty()) return;
+    stream_.inputSeen(nowMs);
     // Input left over from before a silence is a frame of its own.
     if (!rx_.empty() && nowMs - lastRxMs_ >= timing_.idleGapMs) processInput(nowMs, true);
     rx_.insert(rx_.end(), bytes.begin(), bytes.end());
@@ -89,20 +90,26 @@ Bytes SimModem::poll(std::int64_t nowMs) {
             trace("fault hangup: the line goes dead after " + plural(sent, "byte", "bytes"));
             hangup_ = true;
             dropLineState();
-            break;
+            return out;
         }
     }
+    // The stream's characters never cut into an answer.
+    if (out_.empty())
+        if (const auto c = stream_.poll(nowMs)) out.push_back(*c);
     return out;
 }
 
 std::optional<std::int64_t> SimModem::nextEventMs() const {
     std::optional<std::int64_t> next;
     if (!rx_.empty()) next = lastRxMs_ + timing_.idleGapMs;
+    std::optional<std::int64_t> due;
     if (!out_.empty()) {
         const Outgoing& o = out_.front();
-        const std::int64_t due = o.sent < o.bytes.size() ? byteDue(o, o.sent) : o.startMs;
-        next = next ? std::min(*next, due) : due;
+        due = o.sent < o.bytes.size() ? byteDue(o, o.sent) : o.startMs;
+    } else {
+        due = stream_.nextEventMs();
     }
+    if (due) next = next ? std::min(*next, *due) : *due;
     return next;
 }
 
@@ -112,16 +119,35 @@ void SimModem::lineClosed() {
     dropLineState();
 }
 
+void SimModem::lineOpened(std::int64_t nowMs) {
+    lineOpen_ = true;
+    stream_.start(nowMs);
+    if (stream_.running()) trace("line opened: the character stream starts");
+}
+
+bool SimModem::addRemote(const RemoteModemSpec& spec, std::string* error) {
+    return air_.addRemote(RemoteModem(spec, spec.systemCode.value_or(table_.at(0, 10)),
+                                      spec.subBand.value_or(subBand_)),
+                          error);
+}
+
+AirLink::Conditions SimModem::airConditions() const {
+    AirLink::Conditions c;
+    c.spacing25 = (table_.at(0, 2) & 0x80) != 0;
+    c.powerSaveOff = table_.at(0, 21);
+    return c;
+}
+
 bool SimModem::takeHangup() {
     return std::exchange(hangup_, false);
 }
 
 std::vector<std::string> SimModem::takeReports() {
-    return std::exchange(reports_, {});
+    return log_.takeReports();
 }
 
 std::vector<std::string> SimModem::takeTrace() {
-    return std::exchange(trace_, {});
+    return log_.takeTrace();
 }
 
 std::vector<std::string> SimModem::configFrameProblems(const Bytes& frame) {
@@ -183,6 +209,15 @@ int SimModem::otherVariantSubBand(int subBand) {
 void SimModem::processInput(std::int64_t nowMs, bool idle) {
     while (!rx_.empty()) {
         const std::uint8_t first = rx_[0];
+        if (!configMode_) {
+            // A radio frame is told by its second byte, and ends with a silence.
+            if (rx_.size() < 2 && !idle) return;
+            if (rx_.size() >= 2 && RadioFrame::isRadioType(rx_[1])) {
+                if (!idle && rx_.size() < kMaxUnknownRun) return;
+                onRadioFrame(take(std::min(rx_.size(), kMaxUnknownRun)), lastRxMs_);
+                continue;
+            }
+        }
         if (first == kReadCommandByte) {
             std::size_t n = 0;
             while (n < rx_.size() && n < kReadCommandSize && rx_[n] == kReadCommandByte)
@@ -212,6 +247,17 @@ void SimModem::processInput(std::int64_t nowMs, bool idle) {
             } else {
                 return;
             }
+        } else if (first == ServiceFunctions::kFramePrefix) {
+            if (rx_.size() >= ServiceFunctions::kFrameSize) {
+                onServiceFrame(take(ServiceFunctions::kFrameSize), nowMs);
+            } else if (idle) {
+                onServiceFrame(take(rx_.size()), nowMs);
+            } else {
+                return;
+            }
+        } else if (first >= 'a' && first <= 'f') {
+            take(1);
+            onPowerKey(first, nowMs);
         } else {
             // Not a frame this modem knows: everything up to the next silence.
             if (!idle && rx_.size() < kMaxUnknownRun) return;
@@ -281,30 +327,66 @@ void SimModem::onWriteFrame(const Bytes& frame, std::int64_t nowMs) {
            {static_cast<std::uint8_t>((subBand_ << 4 | code) & 0xFF), kTrailerByte}, nowMs);
 }
 
+void SimModem::onServiceFrame(const Bytes& frame, std::int64_t nowMs) {
+    trace("received service frame (" + plural(frame.size(), "byte", "bytes") +
+          "): " + hexUpper(frame));
+    std::vector<std::string> problems;
+    const auto command = ServiceFunctions::parseFrame(frame, &problems);
+    for (const auto& p : problems)
+        report(p);
+    if (!command) return;
+    if (!configMode_) {
+        trace("not in configuration mode: no answer");
+        return;
+    }
+    answer(ExchangeKind::Service, service_.run(*command, log_), nowMs);
+}
+
+void SimModem::onPowerKey(std::uint8_t key, std::int64_t nowMs) {
+    trace(std::string("received power key \"") + static_cast<char>(key) + "\"");
+    if (!configMode_) {
+        trace("not in configuration mode: ignored");
+        return;
+    }
+    Bytes reply = service_.key(key, log_);
+    if (!reply.empty()) answer(ExchangeKind::Service, std::move(reply), nowMs);
+}
+
+void SimModem::onRadioFrame(const Bytes& frame, std::int64_t endMs) {
+    trace("received radio frame (" + plural(frame.size(), "byte", "bytes") +
+          "): " + shownHex(frame));
+    std::string problem;
+    const auto parsed = RadioFrame::parse(frame, &problem);
+    if (!parsed) {
+        report(problem);
+        return;
+    }
+    trace(std::string(parsed->type == RadioFrame::kSignalType ? "signal-strength request"
+                                                              : "data frame") +
+          " on the air: system code " + std::to_string(parsed->system) + ", to " + parsed->route() +
+          ", " + plural(parsed->payload.size(), "byte", "bytes") + " of payload");
+    const int jitter = drawDelay();
+    auto reply = air_.relay(*parsed, frame.size(), airConditions(), faults_, jitter, rng_, log_);
+    if (!reply) return;
+    // Counted from the frame's last byte, not from when the silence after it was noticed.
+    send(reply->faults, reply->what, std::move(reply->bytes), endMs, reply->delayMs,
+         std::move(reply->notes));
+}
+
 void SimModem::answer(ExchangeKind kind, Bytes bytes, std::int64_t nowMs) {
-    const char* frame = kind == ExchangeKind::Config ? "configuration-mode frame"
-                        : kind == ExchangeKind::Read ? "read command"
-                                                     : "write frame";
-    const std::string what = "answer to the " + std::string(frame);
-    if (faults_.has(Fault::Silent, kind)) {
-        trace("fault silent: no " + what);
-        return;
-    }
-    if (faults_.has(Fault::Drop, kind) && chance(faults_.dropRate())) {
-        trace("fault drop: " + what + " dropped");
-        return;
-    }
+    const char* frame = kind == ExchangeKind::Config  ? "configuration-mode frame"
+                        : kind == ExchangeKind::Read  ? "read command"
+                        : kind == ExchangeKind::Write ? "write frame"
+                                                      : "service command";
+    const FaultSet active = faults_.forExchange(kind);
     std::string notes;
-    if (faults_.has(Fault::Garbage, kind)) {
-        bytes = garbage(bytes.size());
-        notes += " garbage";
-    } else {
-        if (kind == ExchangeKind::Read && faults_.has(Fault::BadChecksum, kind)) {
+    if (!active.has(Fault::Garbage)) {
+        if (kind == ExchangeKind::Read && active.has(Fault::BadChecksum)) {
             // The last record's checksum is off by one: the whole image must be refused.
             bytes[24 * 5 + 22] = static_cast<std::uint8_t>(bytes[24 * 5 + 22] + 1);
             notes += " bad-checksum";
         }
-        if (faults_.has(Fault::WrongBand, kind)) {
+        if (active.has(Fault::WrongBand)) {
             if (kind == ExchangeKind::Read) {
                 bytes[0] = static_cast<std::uint8_t>(0xF0 | (bytes[0] & 0x0F));
                 fixRecordChecksum(bytes, 0);
@@ -316,24 +398,44 @@ void SimModem::answer(ExchangeKind kind, Bytes bytes, std::int64_t nowMs) {
             }
         }
     }
-    if (faults_.has(Fault::Short, kind)) {
-        const auto cut = std::min(bytes.size(), static_cast<std::size_t>(faults_.shortBy()));
+    send(active, "answer to the " + std::string(frame), std::move(bytes), nowMs, std::nullopt,
+         std::move(notes));
+}
+
+void SimModem::send(const FaultSet& active, const std::string& what, Bytes bytes,
+                    std::int64_t baseMs, std::optional<int> delayMs, std::string notes) {
+    if (active.has(Fault::Silent)) {
+        trace("fault silent: no " + what);
+        return;
+    }
+    if (active.has(Fault::Drop) && chance(active.dropRate())) {
+        trace("fault drop: " + what + " dropped");
+        return;
+    }
+    if (active.has(Fault::Garbage)) {
+        bytes = garbage(bytes.size());
+        notes += " garbage";
+    }
+    if (active.has(Fault::Short)) {
+        const auto cut = std::min(bytes.size(), static_cast<std::size_t>(active.shortBy()));
         bytes.resize(bytes.size() - cut);
         notes += " short";
     }
     Outgoing o;
-    const bool late = faults_.has(Fault::Late, kind);
-    const int delay = late ? faults_.lateMs() : drawDelay();
-    if (late) notes += " late";
-    o.startMs = nowMs + delay;
+    int delay = delayMs ? *delayMs : drawDelay();
+    if (active.has(Fault::Late)) {
+        delay = std::max(delay, active.lateMs());
+        notes += " late";
+    }
+    o.startMs = baseMs + delay;
     if (!out_.empty()) o.startMs = std::max(o.startMs, endOf(out_.back()));
-    if (faults_.has(Fault::Hangup, kind)) {
+    if (active.has(Fault::Hangup)) {
         bytes.resize(bytes.size() / 2);
         o.hangupAfter = true;
         notes += " hangup";
     }
     o.bytes = std::move(bytes);
-    trace(what + " in " + std::to_string(o.startMs - nowMs) + " ms (" +
+    trace(what + " in " + std::to_string(o.startMs - baseMs) + " ms (" +
           plural(o.bytes.size(), "byte", "bytes") + (notes.empty() ? "" : ", faults:" + notes) +
           "): " + hexUpper(o.bytes));
     out_.push_back(std::move(o));
@@ -377,15 +479,9 @@ void SimModem::dropLineState() {
     configMode_ = false;
     rx_.clear();
     out_.clear();
-}
-
-void SimModem::report(std::string message) {
-    trace_.push_back("bad frame: " + message);
-    reports_.push_back(std::move(message));
-}
-
-void SimModem::trace(std::string message) {
-    trace_.push_back(std::move(message));
+    service_.leave(log_);
+    stream_.stop();
+    lineOpen_ = false;
 }
 
 } // namespace telim

@@ -6,19 +6,33 @@
 //
 // Frames are told apart by their form and length, the way the utility writes them (each in
 // one go): the configuration-mode frame (48 bytes, starting with the command's first letter),
-// the read command (four bytes of 3) and the write frame (0x90 and 144 image bytes). Anything
-// else, and a frame left incomplete, ends after a silence of SimTiming::idleGapMs and is
-// reported.
+// the read command (four bytes of 3), the write frame (0x90 and 144 image bytes), the service
+// frame ("0" and 48 bytes) and the power keys ("a".."f", one byte each). Anything else, and a
+// frame left incomplete, ends after a silence of SimTiming::idleGapMs and is reported.
 //
 // Answers: configuration-mode frame -> two bytes (sub-band << 4 | 6, 13), configuration mode
 // on; read command -> the 144-byte image and a 13; write frame with sound checksums -> the
-// records are stored and two bytes (sub-band << 4 | 6, or | 7 for the second family, 13).
-// Outside configuration mode read and write get no answer. Faults change what goes back on
-// the line, never what the modem stores.
+// records are stored and two bytes (sub-band << 4 | 6, or | 7 for the second family, 13);
+// service frames and power keys -> see ServiceFunctions. Outside configuration mode these get
+// no answer. Faults change what goes back on the line, never what the modem stores.
+//
+// Out of configuration mode (the utility's "Remote" mode, and the link test once the
+// link-test configuration is written and the port reopened) the modem is a radio: a frame
+// whose second byte is a radio frame type (2 or 8) is everything that came before a silence of
+// the idle gap, and goes on the air to the remote modems (see AirLink); their answers come
+// back on the line.
+//
+// With a character stream set, the modem also sends its characters while a client has the
+// port open (see CharacterStream).
 #include "device/ConfigurationImage.h"
 #include "model/Bytes.h"
 #include "model/ChannelTable.h"
+#include "sim/AirLink.h"
+#include "sim/CharacterStream.h"
 #include "sim/FaultSet.h"
+#include "sim/RemoteModemSpec.h"
+#include "sim/ServiceFunctions.h"
+#include "sim/SimLog.h"
 #include "sim/SimTiming.h"
 #include "sim/StartConfiguration.h"
 
@@ -27,6 +41,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace telim {
@@ -59,8 +74,45 @@ public:
     std::optional<std::int64_t> nextEventMs() const;
 
     /// The other end closed the line: configuration mode ends, pending input and answers are
-    /// dropped.
+    /// dropped, the character stream stops.
     void lineClosed();
+
+    /// A client opened the line at nowMs: the character stream starts.
+    void lineOpened(std::int64_t nowMs);
+
+    /// True between lineOpened() and lineClosed() (or a hangup).
+    bool lineOpen() const { return lineOpen_; }
+
+    /// Puts a remote modem on the air. Its system code defaults to that of this modem's
+    /// channel 1, its sub-band to this modem's. False (with the reason) when its address is
+    /// taken.
+    bool addRemote(const RemoteModemSpec& spec, std::string* error);
+
+    /// Makes a digipeater address exist on the air.
+    void addDigipeater(std::uint8_t address) { air_.addDigipeater(address); }
+
+    /// Sets the byte the remote read command repeats (3 unless told).
+    void setRemoteReadByte(std::uint8_t byte) { air_.setReadCommandByte(byte); }
+
+    /// Replaces the service functions' power levels and LBT threshold.
+    void setService(const ServiceFunctions::Settings& settings) {
+        service_ = ServiceFunctions(settings);
+    }
+
+    /// Sets the characters sent while a client has the port open (none when empty).
+    void setStream(const Bytes& text, int intervalMs) {
+        stream_ = CharacterStream(text, intervalMs);
+    }
+
+    /// The remote modems and digipeaters.
+    const AirLink& airLink() const { return air_; }
+    /// The service functions.
+    const ServiceFunctions& service() const { return service_; }
+    /// The character stream.
+    const CharacterStream& stream() const { return stream_; }
+    /// What this modem's configuration says about the air: the spacing and power-save off
+    /// time of channel 1.
+    AirLink::Conditions airConditions() const;
 
     /// True once after a hangup fault has sent half an answer: the line must go dead now.
     bool takeHangup();
@@ -114,15 +166,20 @@ private:
     void onConfigFrame(const Bytes& frame, std::int64_t nowMs);
     void onReadCommand(std::int64_t nowMs);
     void onWriteFrame(const Bytes& frame, std::int64_t nowMs);
+    void onServiceFrame(const Bytes& frame, std::int64_t nowMs);
+    void onPowerKey(std::uint8_t key, std::int64_t nowMs);
+    void onRadioFrame(const Bytes& frame, std::int64_t endMs);
     void answer(ExchangeKind kind, Bytes bytes, std::int64_t nowMs);
+    void send(const FaultSet& active, const std::string& what, Bytes bytes, std::int64_t baseMs,
+              std::optional<int> delayMs, std::string notes);
     Bytes garbage(std::size_t size);
     bool chance(double share);
     int drawDelay();
     std::int64_t byteDue(const Outgoing& o, std::size_t index) const;
     std::int64_t endOf(const Outgoing& o) const;
     void dropLineState();
-    void report(std::string message);
-    void trace(std::string message);
+    void report(std::string message) { log_.report(std::move(message)); }
+    void trace(std::string message) { log_.trace(std::move(message)); }
 
     ChannelTable table_;
     int subBand_;
@@ -137,8 +194,11 @@ private:
     Bytes rx_;
     std::int64_t lastRxMs_ = 0;
     std::deque<Outgoing> out_;
-    std::vector<std::string> reports_;
-    std::vector<std::string> trace_;
+    bool lineOpen_ = false;
+    AirLink air_;
+    ServiceFunctions service_;
+    CharacterStream stream_;
+    SimLog log_;
 };
 
 } // namespace telim

@@ -1,11 +1,16 @@
 #pragma once
 // Everything the simulator program is told on its command line.
+#include "device/RemoteFrame.h"
+#include "sim/CharacterStream.h"
 #include "sim/FaultSet.h"
+#include "sim/RemoteModemSpec.h"
+#include "sim/ServiceFunctions.h"
 #include "sim/SimTiming.h"
 #include "sim/StartConfiguration.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace telim {
 
@@ -28,6 +33,21 @@ struct SimSettings {
     double exitAfterSeconds = 0;
     /// Log every frame and answer on stderr (-v).
     bool verbose = false;
+    /// Remote modems on the air (--remote), in the order given.
+    std::vector<RemoteModemSpec> remotes;
+    /// Digipeater addresses that exist on the air (--digipeater).
+    std::vector<std::uint8_t> digipeaters;
+    /// Sub-band of the remote modems that do not name one (--remote-band); 0: the local
+    /// modem's.
+    int remoteBand = 0;
+    /// The byte the remote read command repeats (--remote-read-byte).
+    std::uint8_t remoteReadByte = kDefaultRemoteReadCommandByte;
+    /// Power levels and LBT threshold of the service functions (--power-levels, --lbt-raw).
+    ServiceFunctions::Settings service;
+    /// Characters sent while a client has the port open (--stream), and how often
+    /// (--stream-interval).
+    std::string streamText;
+    int streamIntervalMs = CharacterStream::kDefaultIntervalMs;
 };
 
 } // namespace telim

@@ -90,6 +90,7 @@ int SimProgram::main(const std::vector<std::string>& args, std::ostream& out, st
         start = StartConfiguration::forBand(s.band, s.secondFamily);
     }
     SimProgram program(s, *start, out, err);
+    if (!program.setUpAir(err)) return kUsage;
     return program.run();
 }
 
@@ -98,6 +99,55 @@ SimProgram::SimProgram(SimSettings settings, const StartConfiguration& start, st
     : settings_(std::move(settings)), port_(start.port),
       modem_(start, settings_.timing, settings_.faults, settings_.seed), out_(out), err_(err),
       start_(std::chrono::steady_clock::now()) {}
+
+bool SimProgram::setUpAir(std::ostream& err) {
+    modem_.setRemoteReadByte(settings_.remoteReadByte);
+    modem_.setService(settings_.service);
+    modem_.setStream(bytesFromText(settings_.streamText), settings_.streamIntervalMs);
+    for (std::uint8_t d : settings_.digipeaters)
+        modem_.addDigipeater(d);
+    for (RemoteModemSpec spec : settings_.remotes) {
+        if (!spec.subBand && settings_.remoteBand > 0) spec.subBand = settings_.remoteBand;
+        std::string why;
+        if (!modem_.addRemote(spec, &why)) {
+            err << "telim-modem-sim: " << why << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+void SimProgram::describeAir() {
+    const AirLink& air = modem_.airLink();
+    for (const RemoteModem& r : air.remotes()) {
+        const RemoteModemSpec& spec = r.spec();
+        std::ostringstream line;
+        line << std::fixed << std::setprecision(1) << "  remote " << int{r.address()}
+             << ": system code " << int{r.systemCode()} << ", sub-band " << r.subBand()
+             << (spec.secondFamily ? " (second family)" : "") << ", RSSI " << spec.rssiDbm
+             << " dBm at its end, " << spec.localRssiDbm.value_or(spec.rssiDbm) << " dBm here";
+        if (spec.noiseDb > 0) line << " +- " << spec.noiseDb << " dB";
+        line << std::setprecision(2) << ", battery " << spec.batteryVolts << " V";
+        if (spec.lossRate > 0) line << ", loss " << spec.lossRate << " each way";
+        if (spec.pwSavOff > 0) line << ", power-save off " << spec.pwSavOff * 10 << " ms";
+        if (!spec.faults.empty()) line << ", faults: " << spec.faults.describe();
+        err_ << line.str() << "\n";
+    }
+    if (!air.digipeaters().empty()) {
+        err_ << "  digipeaters:";
+        for (std::uint8_t d : air.digipeaters())
+            err_ << " " << int{d};
+        err_ << "\n";
+    }
+    if (air.remotes().empty()) err_ << "  no remote modem on the air\n";
+    const ServiceFunctions& service = modem_.service();
+    err_ << "  service: power levels " << ServiceFunctions::levelsText(service.storedLevels())
+         << ", LBT raw " << service.lbtRaw() << ", IR calibration flag "
+         << (service.irCalibrationFlag() ? "set" : "clear") << "\n";
+    if (modem_.stream().enabled())
+        err_ << "  stream of " << settings_.streamText.size() << " characters, one every "
+             << settings_.streamIntervalMs << " ms while the port is open\n";
+}
 
 int SimProgram::run() {
     std::string why;
@@ -116,8 +166,9 @@ int SimProgram::run() {
          << "\n  answers after " << t.delayMinMs;
     if (t.delayMaxMs != t.delayMinMs) err_ << "-" << t.delayMaxMs;
     err_ << " ms" << (t.lineRate ? " at the line rate" : "")
-         << "; faults: " << settings_.faults.describe() << "\n"
-         << "  stop with Ctrl-C" << (stdinWatched() ? " or Ctrl-D" : "") << "\n";
+         << "; faults: " << settings_.faults.describe() << "\n";
+    describeAir();
+    err_ << "  stop with Ctrl-C" << (stdinWatched() ? " or Ctrl-D" : "") << "\n";
     err_.flush();
 
     const std::int64_t exitAt = settings_.exitAfterSeconds > 0
@@ -208,6 +259,7 @@ void SimProgram::serve(std::int64_t nowMs) {
     // A close seen before new input: what a client sends after reopening is for a modem
     // that has left configuration mode.
     if (pty_.checkLineClosed()) modem_.lineClosed();
+    if (pty_.clientPresent() && !modem_.lineOpen()) modem_.lineOpened(nowMs);
     const Bytes in = pty_.readAvailable();
     if (!in.empty()) modem_.feed(in, nowMs);
     const Bytes answer = modem_.poll(nowMs);

@@ -25,6 +25,8 @@ private:
     SimProgram(SimSettings settings, const StartConfiguration& start, std::ostream& out,
                std::ostream& err);
 
+    bool setUpAir(std::ostream& err);
+    void describeAir();
     int run();
     bool openLine();
     void serve(std::int64_t nowMs);

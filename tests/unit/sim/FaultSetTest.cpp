@@ -84,14 +84,16 @@ TEST(FaultSet, BadListsAreRefusedWholeWithAReason) {
 TEST(FaultSet, ScopeLimitsTheFaultsToExchangeKinds) {
     struct Case {
         const char* scope;
-        bool config, read, write;
+        bool config, read, write, remote, service;
         const char* suffix;
     };
     const Case cases[] = {
-        {"all", true, true, true, ""},
-        {"read", false, true, false, " on read"},
-        {"write,config", true, false, true, " on config,write"},
-        {"config,read,write", true, true, true, ""},
+        {"all", true, true, true, true, true, ""},
+        {"read", false, true, false, false, false, " on read"},
+        {"write,config", true, false, true, false, false, " on config,write"},
+        {"config,read,write", true, true, true, false, false, " on config,read,write"},
+        {"remote", false, false, false, true, false, " on remote"},
+        {"service,remote,read,write,config", true, true, true, true, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scope);
@@ -101,6 +103,8 @@ TEST(FaultSet, ScopeLimitsTheFaultsToExchangeKinds) {
         EXPECT_EQ(set.has(Fault::Silent, ExchangeKind::Config), c.config);
         EXPECT_EQ(set.has(Fault::Silent, ExchangeKind::Read), c.read);
         EXPECT_EQ(set.has(Fault::Silent, ExchangeKind::Write), c.write);
+        EXPECT_EQ(set.has(Fault::Silent, ExchangeKind::Remote), c.remote);
+        EXPECT_EQ(set.has(Fault::Silent, ExchangeKind::Service), c.service);
         EXPECT_FALSE(set.has(Fault::Late, ExchangeKind::Read));
         EXPECT_EQ(set.describe(), std::string("silent") + c.suffix);
     }
@@ -122,6 +126,23 @@ TEST(FaultSet, LimitToAddsKindsAndActOnAllResets) {
     EXPECT_FALSE(set.actsOn(ExchangeKind::Config));
     set.actOnAll();
     EXPECT_TRUE(set.actsOn(ExchangeKind::Config));
+}
+
+TEST(FaultSet, ForExchangeKeepsWhatActsThereAndMergeTakesTheOtherSettings) {
+    FaultSet global;
+    ASSERT_TRUE(global.addList("late=300,drop=0.5,wrong-echo", nullptr));
+    ASSERT_TRUE(global.setScopeList("remote", nullptr));
+    const FaultSet onRead = global.forExchange(ExchangeKind::Read);
+    EXPECT_TRUE(onRead.empty());
+    FaultSet onRemote = global.forExchange(ExchangeKind::Remote);
+    EXPECT_EQ(onRemote.describe(), "late=300,drop=0.5,wrong-echo");
+    EXPECT_TRUE(onRemote.has(Fault::Late, ExchangeKind::Config)); // acts everywhere now
+
+    FaultSet own;
+    ASSERT_TRUE(own.addList("drop=0.1,wrong-sender,short=4", nullptr));
+    ASSERT_TRUE(own.setScopeList("read", nullptr)); // a merged set's scope is not looked at
+    onRemote.merge(own);
+    EXPECT_EQ(onRemote.describe(), "late=300,short=4,drop=0.1,wrong-sender,wrong-echo");
 }
 
 TEST(FaultSet, SettersClampTheirValues) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -246,8 +247,8 @@ TEST(SimModem, AnyBytesAtAnyTimeAreHandled) {
     const Bytes write = goldenWriteFrame();
     for (int round = 0; round < 200; ++round) {
         FaultSet faults;
-        faults.add(kAllFaults[rng() % 8]);
-        faults.add(kAllFaults[rng() % 8]);
+        faults.add(kAllFaults[rng() % std::size(kAllFaults)]);
+        faults.add(kAllFaults[rng() % std::size(kAllFaults)]);
         SimModem modem(*StartConfiguration::forBand(1 + static_cast<int>(rng() % 14), false),
                        SimTiming{}, faults, static_cast<std::uint32_t>(rng()));
         std::int64_t t = 0;

@@ -1,0 +1,102 @@
+#include "sim/RemoteModem.h"
+
+#include "device/ConfigurationImage.h"
+#include "device/PwSavOffTicks.h"
+#include "model/Numbers.h"
+#include "model/Variants.h"
+#include "sim/StartConfiguration.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+
+namespace telim {
+
+namespace {
+
+std::uint8_t toByte(double value) {
+    return static_cast<std::uint8_t>(std::clamp<std::int64_t>(roundHalfEven(value), 0, 255));
+}
+
+} // namespace
+
+RemoteModem::RemoteModem(const RemoteModemSpec& spec, int systemCode, int subBand)
+    : spec_(spec), address_(static_cast<std::uint8_t>(std::clamp(spec.address, 1, 254))),
+      systemCode_(static_cast<std::uint8_t>(std::clamp(systemCode, 0, 255))),
+      subBand_(std::clamp(subBand, 1, 14)) {
+    table_ = StartConfiguration::forBand(subBand_, spec.secondFamily)->table;
+    const auto pwSavOff = static_cast<std::uint8_t>(std::clamp(spec.pwSavOff, 0, 255));
+    for (int c = 0; c < ChannelTable::kChannels; ++c) {
+        table_.at(c, 10) = systemCode_;
+        table_.at(c, 11) = address_;
+        table_.at(c, 21) = pwSavOff;
+    }
+    std::array<double, ChannelTable::kChannels> offTimes{};
+    offTimes.fill(pwSavOff);
+    const int active = static_cast<int>(std::bitset<6>(table_.at(0, 3) & 0x3F).count());
+    computePwSavOffTicks(table_, offTimes, active);
+    storeChecksums(table_);
+}
+
+Bytes RemoteModem::readAnswer() const {
+    Bytes out{address_};
+    const Bytes image = imageBytes(table_);
+    out.insert(out.end(), image.begin(), image.end());
+    return out;
+}
+
+RemoteModem::WriteOutcome RemoteModem::write(const Bytes& image) {
+    WriteOutcome out;
+    if (image.size() != kImageSize) {
+        out.kind = WriteOutcome::Kind::BadChecksum;
+        out.badChannel = 0;
+        return out;
+    }
+    for (int c = 0; c < ChannelTable::kChannels; ++c) {
+        const std::uint8_t* r = image.data() + 24 * c;
+        if (recordChecksum(r) != r[22] + 256u * r[23]) {
+            out.kind = WriteOutcome::Kind::BadChecksum;
+            out.badChannel = c;
+            return out;
+        }
+    }
+    out.imageSubBand = image[0] >> 4;
+    const bool usable = out.imageSubBand >= 1 && out.imageSubBand <= 14 &&
+                        subBandToVariant(out.imageSubBand) == subBandToVariant(subBand_);
+    out.answer.push_back(address_);
+    if (!usable) {
+        // Its radio cannot work on that sub-band: it keeps its configuration and says so with
+        // one byte more than a good answer (its own first record byte).
+        out.kind = WriteOutcome::Kind::OtherVariant;
+        out.answer.insert(out.answer.end(), image.begin(), image.begin() + 6);
+        out.answer.push_back(table_.at(0, 1));
+        return out;
+    }
+    for (int c = 0; c < ChannelTable::kChannels; ++c)
+        for (int n = 1; n <= ChannelRecord::kSize; ++n)
+            table_.at(c, n) = image[static_cast<std::size_t>(24 * c + n - 1)];
+    ++writesStored_;
+    for (int n = 1; n <= 6; ++n)
+        out.answer.push_back(table_.at(0, n));
+    return out;
+}
+
+Bytes RemoteModem::textAnswer(const Bytes& text) const {
+    Bytes out{address_};
+    out.insert(out.end(), text.begin(), text.end());
+    return out;
+}
+
+Bytes RemoteModem::signalAnswer(double remoteDbm, double localDbm) const {
+    return {address_, rssiCode(remoteDbm), batteryCode(spec_.batteryVolts), rssiCode(localDbm)};
+}
+
+std::uint8_t RemoteModem::rssiCode(double dbm) {
+    return toByte((dbm + 130.0) * 2.0);
+}
+
+std::uint8_t RemoteModem::batteryCode(double volts) {
+    return toByte(volts * 21.1);
+}
+
+} // namespace telim
