@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         window.load();
         window.show();
-        QApplication::setActiveWindow(&window);
+        window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
@@ -328,7 +328,10 @@ TEST_F(MainWindowTest, SaveAsAsksTheFormsOverwriteQuestionNotTheDialogs) {
         ASSERT_NE(dialog, nullptr);
         filter = dialog->nameFilters().join(';');
         confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-        dialog->selectFile(path);
+        // Typed into the name box (selectFile leaves a focused box alone).
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     driver.then([&](QWidget* w) {
