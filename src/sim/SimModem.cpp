@@ -449,6 +449,8 @@ Bytes SimModem::garbage(std::size_t size) {
     if (size == 2 && ((out[0] & 0x0F) == 6 || (out[0] & 0x0F) == 7)) out[0] ^= 0x08;
     if (size >= 24 && recordChecksumSound(out.data()))
         out[22] = static_cast<std::uint8_t>(out[22] + 1);
+    // Nor for a service answer, which ends with a CR.
+    if (size >= 2 && size <= 4 && out.back() == kTrailerByte) out.back() ^= 0x01;
     return out;
 }
 

@@ -245,24 +245,60 @@ TEST(SimModem, AnyBytesAtAnyTimeAreHandled) {
     std::mt19937 rng(77);
     const Bytes cfg = goldenConfigFrame();
     const Bytes write = goldenWriteFrame();
+    const Bytes service = goldenBytes("service_frame_power.hex");
+    const Bytes remoteRead = goldenBytes("remote_read_frame.hex");
+    const Bytes remoteWrite = goldenBytes("remote_write_frame.hex");
+    auto prefix = [&](const Bytes& b) {
+        return Bytes(b.begin(), b.begin() + static_cast<long>(rng() % (b.size() + 1)));
+    };
     for (int round = 0; round < 200; ++round) {
         FaultSet faults;
         faults.add(kAllFaults[rng() % std::size(kAllFaults)]);
         faults.add(kAllFaults[rng() % std::size(kAllFaults)]);
         SimModem modem(*StartConfiguration::forBand(1 + static_cast<int>(rng() % 14), false),
                        SimTiming{}, faults, static_cast<std::uint32_t>(rng()));
+        RemoteModemSpec near;
+        near.address = 7;
+        near.systemCode = 5;
+        near.noiseDb = 3;
+        near.lossRate = 0.1;
+        near.faults.add(kAllFaults[rng() % std::size(kAllFaults)]);
+        RemoteModemSpec far;
+        far.address = 254;
+        far.systemCode = 0;
+        far.pwSavOff = static_cast<int>(rng() % 256);
+        ASSERT_TRUE(modem.addRemote(near, nullptr));
+        ASSERT_TRUE(modem.addRemote(far, nullptr));
+        modem.addDigipeater(1);
+        modem.addDigipeater(22);
+        modem.setStream({'a', 'b'}, 1 + static_cast<int>(rng() % 50));
         std::int64_t t = 0;
         for (int k = 0; k < 20; ++k) {
             Bytes chunk;
-            switch (rng() % 4) {
+            switch (rng() % 8) {
             case 0:
-                chunk = Bytes(cfg.begin(), cfg.begin() + static_cast<long>(rng() % 49));
+                chunk = prefix(cfg);
                 break;
             case 1:
-                chunk = Bytes(write.begin(), write.begin() + static_cast<long>(rng() % 146));
+                chunk = prefix(write);
                 break;
             case 2:
                 chunk = kReadCmd;
+                break;
+            case 3:
+                chunk = prefix(service);
+                break;
+            case 4:
+                chunk = {static_cast<std::uint8_t>('a' + rng() % 6)};
+                break;
+            case 5:
+                chunk = prefix(rng() % 2 ? remoteRead : remoteWrite);
+                break;
+            case 6: // a radio frame of random bytes
+                chunk.resize(2 + rng() % 200);
+                for (auto& b : chunk)
+                    b = static_cast<std::uint8_t>(rng());
+                chunk[1] = rng() % 2 ? 2 : 8;
                 break;
             default:
                 chunk.resize(rng() % 300);
@@ -273,10 +309,15 @@ TEST(SimModem, AnyBytesAtAnyTimeAreHandled) {
             modem.feed(chunk, t);
             modem.poll(t + static_cast<std::int64_t>(rng() % 100));
             if (rng() % 10 == 0) modem.lineClosed();
+            if (rng() % 10 == 0) modem.lineOpened(t);
             modem.takeHangup();
         }
         modem.poll(t + 100000);
-        EXPECT_FALSE(modem.nextEventMs().has_value());
+        // Everything has drained; only a running stream has more to send.
+        if (modem.stream().running())
+            EXPECT_LE(modem.nextEventMs().value_or(0), t + 100000 + 50);
+        else
+            EXPECT_FALSE(modem.nextEventMs().has_value());
     }
 }
 
