@@ -84,6 +84,19 @@ QMessageBox::StandardButton standardButtonOf(MsgAnswer answer) {
     return QMessageBox::Ok;
 }
 
+/// A button's face (a text box's background) in `rgb` (0xRRGGBB), or the system's colour.
+void applyBackground(QWidget* w, std::uint32_t rgb) {
+    const QPalette::ColorRole role =
+        qobject_cast<QLineEdit*>(w) ? QPalette::Base : QPalette::Button;
+    QPalette palette = QApplication::palette(w);
+    if (rgb != ItemState::kSystemColour) {
+        const QColor colour(static_cast<QRgb>(0xFF000000u | rgb));
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, role, colour);
+    }
+    w->setPalette(palette);
+}
+
 const char* const kFileFilter = "Configuration files (*.qcf)";
 
 /// The preset of the file-name box: a pattern becomes the dialog's filter, a name is
@@ -247,6 +260,9 @@ void MainWindow::renderItem(Item& item) {
             else if (auto* label = qobject_cast<QLabel*>(w))
                 label->setText(q(s.caption));
         }
+        if (item.drawn ? s.background != item.shown.background
+                       : s.background != ItemState::kSystemColour)
+            applyBackground(w, s.background);
         if (enabledChanged) w->setEnabled(s.enabled);
         if (visibleChanged) w->setVisible(s.visible);
     }

@@ -1,6 +1,7 @@
 // The main window's wiring: user events reach the form, and the render shows what the form
 // decided. The rules themselves are tested on the form (tests/forms).
 #include "app/MainWindow.h"
+#include "FakeSerialLink.h"
 #include "ModalDriver.h"
 #include "app/HelpBrowser.h"
 #include "model/Variants.h"
@@ -261,6 +262,34 @@ TEST_F(MainWindowTest, MenuChoicesRenderTheirChecksAndTheCoveringFrame) {
     EXPECT_TRUE(action("kt169")->isChecked());
     action("khz12_5")->trigger();
     EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(MainWindowTest, ButtonsAndTimersReachTheFormAndTheRenderShowsTheBlink) {
+    // A button: Load Default puts back what was typed over.
+    auto* sys = find<QLineEdit>(Ctl::SysCode, 0);
+    focus(sys);
+    sys->selectAll();
+    QTest::keyClicks(sys, "77");
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("LoadDef")), Qt::LeftButton);
+    EXPECT_EQ(sys->text(), "1");
+
+    // Turn ON: the configuration-mode wait runs on Timer3; the power buttons blink green
+    // until the modem acknowledges, then read "Turn OFF" with Read and Write usable.
+    FakeSerialLink modem;
+    int frames = 0;
+    modem.respond = [&frames](const Bytes&) { return ++frames == 6 ? Bytes{0x06, 0x00} : Bytes{}; };
+    window.form().setLink(&modem);
+    auto* power = find<QPushButton>(QStringLiteral("TurnOnOff2"));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("TurnOnOff")), Qt::LeftButton);
+    const QColor green(0, 255, 17);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return power->palette().color(QPalette::Button) == green; }, 5000));
+    EXPECT_EQ(power->text(), "Wait");
+    auto* read = find<QPushButton>(QStringLiteral("ReadData"));
+    ASSERT_TRUE(QTest::qWaitFor([read] { return read->isEnabled(); }, 8000));
+    EXPECT_EQ(power->text(), "Turn OFF");
+    EXPECT_NE(power->palette().color(QPalette::Button), green);
+    window.form().setLink(nullptr);
 }
 
 TEST_F(MainWindowTest, TabsReachTheFormAndItsTabsAreRendered) {
