@@ -99,8 +99,8 @@ void applyBackground(QWidget* w, std::uint32_t rgb) {
 
 const char* const kFileFilter = "Configuration files (*.qcf)";
 
-/// The preset of the file-name box: a pattern becomes the dialog's filter, a name is
-/// proposed as the file name.
+/// The dialogs show configuration files; a preset that names a file (rather than the
+/// "*.qcf" pattern, which the filter already is) is proposed in the file-name box.
 void applyPreset(QFileDialog& dialog, const std::string& preset) {
     dialog.setNameFilter(QString::fromLatin1(kFileFilter));
     if (!preset.empty() && preset.find_first_of("*?") == std::string::npos)
