@@ -250,8 +250,9 @@ utility's port 1 at it:
     TELIM_PORTS="1=/dev/pts/3" telim-config
 
 The modem keeps its configuration in memory while it runs. It must be put in
-configuration mode (Turn ON) before it answers Read and Write; closing the
-port (Turn OFF) takes it out of configuration mode again, as on a real modem.
+configuration mode (Turn ON) before it answers Read, Write and the service
+commands; closing the port (Turn OFF) takes it out of configuration mode
+again, as on a real modem.
 Frames that are malformed (wrong length, wrong checksum, unknown command) get
 no answer and are reported on the error output.
 
@@ -306,8 +307,8 @@ Faults, to see how the utility reacts when a modem misbehaves:
                                                     -> no echo counted; remote read
                                                        and write retried, then "No
                                                        answer from MODEM unit"
-      wrong-echo      a remote modem echoes other bytes (the text, or record 1
-                      of a remote write)            -> as wrong-sender
+      wrong-echo      a remote modem echoes other bytes (the text, or channel
+                      1's bytes in a remote write)  -> as wrong-sender
       (on remote modems silent, drop, late, short, garbage and hangup act as
       above; bad-checksum breaks a remote read's image, wrong-band makes a
       remote write answer a band mismatch and a remote read say sub-band 15)
@@ -330,8 +331,8 @@ Remote modems (the link test, Remote read and write):
       loss=P          share of the frames lost each way, 0..1 or a percentage
       pwsavoff=N      its power-save off time in 10 ms steps: answers wait
                       N x 10 ms more (default 0)
-      fault=NAME[=V]  a fault of this modem alone (names below); repeat the key
-                      for more than one
+      fault=NAME[=V]  a fault of this modem alone (the names of --fault);
+                      repeat the key for more than one
   --digipeater ADDR[,ADDR...]   relay addresses that exist (1..255); a frame
                       through any other digipeater is lost
   --remote-band N     sub-band of the remote modems that name none (default:
@@ -344,7 +345,7 @@ Remote modems (the link test, Remote read and write):
       signal request "U"   4 bytes: its address (not used), remote RSSI code
                            (dBm + 130) x 2, battery code V x 21.1, local RSSI
       remote read          its address, then its 144-byte configuration
-      remote write         its address, then bytes 1-6 of its record 1; an
+      remote write         its address, then bytes 1-6 of its channel 1; an
                            image of another variant's sub-band is not stored
                            and gets one byte more (-> "Bands do not match ...")
   Timing: a link-test answer comes at 40-70 % of the cycle time the utility
@@ -353,7 +354,8 @@ Remote modems (the link test, Remote read and write):
   read or write is answered after hops x (air time of the frame + air time of
   the answer) + pwsavoff x 10 ms + the --delay jitter; the air time of L bytes
   is 2.09 x (L + 15) + 15 ms at 12.5 kHz, 1.05 x (L + 15) + 15 ms at 25 kHz.
-  Without digipeaters a remote read takes about 0.5 s (the utility waits 1 s).
+  Without digipeaters a remote read takes at most about 0.6 s (the utility
+  waits 1 s per hop).
 
 Service window (after the configuration-mode command):
   --power-levels L,M,H   the stored Low, Mid and High power levels, 0..255
