@@ -3,6 +3,8 @@
 #include "app/AboutDialog.h"
 #include "app/CodeDialog.h"
 #include "app/HelpBrowser.h"
+#include "app/PortSelectorDialog.h"
+#include "app/RemoteDialog.h"
 #include "qt/QtFormTimer.h"
 #include "qt/SystemBeep.h"
 
@@ -210,10 +212,25 @@ void MainWindow::renderState() {
         const QSignalBlocker block(tabs_);
         tabs_->setCurrentIndex(form_.currentTab());
     }
-    if (ltTabs_->currentIndex() != form_.ltTab()) {
+    if (ltTabs_ && ltTabs_->currentIndex() != form_.ltTab()) {
         const QSignalBlocker block(ltTabs_);
         ltTabs_->setCurrentIndex(form_.ltTab());
     }
+    if (extraRender_) extraRender_();
+}
+
+void MainWindow::setLinkTestPage(QWidget* page) {
+    if (!page) return;
+    if (ltTabs_) {
+        // The page brings its own inner tab strip under the same name.
+        ltTabs_->hide();
+        ltTabs_->disconnect(this);
+        ltTabs_->deleteLater();
+        ltTabs_ = nullptr;
+    }
+    linkTestArea_->layout()->addWidget(page);
+    page->show();
+    renderState();
 }
 
 void MainWindow::renderCell(Cell& cell) {
@@ -558,9 +575,24 @@ void MainWindow::openWebPage() {
     QDesktopServices::openUrl(QUrl(q(form_.settings().webAddress)));
 }
 
-void MainWindow::openPortSelector() {}
+void MainWindow::openPortSelector() {
+    renderState();
+    PortSelectorDialog dialog(form_.portNumber(), portDevices_, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.selectedIndex() >= 0)
+        form_.portSelectorOk(dialog.selectedIndex());
+}
 
-void MainWindow::openServiceWindow() {}
+void MainWindow::openServiceWindow() {
+    renderState();
+    if (serviceWindowFactory_) serviceWindowFactory_(*this);
+}
+
+void MainWindow::openRemoteDialog() {
+    renderState();
+    RemoteDialog dialog(
+        form_, [this] { renderState(); }, this);
+    dialog.exec();
+}
 
 void MainWindow::quit() {
     quitting_ = true;

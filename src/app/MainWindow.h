@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +52,24 @@ public:
     /// The Edit pop-up menu (not in the menu bar).
     QMenu* editMenu() const { return editMenu_; }
 
+    /// The device a port number (1..16) stands for, shown by the port selector.
+    void setPortDevices(std::function<std::string(int)> deviceOf) {
+        portDevices_ = std::move(deviceOf);
+    }
+    /// Puts the link test's page in the "Link Test" tab, in place of the empty inner tab
+    /// strip; the window takes ownership. The page renders itself through setExtraRender.
+    void setLinkTestPage(QWidget* page);
+    /// The area of the "Link Test" tab above its help and status lines.
+    QWidget* linkTestArea() const { return linkTestArea_; }
+    /// Called at the end of every render (a page placed in the window renders with it).
+    void setExtraRender(std::function<void()> extraRender) {
+        extraRender_ = std::move(extraRender);
+    }
+    /// What opens the service window (the form has closed the main port already).
+    void setServiceWindowFactory(std::function<void(MainWindow&)> factory) {
+        serviceWindowFactory_ = std::move(factory);
+    }
+
     // ---- what the form asks of its window -------------------------------------------
     void beep() override;
     MsgAnswer messageBox(const MessageBoxRequest& request) override;
@@ -62,10 +81,12 @@ public:
     void openAbout() override;
     void openHelp() override;
     void openWebPage() override;
-    /// The serial port selector comes with the device link; nothing opens yet.
+    /// The port selector, modally; OK hands the chosen list position to the form.
     void openPortSelector() override;
-    /// The service window comes with the service functions; nothing opens yet.
+    /// The service window, modally, through the factory set (nothing opens without one).
     void openServiceWindow() override;
+    /// The remote address dialog, modally; it drives the form's remote dialog handlers.
+    void openRemoteDialog() override;
     void quit() override;
 
 protected:
@@ -132,7 +153,11 @@ private:
     std::map<std::string, std::size_t> itemByName_;
     std::array<Cover, 2> covers_{};
     QTabWidget* tabs_ = nullptr;
-    QTabWidget* ltTabs_ = nullptr;
+    QTabWidget* ltTabs_ = nullptr; // the empty inner tab strip, until a page replaces it
+    QWidget* linkTestArea_ = nullptr;
+    std::function<std::string(int)> portDevices_;
+    std::function<void()> extraRender_;
+    std::function<void(MainWindow&)> serviceWindowFactory_;
     QMenu* editMenu_ = nullptr;
     QPointer<HelpBrowser> help_;
     QString folder_;

@@ -392,7 +392,13 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
 QWidget* MainWindow::buildLinkTestPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("LinkTestPage"));
-    ltTabs_ = new QTabWidget(page);
+    // The area above the help and status lines: the inner tab strip "Step 1" / "Step 2",
+    // empty here until the link test's page takes its place (setLinkTestPage).
+    linkTestArea_ = new QWidget(page);
+    linkTestArea_->setObjectName(QStringLiteral("LinkTestArea"));
+    auto* area = new QVBoxLayout(linkTestArea_);
+    area->setContentsMargins(0, 0, 0, 0);
+    ltTabs_ = new QTabWidget(linkTestArea_);
     ltTabs_->setObjectName(QStringLiteral("LTSSTab2"));
     auto* step1 = new QWidget;
     step1->setObjectName(QStringLiteral("LTStep1Page"));
@@ -404,8 +410,9 @@ QWidget* MainWindow::buildLinkTestPage() {
         form_.ltTabChanged(index);
         render();
     });
+    area->addWidget(ltTabs_);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(ltTabs_, 1);
+    layout->addWidget(linkTestArea_, 1);
     layout->addLayout(buildFooter(page, 3, false));
     return page;
 }

@@ -2,16 +2,40 @@
 #include "app/FirstPaintWatcher.h"
 #include "app/MainWindow.h"
 #include "app/StartupProbe.h"
+#include "device/PortMap.h"
 #include "qt/FormSettingsLoader.h"
+#include "qt/QtSerialLink.h"
 #include "qt/SingleInstanceGuard.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cstdio>
+#include <string>
+
+namespace {
+
+/// Warns about entries of a --port-map text that name no port ("N=DEVICE", N 1..16).
+void warnAboutIgnoredEntries(const QString& text) {
+    for (const QString& entry : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const telim::PortMap one(entry.trimmed().toStdString(), {});
+        bool any = false;
+        for (int n = 1; n <= telim::PortMap::kPorts; ++n)
+            any = any || one.isExplicit(n);
+        if (!any)
+            std::fprintf(stderr,
+                         "telim-config: --port-map: ignored \"%s\" (use N=DEVICE, N 1..16)\n",
+                         qPrintable(entry));
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -32,9 +56,16 @@ int main(int argc, char** argv) {
         QStringLiteral("tab"),
         QStringLiteral("Start on tab <index> (0 Basic, 1 Advanced, 2 Link Test)."),
         QStringLiteral("index"));
+    const QCommandLineOption portMap(
+        QStringLiteral("port-map"),
+        QStringLiteral("Devices of the port numbers, e.g. \"1=/dev/ttyUSB0,2=/dev/pts/3\"; its "
+                       "entries take the place of those of TELIM_PORTS."),
+        QStringLiteral("map"));
     parser.addOption(screenshot);
     parser.addOption(tab);
+    parser.addOption(portMap);
     parser.process(app);
+    warnAboutIgnoredEntries(parser.value(portMap));
 
     telim::SingleInstanceGuard guard(telim::SingleInstanceGuard::defaultDirectory(),
                                      QStringLiteral("telim-config"));
@@ -44,8 +75,29 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Port numbers name devices: the command line's map over TELIM_PORTS over the devices
+    // found. Asked again on every open, so an adapter plugged in later is found.
+    const std::string commandLineMap = parser.value(portMap).toStdString();
+    const auto ports = [commandLineMap] {
+        telim::PortMap map = telim::PortMap::fromSystem();
+        const telim::PortMap overrides(commandLineMap, {});
+        for (int n = 1; n <= telim::PortMap::kPorts; ++n)
+            if (overrides.isExplicit(n)) map.set(n, overrides.device(n));
+        return map;
+    };
+    telim::QtSerialLink line(ports);
+
     const QSettings store;
-    telim::MainWindow window(telim::FormSettingsLoader::load(store));
+    telim::FormSettings settings = telim::FormSettingsLoader::load(store);
+    // Working files (the link test's temporary configuration) go to the per-user data folder.
+    const QString workFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (!workFolder.isEmpty() && QDir().mkpath(workFolder))
+        settings.workFolder = QFile::encodeName(workFolder).toStdString();
+
+    telim::MainWindow window(std::move(settings));
+    window.form().setLink(&line);
+    window.setPortDevices([ports](int n) { return ports().device(n); });
     window.load();
     if (parser.isSet(tab)) window.showTab(parser.value(tab).toInt());
     telim::StartupProbe::installFromEnvironment(&window);

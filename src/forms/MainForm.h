@@ -158,6 +158,8 @@ public:
     void remoteDialogLoad();
     void remoteFieldEdited(int i, const std::string& text);
     void remoteFieldMouseMove(int i);
+    /// The help text field `i` shows on mouse-move ("" outside 0..3).
+    static std::string remoteFieldHelp(int i);
     /// OK: true when the dialog closes (all fields accepted).
     bool remoteDialogOk();
     void remoteDialogCancel();

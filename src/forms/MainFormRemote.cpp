@@ -35,6 +35,10 @@ void MainForm::remoteFieldEdited(int i, const std::string& text) {
     if (i >= 0 && i < kRemoteFields) remoteDialogText_[static_cast<std::size_t>(i)] = text;
 }
 
+std::string MainForm::remoteFieldHelp(int i) {
+    return i >= 0 && i < kRemoteFields ? kRemoteFieldHelp[i] : "";
+}
+
 void MainForm::remoteFieldMouseMove(int i) {
     if (i < 0 || i >= kRemoteFields) return;
     it("Info1").caption = kRemoteFieldHelp[i];

@@ -1,0 +1,153 @@
+#include "qt/QtSerialLink.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+
+#include <chrono>
+#include <thread>
+
+namespace telim {
+
+namespace {
+
+// The numbers the user sees: 8002 for a port that cannot be opened, 68 for a device that
+// went away, 57 for any other I/O error.
+constexpr int kNoPortCode = 8002;
+constexpr int kDeviceGoneCode = 68;
+constexpr int kIoErrorCode = 57;
+
+// A send waits this long for the system to take the bytes; the window must stay responsive.
+constexpr int kSendWaitMs = 40;
+// Reads of what has arrived, at most, in one readAll (a modem at 9600 bit/s cannot keep up).
+constexpr int kReadRounds = 64;
+
+bool vanished(QSerialPort::SerialPortError e) {
+    return e == QSerialPort::ResourceError || e == QSerialPort::DeviceNotFoundError;
+}
+
+} // namespace
+
+QtSerialLink::QtSerialLink(PortSource ports) : ports_(std::move(ports)) {
+    port_.setReadBufferSize(0); // unlimited: the whole input buffer is the answer
+    QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
+                     [this](QSerialPort::SerialPortError e) { noteError(e); });
+}
+
+QtSerialLink::~QtSerialLink() {
+    QObject::disconnect(&port_, nullptr, nullptr, nullptr);
+    close();
+}
+
+std::string QtSerialLink::device(int port) const {
+    return ports_ ? ports_().device(port) : std::string();
+}
+
+LinkStatus QtSerialLink::open(int port) {
+    close();
+    const std::string path = device(port);
+    if (path.empty()) return {LinkError::DeviceUnavailable, kNoPortCode, "no device for this port"};
+    port_.setPortName(QString::fromStdString(path));
+    port_.setBaudRate(QSerialPort::Baud9600);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    pending_ = {};
+    if (!port_.open(QIODevice::ReadWrite)) {
+        // Missing, busy (locked by another program) or not a serial device at all.
+        const std::string why = port_.errorString().toStdString();
+        port_.clearError();
+        pending_ = {};
+        return {LinkError::DeviceUnavailable, kNoPortCode, why};
+    }
+    port_.clearError();
+    pending_ = {};
+    ++generation_;
+    return {};
+}
+
+void QtSerialLink::close() {
+    if (port_.isOpen()) port_.close();
+    port_.clearError();
+    pending_ = {};
+}
+
+bool QtSerialLink::isOpen() const {
+    return port_.isOpen();
+}
+
+void QtSerialLink::noteError(QSerialPort::SerialPortError error) {
+    // A wait that ran out is how "nothing has arrived" is told; it is no failure.
+    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError) return;
+    if (!port_.isOpen() || !pending_.ok()) return;
+    const std::string why = port_.errorString().toStdString();
+    if (vanished(error)) {
+        pending_ = {LinkError::DeviceUnavailable, kDeviceGoneCode, why};
+        // Reported here from inside the port's own reading: close it once that is done.
+        // The next exchange reports the failure; a port opened again meanwhile stays.
+        const unsigned generation = generation_;
+        QMetaObject::invokeMethod(
+            &port_,
+            [this, generation] {
+                if (generation == generation_ && port_.isOpen()) port_.close();
+            },
+            Qt::QueuedConnection);
+    } else {
+        pending_ = {LinkError::Io, kIoErrorCode, why};
+    }
+}
+
+LinkStatus QtSerialLink::takeFailure() {
+    const LinkStatus failure = pending_;
+    pending_ = {};
+    port_.clearError();
+    if (failure.error == LinkError::DeviceUnavailable && port_.isOpen()) port_.close();
+    return failure;
+}
+
+Bytes QtSerialLink::readAll(LinkStatus* status) {
+    if (status) *status = {};
+    Bytes out;
+    if (!port_.isOpen()) {
+        // Closed after the device went away: say so once.
+        if (status && !pending_.ok()) *status = takeFailure();
+        return out;
+    }
+    // Take what the system holds now; a wait of 0 ms returns at once when nothing is there.
+    for (int round = 0; round < kReadRounds && port_.isOpen(); ++round)
+        if (!port_.waitForReadyRead(0)) break;
+    const QByteArray data = port_.readAll();
+    out.assign(reinterpret_cast<const std::uint8_t*>(data.constData()),
+               reinterpret_cast<const std::uint8_t*>(data.constData()) + data.size());
+    const LinkStatus failure = takeFailure();
+    if (status) *status = failure;
+    return out;
+}
+
+LinkStatus QtSerialLink::send(const Bytes& bytes) {
+    if (!port_.isOpen()) {
+        if (!pending_.ok()) return takeFailure();
+        return {LinkError::DeviceUnavailable, kDeviceGoneCode, "port closed"};
+    }
+    if (!pending_.ok()) return takeFailure();
+    if (bytes.empty()) return {};
+    const auto size = static_cast<qint64>(bytes.size());
+    const qint64 queued = port_.write(reinterpret_cast<const char*>(bytes.data()), size);
+    if (queued != size) {
+        const LinkStatus failure = takeFailure();
+        return failure.ok() ? LinkStatus{LinkError::Io, kIoErrorCode, "write refused"} : failure;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (port_.isOpen() && port_.bytesToWrite() > 0 && clock.elapsed() < kSendWaitMs) {
+        const int left = kSendWaitMs - static_cast<int>(clock.elapsed());
+        if (!port_.waitForBytesWritten(left > 0 ? left : 0)) break;
+    }
+    return takeFailure();
+}
+
+void QtSerialLink::settle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+} // namespace telim
