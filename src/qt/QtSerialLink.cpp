@@ -3,8 +3,13 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
 
 namespace telim {
 
@@ -21,8 +26,20 @@ constexpr int kSendWaitMs = 40;
 // Reads of what has arrived, at most, in one readAll (a modem at 9600 bit/s cannot keep up).
 constexpr int kReadRounds = 64;
 
-bool vanished(QSerialPort::SerialPortError e) {
-    return e == QSerialPort::ResourceError || e == QSerialPort::DeviceNotFoundError;
+/// True when the line behind an open descriptor has hung up: the device went away (a USB
+/// adapter pulled, the far end of a pseudo-terminal closed). Such a line reads as end of
+/// file, which the port reports as a plain read error with a stale system message.
+bool hungUp(qintptr handle) {
+#ifdef Q_OS_UNIX
+    const int fd = static_cast<int>(handle);
+    if (fd < 0) return true;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) < 0) return errno == EBADF;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    (void)handle;
+    return false;
+#endif
 }
 
 } // namespace
@@ -80,9 +97,10 @@ void QtSerialLink::noteError(QSerialPort::SerialPortError error) {
     // A wait that ran out is how "nothing has arrived" is told; it is no failure.
     if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError) return;
     if (!port_.isOpen() || !pending_.ok()) return;
-    const std::string why = port_.errorString().toStdString();
-    if (vanished(error)) {
-        pending_ = {LinkError::DeviceUnavailable, kDeviceGoneCode, why};
+    const bool vanished = error == QSerialPort::ResourceError ||
+                          error == QSerialPort::DeviceNotFoundError || hungUp(port_.handle());
+    if (vanished) {
+        pending_ = {LinkError::DeviceUnavailable, kDeviceGoneCode, "the device has gone away"};
         // Reported here from inside the port's own reading: close it once that is done.
         // The next exchange reports the failure; a port opened again meanwhile stays.
         const unsigned generation = generation_;
@@ -93,7 +111,7 @@ void QtSerialLink::noteError(QSerialPort::SerialPortError error) {
             },
             Qt::QueuedConnection);
     } else {
-        pending_ = {LinkError::Io, kIoErrorCode, why};
+        pending_ = {LinkError::Io, kIoErrorCode, port_.errorString().toStdString()};
     }
 }
 
