@@ -1,5 +1,6 @@
 #include "cli/FormClock.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace telim {
@@ -29,8 +30,11 @@ bool FormClock::runUntil(const std::function<bool()>& done, int timeoutMs) {
         for (auto& e : entries_)
             if (e.armed && (!next || e.due < next->due)) next = &e;
         if (!next || next->due > deadline) {
-            if (next == nullptr) return done();
-            std::this_thread::sleep_until(deadline);
+            // Nothing fires before the deadline: wait for it in short steps, so that a
+            // condition set from outside (a signal) is seen soon.
+            while (!done() && Clock::now() < deadline)
+                std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(10),
+                                                                      deadline - Clock::now()));
             return done();
         }
         std::this_thread::sleep_until(next->due);

@@ -54,8 +54,12 @@ std::string ModemSession::status() const { return form_->item("ErrMsg1").caption
 
 bool ModemSession::switchOn() {
     form_->button("TurnOnOff");
-    const bool on = clock_.runUntil([this] { return form_->item("TurnOnOff").caption == "Turn OFF"; },
-                                    kSwitchOnTimeoutMs);
+    // Done when the captions read "Turn OFF"; over when nothing is left to run (a port
+    // that cannot be opened leaves "Turn ON" and no timer).
+    clock_.runUntil([this] { return form_->item("TurnOnOff").caption == "Turn OFF" ||
+                                    !form_->timer3().running(); },
+                    kSwitchOnTimeoutMs);
+    const bool on = form_->item("TurnOnOff").caption == "Turn OFF";
     if (!on) err_ << (status().empty() ? "The modem could not be switched on" : status()) << "\n";
     return on;
 }

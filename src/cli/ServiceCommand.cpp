@@ -12,6 +12,7 @@ namespace telim {
 namespace {
 
 constexpr int kTimeoutMs = 5000;
+constexpr int kAcknowledgeGraceMs = 300;
 
 /// The service window without a window: message boxes go to stderr.
 class HeadlessServiceView : public ServiceFormView {
@@ -57,6 +58,10 @@ int ServiceCommand::run(const CommandDispatcher::Args& args, std::ostream& out, 
         err << status() << "\n";
         return CommandDispatcher::kFailed;
     }
+    // The modem acknowledges the configuration-mode command on its own time; a user clicks
+    // a function well after that, and the acknowledge is then thrown away with the input
+    // buffer before the command goes out. Give it that time.
+    clock.runUntil([] { return false; }, kAcknowledgeGraceMs);
     const auto command = [&](const char* button, const std::string& success) {
         service.click(button);
         clock.runUntil([&] { return !service.timer1().running(); }, kTimeoutMs);

@@ -144,3 +144,62 @@ TEST_F(TelimctlWithSim, LinkTestLeavesTheModemWithItsOriginalConfiguration) {
     const std::string csv = slurp(path("log.csv"));
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
 }
+
+TEST_F(TelimctlWithSim, RemoteReadAndWriteThroughTwoDigipeaters) {
+    SimProcess sim({"--band", "9", "--remote", "7:sys=5,band=9", "--digipeater", "3,4"});
+    const std::string dev = sim.nextLine();
+    ASSERT_FALSE(dev.empty()) << sim.errorOutput();
+    const std::string air = " --system 5 --digi 3,4 --target 7";
+    CliRun r = telimctl("remote-read --device " + dev + air + " -o " + path("remote.qcf"));
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.out, "All Channels are succesfully read\n");
+    // Write a configuration of the same variant back, and read it again.
+    ASSERT_EQ(telimctl("defaults --sub-band 9 --spacing 12.5 -o " + path("mine.qcf")).rc, 0);
+    r = telimctl("remote-write --device " + dev + air + " " + path("mine.qcf"));
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.out, "All Channels are succesfully Write\n");
+    r = telimctl("remote-read --device " + dev + air + " --json");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("\"rxFreq\": \"869.412.50\""), std::string::npos);
+    // The dialog's checks refuse before anything is sent; an unknown digipeater is silence.
+    r = telimctl("remote-read --device " + dev + " --system 5 --target 255");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find("Incorrect parameter, allowed value: number from 1 to 254"), std::string::npos) << r.out;
+}
+
+TEST_F(TelimctlWithSim, LinkTestCountsTheRemoteEchoes) {
+    SimProcess sim({"--band", "9", "--remote", "7:sys=1,rssi=-70,battery=3.6"});
+    const std::string dev = sim.nextLine();
+    ASSERT_FALSE(dev.empty());
+    CliRun r = telimctl("link-test --device " + dev + " --target 7 --cycles 3");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("sent 3, received 3, loss 0.0 %"), std::string::npos) << r.out;
+    r = telimctl("link-test --device " + dev + " --target 7 --cycles 2 --rssi");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("remote RSSI -70.0 dBm, battery 3.60 V"), std::string::npos) << r.out;
+}
+
+TEST_F(TelimctlWithSim, ServiceFunctions) {
+    SimProcess sim({"--band", "9", "--power-levels", "11,22,33", "--lbt-raw", "171"});
+    const std::string dev = sim.nextLine();
+    ASSERT_FALSE(dev.empty());
+    struct Case {
+        const char* what;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"power-levels", "power levels (low, mid, high): 11, 22, 33"},
+        {"lbt", "LBT threshold -44 dBm (raw 171)"},
+        {"ir-clear", "Succesfully completed: IR Calibration flag deleted"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = telimctl(std::string("service --device ") + dev + " " + c.what);
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
+    }
+    SimProcess silent({"--band", "9", "--fault", "silent", "--fault-on", "service"});
+    const std::string dev2 = silent.nextLine();
+    const CliRun r = telimctl("service --device " + dev2 + " lbt");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find("No answer from MODEM unit. Is the radiomodem in configuration ?"), std::string::npos) << r.out;
+}
