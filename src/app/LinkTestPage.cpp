@@ -1,0 +1,549 @@
+#include "app/LinkTestPage.h"
+
+#include "app/LinkChart.h"
+#include "files/AtomicFileWriter.h"
+#include "forms/LinkCycleLog.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace telim {
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+/// A message box or a menu opening is not a move of the focus by the user.
+bool ignoredFocusReason(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+/// Width of a line edit that shows `chars` digits without scrolling.
+int lineEditWidth(const QLineEdit* edit, int chars) {
+    const QFontMetrics fm = edit->fontMetrics();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    option.state |= QStyle::State_Sunken;
+    const QSize text(fm.horizontalAdvance(QString(chars + 1, QLatin1Char('0'))) + 4, fm.height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width();
+}
+
+/// The palette of a text box: locked boxes take the window's colour, a coloured box its
+/// own colour, the others the system's.
+QPalette boxPalette(bool locked, std::uint32_t rgb) {
+    QPalette palette = QApplication::palette("QLineEdit");
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        if (rgb != ItemState::kSystemColour)
+            palette.setColor(group, QPalette::Base, QColor(static_cast<QRgb>(0xFF000000u | rgb)));
+        else if (locked)
+            palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Window));
+    }
+    return palette;
+}
+
+/// A button's face in `rgb` (0xRRGGBB), or the system's button face.
+QPalette buttonPalette(std::uint32_t rgb) {
+    QPalette palette = QApplication::palette("QPushButton");
+    if (rgb != ItemState::kSystemColour)
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, QPalette::Button, QColor(static_cast<QRgb>(0xFF000000u | rgb)));
+    return palette;
+}
+
+// The help texts the form writes into Info3 for each box, read out as descriptions.
+const char* const kTargetHelp = "Insert the target address";
+const char* const kDigiHelp =
+    "Insert the digipeaters addresses in the exact order. Leave blank if not used";
+const char* const kTextHelp = "Insert here the text which will be sent";
+const char* const kOutputHelp = "The received text is shown here";
+
+} // namespace
+
+LinkTestPage::LinkTestPage(MainForm& form, std::function<void()> afterEvent, QWidget* parent)
+    : QWidget(parent), form_(form), afterEvent_(std::move(afterEvent)) {
+    setObjectName(QStringLiteral("LinkTestSteps"));
+    steps_ = new QTabWidget(this);
+    steps_->setObjectName(QStringLiteral("LTSSTab2"));
+    steps_->setAccessibleName(QStringLiteral("Link test steps"));
+    steps_->addTab(buildStep1(), QStringLiteral("Step 1"));
+    steps_->addTab(buildStep2(), QStringLiteral("Step 2"));
+    steps_->tabBar()->setMouseTracking(true);
+    steps_->tabBar()->installEventFilter(this);
+    connect(steps_, &QTabWidget::currentChanged, this,
+            [this](int index) { forward([this, index] { form_.ltTabChanged(index); }); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(steps_);
+    render();
+}
+
+LinkTestPage::~LinkTestPage() {
+    // The children outlive this object's members while they are destroyed (and the form
+    // may be gone already): their last signals and events must not reach it any more.
+    for (const Item& item : items_)
+        item.widget->removeEventFilter(this);
+    steps_->tabBar()->removeEventFilter(this);
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
+
+// ---- building -------------------------------------------------------------------------------
+
+void LinkTestPage::registerItem(const std::string& name, Kind kind, QWidget* w) {
+    w->setObjectName(q(name));
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+    itemIndex_[w] = items_.size();
+    itemByName_[name] = items_.size();
+    items_.push_back(Item{name, kind, w, {}, {}, {}, false});
+}
+
+QPushButton* LinkTestPage::makeButton(const std::string& name, QWidget* parent, Qt::Key mnemonic,
+                                      const QString& description) {
+    auto* button = new QPushButton(q(form_.item(name).caption), parent);
+    registerItem(name, Kind::Button, button);
+    button->setAccessibleDescription(description);
+    connect(button, &QPushButton::clicked, this,
+            [this, name] { forward([this, name] { form_.button(name); }); });
+    // Alt+letter presses the button as a click would, the caption keeps its text.
+    const QKeySequence keys(static_cast<int>(Qt::ALT) | static_cast<int>(mnemonic));
+    auto* shortcut = new QShortcut(keys, button);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [button] {
+        if (!button->isEnabled() || !button->isVisible()) return;
+        button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+    });
+    button->setToolTip(keys.toString(QKeySequence::NativeText));
+    return button;
+}
+
+QLineEdit* LinkTestPage::makeBox(const std::string& name, QWidget* parent, int chars,
+                                 const QString& accessibleName, const QString& help) {
+    auto* box = new QLineEdit(parent);
+    registerItem(name, name == "LTTextOutput" ? Kind::Output : Kind::Box, box);
+    if (chars > 0) {
+        box->setAlignment(Qt::AlignCenter);
+        box->setFixedWidth(lineEditWidth(box, chars));
+    }
+    box->setAccessibleName(accessibleName);
+    box->setAccessibleDescription(help);
+    if (name == "LTTextOutput") {
+        // Shows what came back; a click empties it.
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::ClickFocus);
+    } else {
+        connect(box, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+            forward([this, name, text] { form_.ltInputEdited(name, text.toStdString()); });
+        });
+    }
+    return box;
+}
+
+QLabel* LinkTestPage::makeValue(const std::string& name, QWidget* parent, const QString& caption,
+                                const QString& unit) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const QFontMetrics fm = label->fontMetrics();
+    label->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("-000.00")) + fm.averageCharWidth());
+    registerItem(name, Kind::Value, label);
+    Item& item = items_.back();
+    item.accessibleCaption = caption;
+    item.unit = unit;
+    return label;
+}
+
+QLabel* LinkTestPage::makeCaption(const QString& text, QWidget* parent, QWidget* buddy) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (buddy) label->setBuddy(buddy);
+    return label;
+}
+
+QWidget* LinkTestPage::buildStep1() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("LTStep1Page"));
+    auto* text = new QLabel(
+        QStringLiteral(
+            "OK reads the local modem's configuration, keeps a copy of it and writes the "
+            "link-test configuration into the modem; then Step 2 opens. "
+            "\"Exit / Restore\" on Step 2 writes the kept configuration back."),
+        page);
+    text->setObjectName(QStringLiteral("LTStep1Text"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    QPushButton* ok =
+        makeButton("LTSaveCfg", page, Qt::Key_K,
+                   QStringLiteral("Keeps the modem's configuration and writes the link-test one"));
+    ok->setMinimumWidth(ok->fontMetrics().horizontalAdvance(QStringLiteral("Counters Reset")) +
+                        ok->fontMetrics().height() * 2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(text);
+    layout->addSpacing(fontMetrics().height() / 2);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* LinkTestPage::buildStep2() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("LTStep2Page"));
+    const QFontMetrics fm = page->fontMetrics();
+    const int gap = fm.averageCharWidth();
+
+    // Addresses: the target, then the digipeaters in the order the frame passes them.
+    QLineEdit* target = makeBox("LTTargetInput", page, 3, QStringLiteral("Target address"),
+                                QString::fromLatin1(kTargetHelp));
+    auto* addresses = new QHBoxLayout;
+    addresses->setSpacing(gap / 2);
+    addresses->addWidget(target);
+    addresses->addSpacing(gap * 2);
+    QLabel* digiCaption = makeCaption(QStringLiteral("Digipeaters"), page);
+    addresses->addWidget(digiCaption);
+    addresses->addSpacing(gap);
+    for (int i = 1; i <= 7; ++i) {
+        QLineEdit* digi =
+            makeBox("LTDigiInput" + std::to_string(i), page, 3,
+                    QStringLiteral("Digipeater %1").arg(i), QString::fromLatin1(kDigiHelp));
+        if (i == 1) digiCaption->setBuddy(digi);
+        addresses->addWidget(digi);
+    }
+    addresses->addStretch(1);
+
+    QLineEdit* text = makeBox("LTTextInput", page, 0, QStringLiteral("Text to send"),
+                              QString::fromLatin1(kTextHelp));
+    QLineEdit* output = makeBox("LTTextOutput", page, 0, QStringLiteral("Received text"),
+                                QString::fromLatin1(kOutputHelp));
+
+    // The text test and its counters.
+    auto* textTest = new QHBoxLayout;
+    textTest->setSpacing(gap);
+    QPushButton* startTest =
+        makeButton("LTStartTest", page, Qt::Key_T, QStringLiteral("Starts or stops the text test"));
+    textTest->addWidget(startTest);
+    textTest->addSpacing(gap);
+    textTest->addWidget(makeCaption(QStringLiteral("Sent"), page));
+    textTest->addWidget(makeValue("LTTXCounter", page, QStringLiteral("Frames sent"), {}));
+    textTest->addSpacing(gap);
+    textTest->addWidget(makeCaption(QStringLiteral("Received"), page));
+    textTest->addWidget(makeValue("LTRXCounter", page, QStringLiteral("Answers received"), {}));
+    textTest->addStretch(1);
+    QPushButton* reset = makeButton("LTCounterReset", page, Qt::Key_C,
+                                    QStringLiteral("Sets both counters to 0 and empties the "
+                                                   "received text"));
+    textTest->addWidget(reset);
+
+    // The signal-strength measurement and its three values.
+    auto* signal = new QHBoxLayout;
+    signal->setSpacing(gap);
+    QPushButton* startRssi =
+        makeButton("LTRSSIStartStop", page, Qt::Key_S,
+                   QStringLiteral("Starts or stops the signal-strength measurement"));
+    signal->addWidget(startRssi);
+    signal->addSpacing(gap);
+    struct Value {
+        const char* name;
+        const char* caption;
+        const char* unit;
+    };
+    const Value values[] = {{"LTRSSIRem", "Remote RSSI", "dBm"},
+                            {"LTVBattRem", "Remote battery", "V"},
+                            {"LTRSSILoc", "Local RSSI", "dBm"}};
+    for (const Value& v : values) {
+        signal->addWidget(makeCaption(QString::fromLatin1(v.caption), page));
+        signal->addWidget(
+            makeValue(v.name, page, QString::fromLatin1(v.caption), QString::fromLatin1(v.unit)));
+        signal->addWidget(makeCaption(QString::fromLatin1(v.unit), page));
+        signal->addSpacing(gap);
+    }
+    signal->addStretch(1);
+
+    QPushButton* exitRestore =
+        makeButton("LTExitRestore", page, Qt::Key_E,
+                   QStringLiteral("Writes the kept configuration back into the modem"));
+
+    // One width for the buttons of the left column.
+    int width = fm.horizontalAdvance(QStringLiteral("Counters Reset")) + fm.height() * 2;
+    for (QPushButton* b : {startTest, reset, startRssi, exitRestore})
+        width = std::max(width, b->sizeHint().width());
+    for (QPushButton* b : {startTest, reset, startRssi, exitRestore})
+        b->setMinimumWidth(width);
+
+    auto* controls = new QGridLayout;
+    controls->setHorizontalSpacing(gap * 2);
+    controls->setVerticalSpacing(fm.height() / 2);
+    controls->addWidget(makeCaption(QStringLiteral("Target"), page, target), 0, 0);
+    controls->addLayout(addresses, 0, 1);
+    controls->addWidget(makeCaption(QStringLiteral("Text"), page, text), 1, 0);
+    controls->addWidget(text, 1, 1);
+    controls->addWidget(makeCaption(QStringLiteral("Received text"), page, output), 2, 0);
+    controls->addWidget(output, 2, 1);
+    controls->addLayout(textTest, 3, 0, 1, 2);
+    controls->addLayout(signal, 4, 0, 1, 2);
+    controls->setRowStretch(5, 1);
+    auto* exitRow = new QHBoxLayout;
+    exitRow->addWidget(exitRestore);
+    exitRow->addStretch(1);
+    controls->addLayout(exitRow, 6, 0, 1, 2);
+
+    // The chart of the running measurement, and its log.
+    chart_ = new LinkChart(page);
+    chart_->setObjectName(QStringLiteral("LTChart"));
+    saveLog_ = new QPushButton(QStringLiteral("Save log"), page);
+    saveLog_->setObjectName(QStringLiteral("LTSaveLog"));
+    saveLog_->setAccessibleName(QStringLiteral("Save log"));
+    saveLog_->setAccessibleDescription(
+        QStringLiteral("Saves every cycle of the measurement as a CSV file"));
+    const QKeySequence saveKeys(static_cast<int>(Qt::ALT) | static_cast<int>(Qt::Key_L));
+    saveLog_->setToolTip(saveKeys.toString(QKeySequence::NativeText));
+    auto* saveShortcut = new QShortcut(saveKeys, saveLog_);
+    saveShortcut->setContext(Qt::WindowShortcut);
+    connect(saveShortcut, &QShortcut::activated, this, [this] {
+        if (saveLog_->isEnabled() && saveLog_->isVisible()) saveLog_->click();
+    });
+    connect(saveLog_, &QPushButton::clicked, this, [this] { saveLog(); });
+    auto* chartColumn = new QVBoxLayout;
+    chartColumn->setSpacing(fm.height() / 3);
+    chartColumn->addWidget(chart_, 1);
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addStretch(1);
+    saveRow->addWidget(saveLog_);
+    chartColumn->addLayout(saveRow);
+
+    auto* layout = new QHBoxLayout(page);
+    layout->setSpacing(gap * 2);
+    layout->addLayout(controls, 0);
+    layout->addLayout(chartColumn, 1);
+    return page;
+}
+
+// ---- rendering --------------------------------------------------------------------------------
+
+QWidget* LinkTestPage::widget(const std::string& name) const {
+    auto found = itemByName_.find(name);
+    return found == itemByName_.end() ? nullptr : items_[found->second].widget;
+}
+
+void LinkTestPage::render() {
+    for (Item& item : items_)
+        renderItem(item);
+    if (steps_->currentIndex() != form_.ltTab()) {
+        const QSignalBlocker block(steps_);
+        steps_->setCurrentIndex(form_.ltTab());
+    }
+    const auto& cycles = form_.linkCycles();
+    chart_->showCycles(cycles);
+    if (saveLog_->isEnabled() == cycles.empty()) saveLog_->setEnabled(!cycles.empty());
+    applyFocusRequest();
+}
+
+void LinkTestPage::renderItem(Item& item) {
+    const ItemState& s = form_.item(item.name);
+    QWidget* w = item.widget;
+    const QSignalBlocker block(w);
+    const bool textChanged = !item.drawn || s.caption != item.shown.caption;
+    const bool looksChanged =
+        !item.drawn || s.locked != item.shown.locked || s.background != item.shown.background;
+    switch (item.kind) {
+    case Kind::Button: {
+        auto* button = static_cast<QPushButton*>(w);
+        if (textChanged) {
+            button->setText(q(s.caption));
+            button->setAccessibleName(q(s.caption));
+        }
+        if (looksChanged) button->setPalette(buttonPalette(s.background));
+        break;
+    }
+    case Kind::Box:
+    case Kind::Output: {
+        auto* box = static_cast<QLineEdit*>(w);
+        // Compared with what the box shows: setting the same text again moves the caret.
+        const QString text = q(s.caption);
+        if (box->text() != text) box->setText(text);
+        const bool locked = item.kind == Kind::Output || s.locked;
+        if (looksChanged) {
+            box->setReadOnly(locked);
+            box->setPalette(boxPalette(locked, s.background));
+        }
+        break;
+    }
+    case Kind::Value: {
+        auto* label = static_cast<QLabel*>(w);
+        if (textChanged) {
+            const QString value = q(s.caption);
+            label->setText(value);
+            QString spoken = item.accessibleCaption + QStringLiteral(": ") + value.trimmed();
+            if (!item.unit.isEmpty() && !value.trimmed().isEmpty())
+                spoken += QLatin1Char(' ') + item.unit;
+            label->setAccessibleName(spoken);
+        }
+        break;
+    }
+    }
+    if (!item.drawn || s.enabled != item.shown.enabled) w->setEnabled(s.enabled);
+    if (!item.drawn || s.visible != item.shown.visible) w->setVisible(s.visible);
+    item.shown = s;
+    item.drawn = true;
+}
+
+void LinkTestPage::applyFocusRequest() {
+    const std::optional<FocusTarget> request = form_.peekFocusRequest();
+    if (!request || request->ctl != Ctl::Count) return;
+    QWidget* w = widget(request->name);
+    if (!w) return; // another page's control: the main window places it
+    form_.takeFocusRequest();
+    // After the running handler, as the main window does, with the whole text selected.
+    QPointer<QWidget> guard(w);
+    QMetaObject::invokeMethod(
+        this,
+        [guard] {
+            if (!guard || !guard->isEnabled()) return;
+            guard->setFocus(Qt::OtherFocusReason);
+            if (auto* box = qobject_cast<QLineEdit*>(guard.data())) box->selectAll();
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- events ------------------------------------------------------------------------------------
+
+void LinkTestPage::forward(const std::function<void()>& intent) {
+    intent();
+    if (afterEvent_) afterEvent_();
+}
+
+bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == steps_->tabBar()) {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseMove:
+            forward([this] { form_.ltMouseMove("LTSSTab2"); });
+            break;
+        case QEvent::FocusIn:
+            if (!ignoredFocusReason(static_cast<QFocusEvent*>(event)->reason()))
+                forward([this] { form_.focusInItem("LTSSTab2"); });
+            break;
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    auto found = itemIndex_.find(watched);
+    if (found == itemIndex_.end()) return QWidget::eventFilter(watched, event);
+    const Item& item = items_[found->second];
+    const std::string name = item.name;
+    const bool box = item.kind == Kind::Box;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (box && (key == Qt::Key_Return || key == Qt::Key_Enter)) return true;
+        break;
+    }
+    case QEvent::FocusIn: {
+        if (ignoredFocusReason(static_cast<QFocusEvent*>(event)->reason())) break;
+        forward([this, name] { form_.focusInItem(name); });
+        if (box) {
+            // After the mouse press that gave the focus has placed the caret.
+            QPointer<QLineEdit> guard(static_cast<QLineEdit*>(item.widget));
+            QMetaObject::invokeMethod(
+                this,
+                [guard] {
+                    if (guard && guard->hasFocus() && !guard->hasSelectedText()) guard->selectAll();
+                },
+                Qt::QueuedConnection);
+        }
+        break;
+    }
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+        if (box || item.kind == Kind::Output) forward([this, name] { form_.ltMouseMove(name); });
+        break;
+    case QEvent::MouseButtonPress:
+        if (item.kind == Kind::Output &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            forward([this] { form_.ltTextOutputClick(); });
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the cycle log
+// -------------------------------------------------------------------------------
+
+QString LinkTestPage::proposedLogPath() const {
+    QString folder = logFolder_;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    const QString name = QStringLiteral("link-test-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                         QStringLiteral(".csv");
+    return QDir(folder).filePath(name);
+}
+
+QString LinkTestPage::askSavePath(const QString& proposed) {
+    if (saveDialog_) return saveDialog_(proposed);
+    QFileDialog dialog(this, QStringLiteral("Save log"), QFileInfo(proposed).absolutePath());
+    dialog.setObjectName(QStringLiteral("SaveLogDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(QFileInfo(proposed).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void LinkTestPage::saveLog() {
+    const QString path = askSavePath(proposedLogPath());
+    if (path.isEmpty()) return;
+    // The measurement goes on while the dialog is open: the log is taken as it is now.
+    const FileWriteResult result = AtomicFileWriter::write(QFile::encodeName(path).toStdString(),
+                                                           linkCyclesCsv(form_.linkCycles()));
+    if (result.ok) {
+        logFolder_ = QFileInfo(path).absolutePath();
+        return;
+    }
+    const QString title = QStringLiteral("Save log");
+    const QString text = QStringLiteral("The log could not be written to %1: %2")
+                             .arg(QDir::toNativeSeparators(path), q(result.description));
+    if (errorReport_)
+        errorReport_(title, text);
+    else
+        QMessageBox::warning(this, title, text);
+}
+
+} // namespace telim

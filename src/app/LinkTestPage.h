@@ -1,0 +1,105 @@
+#pragma once
+// The "Link Test" tab's own widgets: the inner tab strip LTSSTab2 with "Step 1" (what the
+// step does and its "OK" button) and "Step 2" (target and digipeater boxes, the text test,
+// the signal-strength measurement, the counters, "Exit / Restore"), a live chart of the
+// running measurement and "Save log", which writes the cycle log as CSV.
+//
+// Like the main window, the page renders the main form's state and forwards the user's
+// events to it as intents, then calls `afterEvent` (which renders the whole window). The
+// help line Info3, the status line ErrMsg3 and the logo stay with the main window.
+// Widgets carry the form's item names (LTTargetInput, LTStartTest, ...).
+#include "forms/MainForm.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace telim {
+
+class LinkChart;
+
+class LinkTestPage : public QWidget {
+public:
+    /// Chooses the file "Save log" writes: gets a proposed path, returns the chosen one
+    /// (empty when the user cancels).
+    using SaveDialog = std::function<QString(const QString& proposedPath)>;
+    /// Tells the user that the log could not be written.
+    using ErrorReport = std::function<void(const QString& title, const QString& text)>;
+
+    /// Builds the page for `form`; `afterEvent` runs after every event forwarded to the form.
+    LinkTestPage(MainForm& form, std::function<void()> afterEvent, QWidget* parent = nullptr);
+    ~LinkTestPage() override;
+    LinkTestPage(const LinkTestPage&) = delete;
+    LinkTestPage& operator=(const LinkTestPage&) = delete;
+
+    /// Brings every widget in line with the form where it changed, selects the inner tab
+    /// the form shows, feeds the chart the new cycles, and gives the focus to a box of this
+    /// page when the form asks for it.
+    void render();
+    /// The widget of the form's item `name`, or nullptr when it is not on this page.
+    QWidget* widget(const std::string& name) const;
+    /// The inner tab strip LTSSTab2.
+    QTabWidget* steps() const { return steps_; }
+    /// The live chart on "Step 2".
+    LinkChart* chart() const { return chart_; }
+    /// Replaces the file dialog of "Save log" (tests choose the path themselves).
+    void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
+    /// Replaces the message box that reports a failed "Save log".
+    void setErrorReport(ErrorReport report) { errorReport_ = std::move(report); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Kind { Button, Box, Output, Value };
+    struct Item {
+        std::string name;
+        Kind kind;
+        QWidget* widget = nullptr;
+        QString accessibleCaption; // values: what the number is, for screen readers
+        QString unit;              // values: shown after the number
+        ItemState shown;
+        bool drawn = false;
+    };
+
+    QWidget* buildStep1();
+    QWidget* buildStep2();
+    QPushButton* makeButton(const std::string& name, QWidget* parent, Qt::Key mnemonic,
+                            const QString& description);
+    QLineEdit* makeBox(const std::string& name, QWidget* parent, int chars,
+                       const QString& accessibleName, const QString& help);
+    QLabel* makeValue(const std::string& name, QWidget* parent, const QString& caption,
+                      const QString& unit);
+    QLabel* makeCaption(const QString& text, QWidget* parent, QWidget* buddy = nullptr);
+    void registerItem(const std::string& name, Kind kind, QWidget* w);
+
+    void renderItem(Item& item);
+    void applyFocusRequest();
+    void forward(const std::function<void()>& intent);
+    void saveLog();
+    QString proposedLogPath() const;
+    QString askSavePath(const QString& proposed);
+
+    MainForm& form_;
+    std::function<void()> afterEvent_;
+    QTabWidget* steps_ = nullptr;
+    LinkChart* chart_ = nullptr;
+    QPushButton* saveLog_ = nullptr;
+    std::vector<Item> items_;
+    std::map<const QObject*, std::size_t> itemIndex_;
+    std::map<std::string, std::size_t> itemByName_;
+    SaveDialog saveDialog_;
+    ErrorReport errorReport_;
+    QString logFolder_;
+};
+
+} // namespace telim

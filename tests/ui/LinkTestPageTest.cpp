@@ -1,0 +1,446 @@
+// The "Link Test" page's wiring: clicks, typing, the pointer and the focus reach the form;
+// a render shows what the form decided; the chart takes one point per cycle; "Save log"
+// writes the cycle log. The link test's rules are tested on the form (tests/forms).
+//
+// The page draws its chart with Qt Charts: the test is built where the window library
+// links it.
+#include <QtGlobal>
+#ifdef QT_CHARTS_LIB
+
+#include "../forms/DeviceFixture.h"
+#include "app/LinkChart.h"
+#include "app/LinkTestPage.h"
+#include "app/MainWindow.h"
+#include "forms/LinkCycleLog.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace telim;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+constexpr QRgb kLightRedBox = 0xFFFFC6C6;    // the empty target box
+constexpr QRgb kLightRedButton = 0xFFFFC0C0; // "Start Test" while the test stops
+
+/// A modem that acknowledges configuration mode, answers reads with `modem` and takes
+/// writes (remembering the last image).
+std::function<Bytes(const Bytes&)> modemAnswers(const ChannelTable& modem, Bytes* lastWrite) {
+    return [modem, lastWrite](const Bytes& f) -> Bytes {
+        if (f.size() == 48) return {0x96, 0x0D};
+        if (f == Bytes{3, 3, 3, 3}) return readAnswerOf(modem);
+        if (f.size() == 145 && f[0] == 0x90) {
+            if (lastWrite) *lastWrite = f;
+            return {0x96, 0x0D};
+        }
+        return {};
+    };
+}
+
+class LinkTestPageTest : public DeviceSequence {
+protected:
+    ChannelTable modem = modemTable(9);
+    std::unique_ptr<LinkTestPage> page;
+
+    void SetUp() override {
+        DeviceSequence::SetUp();
+        page = std::make_unique<LinkTestPage>(form, [this] { page->render(); });
+        page->resize(1000, 420);
+        page->show();
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    }
+    void TearDown() override {
+        page.reset();
+        DeviceSequence::TearDown();
+    }
+
+    template <class T> T* find(const char* name) {
+        T* w = page->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QPushButton* button(const char* name) { return find<QPushButton>(name); }
+    QLineEdit* box(const char* name) { return find<QLineEdit>(name); }
+    QString shown(const char* name) { return find<QLabel>(name)->text(); }
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    /// Fires Timer1 and Timer3 in order of their intervals until neither runs, then renders.
+    void runTimers() {
+        for (int i = 0; i < 200; ++i) {
+            const bool t1 = form.timer1().running(), t3 = form.timer3().running();
+            if (!t1 && !t3) {
+                page->render();
+                return;
+            }
+            if (t1 && (!t3 || form.timer1().interval() <= form.timer3().interval()))
+                form.timer1Tick();
+            else
+                form.timer3Tick();
+        }
+        FAIL() << "timers still running";
+    }
+    /// One cycle of a running measurement: the modem's answer, the tick, the render.
+    void cycle(const Bytes& answer) {
+        link.feed(answer);
+        form.timer3Tick();
+        page->render();
+    }
+    /// Modem on and read, "Link Test" / "Step 1", OK clicked: Step 2 runs.
+    void toStep2(Bytes* linkTestWrite = nullptr) {
+        switchOn();
+        readWith(readAnswerOf(modem));
+        form.tabChanged(2);
+        form.ltTabChanged(0);
+        page->render();
+        link.respond = modemAnswers(modem, linkTestWrite);
+        click("LTSaveCfg");
+        runTimers();
+        link.respond = nullptr;
+        link.clearSent();
+    }
+    /// Types into a box as the user does: focus, then keys.
+    void type(const char* name, const char* text) {
+        QLineEdit* b = box(name);
+        b->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([b] { return b->hasFocus(); }, 2000));
+        b->selectAll();
+        if (*text)
+            QTest::keyClicks(b, QString::fromLatin1(text));
+        else
+            QTest::keyClick(b, Qt::Key_Delete);
+    }
+    static QRgb base(const QWidget* w) { return w->palette().color(QPalette::Base).rgba(); }
+    static QRgb face(const QWidget* w) { return w->palette().color(QPalette::Button).rgba(); }
+};
+
+} // namespace
+
+TEST_F(LinkTestPageTest, OkOnStep1ReachesTheFormAndTheRenderOpensStep2) {
+    QTabWidget* steps = page->steps();
+    EXPECT_EQ(steps->objectName(), "LTSSTab2");
+    ASSERT_EQ(steps->count(), 2);
+    EXPECT_EQ(steps->tabText(0), "Step 1");
+    EXPECT_EQ(steps->tabText(1), "Step 2");
+    EXPECT_EQ(button("LTSaveCfg")->text(), "OK");
+    EXPECT_FALSE(button("LTSaveCfg")->isEnabled()) << "disabled until the modem is switched on";
+
+    Bytes written;
+    toStep2(&written);
+    EXPECT_EQ(form.ltTab(), 1);
+    EXPECT_EQ(steps->currentIndex(), 1);
+    EXPECT_EQ(status(), "All channels are successfully written");
+    ASSERT_EQ(written.size(), 145u) << "the link-test configuration was written";
+    EXPECT_EQ(written[1 + 13], 6);
+
+    // A click on the tab strip reaches the form.
+    QTabBar* bar = steps->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(form.ltTab(), 0);
+    EXPECT_EQ(steps->currentIndex(), 0);
+}
+
+TEST_F(LinkTestPageTest, SignalMeasurementShowsEachCycleAndChartsIt) {
+    toStep2();
+    QLineEdit* target = box("LTTargetInput");
+    EXPECT_EQ(base(target), kLightRedBox) << "empty target";
+    type("LTTargetInput", "7");
+    EXPECT_EQ(form.item("LTTargetInput").caption, "7");
+    EXPECT_NE(base(target), kLightRedBox);
+    EXPECT_FALSE(button("LTSaveLog")->isEnabled()) << "nothing logged yet";
+
+    click("LTRSSIStartStop");
+    ASSERT_EQ(link.sent().size(), 1u);
+    EXPECT_EQ(link.sent()[0], (Bytes{30, 8, 1, 7, 'U'}));
+    EXPECT_EQ(button("LTRSSIStartStop")->text(), "Stop");
+    EXPECT_FALSE(button("LTStartTest")->isEnabled());
+    EXPECT_FALSE(button("LTExitRestore")->isEnabled());
+    EXPECT_FALSE(button("LTCounterReset")->isEnabled());
+    EXPECT_TRUE(box("LTTextInput")->isReadOnly());
+
+    LinkChart* chart = page->chart();
+    QSignalSpy replaced(chart->successRateSeries(), &QXYSeries::pointsReplaced);
+    QSignalSpy removed(chart->successRateSeries(), &QXYSeries::pointsRemoved);
+    struct Cycle {
+        Bytes answer;
+        const char *remote, *battery, *local;
+        double rate; // % of cycles answered so far
+        int reports; // points of the RSSI lines
+    };
+    const Cycle cycles[] = {
+        {{0, 150, 76, 60}, "-55", "3.60", "-100", 100.0, 1},
+        {{}, "-55", "3.60", "-100", 50.0, 1}, // no answer: the values stay
+        {{0, 150, 10}, "-55", "3.60", "-100", 100.0 / 3, 1},
+        {{1, 151, 10, 61}, "-54.5", ".47", "-99.5", 50.0, 2},
+    };
+    for (std::size_t i = 0; i < std::size(cycles); ++i) {
+        const Cycle& c = cycles[i];
+        SCOPED_TRACE(i);
+        cycle(c.answer);
+        EXPECT_EQ(shown("LTRSSIRem"), c.remote);
+        EXPECT_EQ(shown("LTVBattRem"), c.battery);
+        EXPECT_EQ(shown("LTRSSILoc"), c.local);
+        EXPECT_EQ(chart->cycleCount(), static_cast<int>(i + 1));
+        ASSERT_EQ(chart->successRateSeries()->count(), static_cast<int>(i + 1));
+        const QPointF last = chart->successRateSeries()->at(static_cast<int>(i));
+        EXPECT_EQ(last.x(), static_cast<double>(i + 1));
+        EXPECT_NEAR(last.y(), c.rate, 1e-9);
+        ASSERT_EQ(chart->remoteRssiSeries()->count(), c.reports);
+        EXPECT_EQ(chart->localRssiSeries()->count(), c.reports);
+    }
+    EXPECT_EQ(chart->remoteRssiSeries()->at(1), QPointF(4, -54.5));
+    EXPECT_EQ(chart->localRssiSeries()->at(0), QPointF(1, -100));
+    EXPECT_EQ(find<QLabel>("LTRSSIRem")->accessibleName(), "Remote RSSI: -54.5 dBm");
+    EXPECT_EQ(find<QLabel>("LTVBattRem")->accessibleName(), "Remote battery: .47 V");
+    // Renders without a new cycle add nothing; cycles were appended, never redrawn.
+    page->render();
+    page->render();
+    EXPECT_EQ(chart->successRateSeries()->count(), 4);
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_TRUE(button("LTSaveLog")->isEnabled());
+
+    click("LTRSSIStartStop");
+    EXPECT_EQ(button("LTRSSIStartStop")->text(), "Start");
+    EXPECT_TRUE(button("LTStartTest")->isEnabled());
+    EXPECT_FALSE(box("LTTextInput")->isReadOnly());
+    EXPECT_EQ(chart->cycleCount(), 4) << "the chart keeps the last run";
+
+    // A new measurement starts its own chart.
+    click("LTRSSIStartStop");
+    EXPECT_EQ(chart->cycleCount(), 0);
+    cycle({0, 100, 80, 90});
+    EXPECT_EQ(chart->cycleCount(), 1);
+    EXPECT_EQ(chart->remoteRssiSeries()->at(0), QPointF(1, -80));
+}
+
+TEST_F(LinkTestPageTest, TextTestCountsAndItsStopIsLightRedUntilTheNextTick) {
+    toStep2();
+    type("LTTargetInput", "7");
+    type("LTTextInput", "AB");
+    click("LTStartTest");
+    EXPECT_EQ(button("LTStartTest")->text(), "Stop Test");
+    EXPECT_FALSE(button("LTRSSIStartStop")->isEnabled());
+    EXPECT_TRUE(box("LTTextInput")->isReadOnly());
+    EXPECT_EQ(shown("LTTXCounter"), " 1");
+    cycle({7, 'A', 'B'});
+    cycle({});
+    EXPECT_EQ(box("LTTextOutput")->text(), "AB");
+    EXPECT_EQ(shown("LTTXCounter"), " 3");
+    EXPECT_EQ(shown("LTRXCounter"), " 1");
+    EXPECT_EQ(form.item("Info3").caption, "No data received");
+
+    const QRgb normalFace = face(button("LTCounterReset"));
+    click("LTStartTest");
+    EXPECT_EQ(button("LTStartTest")->text(), "Start Test");
+    EXPECT_EQ(face(button("LTStartTest")), kLightRedButton);
+    EXPECT_FALSE(button("LTRSSIStartStop")->isEnabled()) << "still stopping";
+    cycle({7, 'A', 'B'});
+    EXPECT_EQ(face(button("LTStartTest")), normalFace);
+    EXPECT_TRUE(button("LTRSSIStartStop")->isEnabled());
+    EXPECT_FALSE(box("LTTextInput")->isReadOnly());
+    EXPECT_EQ(shown("LTRXCounter"), " 2");
+    EXPECT_EQ(page->chart()->cycleCount(), 3);
+    EXPECT_EQ(page->chart()->remoteRssiSeries()->count(), 0) << "a text test has no RSSI";
+
+    // A click into the received text empties it; "Counters Reset" sets both counters to 0.
+    QTest::mouseClick(box("LTTextOutput"), Qt::LeftButton);
+    EXPECT_EQ(box("LTTextOutput")->text(), "");
+    cycle({});
+    click("LTCounterReset");
+    EXPECT_EQ(shown("LTTXCounter"), " 0");
+    EXPECT_EQ(shown("LTRXCounter"), " 0");
+}
+
+TEST_F(LinkTestPageTest, ThePointerOverABoxShowsItsHelpWhichIsAlsoItsDescription) {
+    toStep2();
+    const struct {
+        const char* name;
+        const char* help;
+    } boxes[] = {
+        {"LTTargetInput", "Insert the target address"},
+        {"LTDigiInput1",
+         "Insert the digipeaters addresses in the exact order. Leave blank if not used"},
+        {"LTDigiInput7",
+         "Insert the digipeaters addresses in the exact order. Leave blank if not used"},
+        {"LTTextInput", "Insert here the text which will be sent"},
+        {"LTTextOutput", "The received text is shown here"},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        QTest::mouseMove(box(b.name));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.item("Info3").caption == b.help; }, 2000))
+            << form.item("Info3").caption;
+        EXPECT_EQ(box(b.name)->accessibleDescription().toStdString(), b.help);
+        EXPECT_FALSE(box(b.name)->accessibleName().isEmpty());
+    }
+    // Over the inner tab strip the help line empties.
+    QTabBar* bar = page->steps()->tabBar();
+    QTest::mouseMove(bar, bar->tabRect(1).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.item("Info3").caption.empty(); }, 2000));
+
+    // Every button is named by its caption for screen readers.
+    for (QPushButton* b : page->findChildren<QPushButton*>()) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_EQ(b->accessibleName(), b->text());
+        EXPECT_FALSE(b->accessibleDescription().isEmpty());
+    }
+}
+
+TEST_F(LinkTestPageTest, ARefusedAddressGetsTheFocusWithItsTextSelected) {
+    toStep2();
+    const struct {
+        const char* target;
+        const char* digi3;
+        const char* focus;
+    } cases[] = {{"12a", "", "LTTargetInput"}, {"7", "0", "LTDigiInput3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus);
+        type("LTTargetInput", c.target);
+        type("LTDigiInput3", c.digi3);
+        button("LTExitRestore")->setFocus(Qt::TabFocusReason);
+        click("LTStartTest");
+        EXPECT_EQ(status(), "Incorrect parameter, allowed value: number from 1 to 255");
+        QLineEdit* refused = box(c.focus);
+        ASSERT_TRUE(QTest::qWaitFor([refused] { return refused->hasFocus(); }, 2000));
+        EXPECT_EQ(refused->selectedText(), refused->text());
+        EXPECT_FALSE(refused->text().isEmpty());
+        EXPECT_TRUE(link.sent().empty());
+    }
+}
+
+TEST_F(LinkTestPageTest, EnterIsSwallowedAndAltLetterPressesTheButton) {
+    toStep2();
+    QLineEdit* target = box("LTTargetInput");
+    QSignalSpy returns(target, &QLineEdit::returnPressed);
+    type("LTTargetInput", "9");
+    QTest::keyClick(target, Qt::Key_Return);
+    QTest::keyClick(target, Qt::Key_Enter);
+    EXPECT_EQ(returns.count(), 0);
+    EXPECT_EQ(target->text(), "9");
+
+    // Alt+S starts the signal-strength measurement; the caption keeps its text.
+    QTest::keyClick(target, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(form.item("LTRSSIStartStop").caption, "Stop");
+    EXPECT_EQ(button("LTRSSIStartStop")->text(), "Stop");
+    // Alt+T belongs to a disabled button now: nothing happens.
+    QTest::keyClick(target, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(form.item("LTStartTest").caption, "Start Test");
+    EXPECT_EQ(link.sent().size(), 1u);
+}
+
+TEST_F(LinkTestPageTest, SaveLogWritesTheCycleLogWhereTheDialogSays) {
+    toStep2();
+    type("LTTargetInput", "7");
+    click("LTRSSIStartStop");
+    cycle({0, 150, 76, 60});
+    cycle({});
+    const std::string csv = linkCyclesCsv(form.linkCycles());
+    ASSERT_NE(csv.find("\n"), std::string::npos);
+
+    QTemporaryDir logs;
+    ASSERT_TRUE(logs.isValid());
+    const struct {
+        const char* name;
+        QString path; // what the dialog answers ("" = cancelled)
+        bool written;
+        bool reported;
+    } cases[] = {
+        {"saved", logs.filePath(QStringLiteral("run.csv")), true, false},
+        {"cancelled", QString(), false, false},
+        {"folder missing", logs.filePath(QStringLiteral("no/such/run.csv")), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString proposed, reported;
+        page->setSaveDialog([&](const QString& p) {
+            proposed = p;
+            return c.path;
+        });
+        page->setErrorReport([&](const QString&, const QString& text) { reported = text; });
+        QFile::remove(logs.filePath(QStringLiteral("run.csv")));
+        click("LTSaveLog");
+        EXPECT_TRUE(proposed.endsWith(QStringLiteral(".csv"))) << proposed.toStdString();
+        QFile file(c.path);
+        EXPECT_EQ(!c.path.isEmpty() && file.exists(), c.written);
+        if (c.written) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll().toStdString(), csv);
+        }
+        EXPECT_EQ(!reported.isEmpty(), c.reported);
+        if (c.reported) {
+            EXPECT_TRUE(reported.contains(QStringLiteral("run.csv"))) << reported.toStdString();
+        }
+    }
+}
+
+// The chart alone, fed logs as the form keeps them.
+TEST(LinkChartTest, FollowsTheLogWhenItDropsOldCyclesOrStartsAgain) {
+    auto cycleAt = [](std::int64_t t, bool received) {
+        MainForm::LinkCycle c;
+        c.timeMs = t;
+        c.signal = true;
+        c.sent = Bytes{1, 8, 1, 7, 'U'};
+        c.received = received;
+        c.remoteRssi = -60.0 - static_cast<double>(t % 7);
+        c.localRssi = -70.0;
+        return c;
+    };
+    LinkChart chart;
+    std::vector<MainForm::LinkCycle> log;
+    for (int i = 0; i < 3; ++i)
+        log.push_back(cycleAt(600 * i, i != 1));
+    chart.showCycles(log);
+    EXPECT_EQ(chart.cycleCount(), 3);
+    EXPECT_EQ(chart.remoteRssiSeries()->count(), 2);
+
+    // A full log drops its oldest cycle as it takes a new one: the chart goes on counting.
+    QSignalSpy removed(chart.successRateSeries(), &QXYSeries::pointsRemoved);
+    log.erase(log.begin());
+    log.push_back(cycleAt(1800, true));
+    chart.showCycles(log);
+    EXPECT_EQ(chart.cycleCount(), 4);
+    EXPECT_EQ(chart.successRateSeries()->at(3), QPointF(4, 75.0));
+    EXPECT_EQ(removed.count(), 0);
+
+    // A new measurement: the log starts again from time 0.
+    log = {cycleAt(0, false)};
+    chart.showCycles(log);
+    EXPECT_EQ(chart.cycleCount(), 1);
+    EXPECT_EQ(chart.successRateSeries()->at(0), QPointF(1, 0.0));
+    EXPECT_EQ(chart.remoteRssiSeries()->count(), 0);
+    chart.showCycles({});
+    EXPECT_EQ(chart.cycleCount(), 0);
+
+    // A long run scrolls: the chart keeps its newest cycles.
+    log.clear();
+    for (int i = 0; i < LinkChart::kMaxCycles + 3; ++i)
+        log.push_back(cycleAt(i, true));
+    chart.showCycles(log);
+    EXPECT_EQ(chart.successRateSeries()->count(), LinkChart::kMaxCycles);
+    EXPECT_EQ(chart.successRateSeries()->at(0).x(), 4.0);
+    EXPECT_EQ(chart.remoteRssiSeries()->at(0).x(), 4.0);
+    EXPECT_EQ(chart.cycleAxis()->min(), 3.0);
+    EXPECT_GE(chart.cycleAxis()->max(), LinkChart::kMaxCycles + 3.0);
+}
+
+#endif // QT_CHARTS_LIB
