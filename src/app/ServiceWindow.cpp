@@ -1,0 +1,728 @@
+#include "app/ServiceWindow.h"
+
+#include "app/FormCheckBox.h"
+#include "device/SerialLink.h"
+#include "forms/MainForm.h"
+#include "qt/QtFormTimer.h"
+#include "qt/SystemBeep.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include <string_view>
+
+namespace telim {
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// CalibView shows the received text as it is, with two changes that keep it readable and
+// cheap: CR, LF and CR LF each end a line, and a line that runs on without a line end is
+// broken after a blank once it is kBreakAfter characters long (anywhere at kForceBreak).
+// The breaks only shape the display; the viewer buffer (what Save writes) is untouched.
+// Without them a stream of decimal values is one paragraph that the text widget lays out
+// again on every append, which slows down with the square of its length.
+constexpr int kBreakAfter = 1024;
+constexpr int kForceBreak = 1280;
+
+/// The display form of `bytes` (Latin-1), continuing a line `column` characters long that
+/// ended in a CR when `afterCr` holds; both are updated for the next piece.
+QString toDisplay(std::string_view bytes, int& column, bool& afterCr) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(bytes.size() + bytes.size() / kBreakAfter + 1));
+    for (const char ch : bytes) {
+        const auto code = static_cast<unsigned char>(ch);
+        if (code == '\n' && afterCr) {
+            afterCr = false; // the LF of a CR LF pair
+            continue;
+        }
+        afterCr = code == '\r';
+        if (code == '\r' || code == '\n') {
+            out += QLatin1Char('\n');
+            column = 0;
+            continue;
+        }
+        out += QChar(static_cast<char16_t>(code));
+        ++column;
+        if ((column >= kBreakAfter && code == ' ') || column >= kForceBreak) {
+            out += QLatin1Char('\n');
+            column = 0;
+        }
+    }
+    return out;
+}
+
+QMessageBox::StandardButton standardButtonOf(MsgAnswer answer) {
+    switch (answer) {
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        return QMessageBox::No;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+const char* const kTextFilter = "Text files (*.txt)";
+
+/// The dialogs show text files; a preset that names a file (rather than the "*.txt"
+/// pattern, which the filter already is) is proposed in the file-name box.
+void applyPreset(QFileDialog& dialog, const std::string& preset) {
+    dialog.setNameFilter(QString::fromLatin1(kTextFilter));
+    if (!preset.empty() && preset.find_first_of("*?") == std::string::npos)
+        dialog.selectFile(q(preset));
+}
+
+QColor colourOf(std::uint32_t rgb) {
+    return QColor(static_cast<QRgb>(0xFF000000u | rgb));
+}
+
+/// The accessible name of a value label: what it stands for, then the value it shows.
+QString valueName(const QString& what, const QString& value) {
+    return value.trimmed().isEmpty() ? what : what + QStringLiteral(": ") + value.trimmed();
+}
+
+const char* const kValueNameProperty = "telimValueName";
+
+} // namespace
+
+// ---- the line, watched ------------------------------------------------------------------
+
+/// The caller's line as the form uses it, remembering how the last read went: the viewer's
+/// poll stops after a failed read (the form has reported it) instead of failing, and
+/// beeping, every few milliseconds.
+class ServiceWindow::WatchedLine : public SerialLink {
+public:
+    explicit WatchedLine(SerialLink& line) : line_(line) {}
+    LinkStatus open(int port) override { return line_.open(port); }
+    void close() override { line_.close(); }
+    bool isOpen() const override { return line_.isOpen(); }
+    Bytes readAll(LinkStatus* status) override {
+        LinkStatus local;
+        Bytes out = line_.readAll(&local);
+        lastReadFailed_ = !local.ok();
+        lastReadSize_ = out.size();
+        if (status) *status = local;
+        return out;
+    }
+    LinkStatus send(const Bytes& bytes) override { return line_.send(bytes); }
+    void settle() override { line_.settle(); }
+
+    /// Forgets the last read.
+    void resetWatch() {
+        lastReadFailed_ = false;
+        lastReadSize_ = 0;
+    }
+    bool lastReadFailed() const { return lastReadFailed_; }
+    std::size_t lastReadSize() const { return lastReadSize_; }
+
+private:
+    SerialLink& line_;
+    bool lastReadFailed_ = false;
+    std::size_t lastReadSize_ = 0;
+};
+
+// ---- building -------------------------------------------------------------------------------
+
+ServiceWindow::ServiceWindow(SerialLink* ownLine, MainForm& main, std::function<void()> renderMain,
+                             QWidget* parent)
+    : QDialog(parent), line_(ownLine ? std::make_unique<WatchedLine>(*ownLine) : nullptr),
+      form_(*this, line_.get(), main), renderMain_(std::move(renderMain)) {
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Lab Options"));
+    setModal(true);
+    setAccessibleName(windowTitle());
+    setAccessibleDescription(QStringLiteral(
+        "Power levels, LBT threshold, IR calibration flag and the characters the modem sends"));
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(buildPowerFrame());
+    left->addWidget(buildLbtFrame());
+    left->addWidget(buildIrFrame());
+    left->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(makeButton("Command4", this, "Opens the viewer of received characters"));
+    bottom->addStretch(1);
+    QPushButton* exit = makeButton("Command3", this, "Closes the window and its serial port");
+    bottom->addWidget(exit);
+    left->addLayout(bottom);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addWidget(buildViewFrame(), 1);
+
+    // Alt+letter for each button, the captions unchanged; Escape is the window's Exit.
+    const struct {
+        QKeySequence keys;
+        const char* name;
+    } mnemonics[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_S), "StartPowerSet"},
+        {QKeySequence(Qt::ALT | Qt::Key_T), "PowerStore"},
+        {QKeySequence(Qt::ALT | Qt::Key_U), "PUp"},
+        {QKeySequence(Qt::ALT | Qt::Key_D), "PDown"},
+        {QKeySequence(Qt::ALT | Qt::Key_L), "PLow"},
+        {QKeySequence(Qt::ALT | Qt::Key_M), "PMid"},
+        {QKeySequence(Qt::ALT | Qt::Key_H), "PHigh"},
+        {QKeySequence(Qt::ALT | Qt::Key_W), "Command1"},
+        {QKeySequence(Qt::ALT | Qt::Key_C), "Command2"},
+        {QKeySequence(Qt::ALT | Qt::Key_V), "Command4"},
+        {QKeySequence(Qt::ALT | Qt::Key_P), "Check1"},
+        {QKeySequence(Qt::ALT | Qt::Key_A), "AscVal"},
+        {QKeySequence(Qt::ALT | Qt::Key_X), "HexVal"},
+        {QKeySequence(Qt::ALT | Qt::Key_I), "DecVal"},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), "ViewLoad"},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), "ViewSave"},
+        {QKeySequence(Qt::ALT | Qt::Key_F), "ViewForeColor"},
+        {QKeySequence(Qt::ALT | Qt::Key_B), "ViewBackColor"},
+        {QKeySequence(Qt::ALT | Qt::Key_E), "ViewExit"},
+    };
+    for (const auto& m : mnemonics)
+        addMnemonic(m.keys, m.name);
+    exit->setToolTip(QStringLiteral("Esc"));
+    exit->setAutoDefault(false);
+
+    timer1_ = std::make_unique<QtFormTimer>(form_.timer1(), [this] {
+        form_.timer1Tick();
+        afterEvent();
+    });
+    poll_.setInterval(kPollMs);
+    connect(&poll_, &QTimer::timeout, this, &ServiceWindow::poll);
+
+    renderState();
+}
+
+ServiceWindow::~ServiceWindow() {
+    // The main window may be going away too: close the line without redrawing it.
+    poll_.stop();
+    calibView_->viewport()->removeEventFilter(this);
+    if (loaded_) form_.unload();
+    loaded_ = false;
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
+
+QGroupBox* ServiceWindow::buildPowerFrame() {
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("PowerFrame"));
+    frame->setAccessibleName(QStringLiteral("Power level setting"));
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(
+        makeButton("StartPowerSet", frame, "Puts the modem into power level setting mode"), 0, 0, 1,
+        3);
+    grid->addWidget(
+        makeButton("PowerStore", frame, "Stores the power levels and shows their values"), 0, 3, 1,
+        2);
+    grid->addWidget(makeOption("PLow", frame, "Selects the low power level for adjusting"), 1, 0);
+    grid->addWidget(makeOption("PMid", frame, "Selects the middle power level for adjusting"), 1,
+                    1);
+    grid->addWidget(makeOption("PHigh", frame, "Selects the high power level for adjusting"), 1, 2);
+    grid->addWidget(makeButton("PUp", frame, "Raises the selected power level"), 1, 3);
+    grid->addWidget(makeButton("PDown", frame, "Lowers the selected power level"), 1, 4);
+    grid->addWidget(makeValueLabel("PowerValues", QStringLiteral("Power levels stored"), 14, frame),
+                    2, 0, 1, 5);
+    return frame;
+}
+
+QGroupBox* ServiceWindow::buildLbtFrame() {
+    auto* frame = new QGroupBox(QStringLiteral("LBT Treshold"), this);
+    frame->setObjectName(QStringLiteral("LbtFrame"));
+    frame->setAccessibleName(frame->title());
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(
+        makeButton("Command1", frame, "Makes the modem measure its LBT threshold and store it"), 0,
+        0, 1, 2);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* object;
+    } rows[] = {{"Label1", "Value in dbm format", "DbmCaption"},
+                {"Label2", "Directly read value", "RawCaption"}};
+    int row = 1;
+    for (const auto& r : rows) {
+        auto* caption = new QLabel(QString::fromLatin1(r.caption), frame);
+        caption->setObjectName(QString::fromLatin1(r.object));
+        caption->setTextFormat(Qt::PlainText);
+        QLabel* value = makeValueLabel(r.name, caption->text(), 6, frame);
+        caption->setBuddy(value);
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(value, row, 1);
+        ++row;
+    }
+    grid->setColumnStretch(0, 1);
+    return frame;
+}
+
+QGroupBox* ServiceWindow::buildIrFrame() {
+    auto* frame = new QGroupBox(QStringLiteral("IR Calibration"), this);
+    frame->setObjectName(QStringLiteral("IrFrame"));
+    frame->setAccessibleName(frame->title());
+    auto* box = new QVBoxLayout(frame);
+    int n = 1;
+    for (const char* line :
+         {"For a new IR calibration clear the flag and", "turn on again the radiomodem"}) {
+        auto* label = new QLabel(QString::fromLatin1(line), frame);
+        label->setObjectName(QStringLiteral("IrNote") + QString::number(n++));
+        label->setTextFormat(Qt::PlainText);
+        box->addWidget(label);
+    }
+    box->setSpacing(0);
+    box->addSpacing(fontMetrics().height() / 2);
+    box->addWidget(makeButton("Command2", frame,
+                              "Clears the flag; the modem calibrates when it is turned on again"));
+    return frame;
+}
+
+QFrame* ServiceWindow::buildViewFrame() {
+    auto* frame = new QFrame(this);
+    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    registerItem("ViewFrame", frame);
+    frame->setAccessibleName(QStringLiteral("Calibration data viewer"));
+    const QFontMetrics fm = fontMetrics();
+
+    calibView_ = new QPlainTextEdit(frame);
+    calibView_->setReadOnly(true);
+    calibView_->document()->setUndoRedoEnabled(false);
+    calibView_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    calibView_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    const QFontMetrics fixed(calibView_->font());
+    calibView_->setMinimumSize(fixed.horizontalAdvance(QString(48, QLatin1Char('0'))),
+                               fixed.lineSpacing() * 16);
+    // The keyboard can scroll it; a click clears it (and gives the focus to ViewExit).
+    calibView_->setTextInteractionFlags(Qt::TextSelectableByKeyboard);
+    calibView_->setFocusPolicy(Qt::TabFocus);
+    calibView_->viewport()->installEventFilter(this);
+    calibView_->viewport()->setCursor(Qt::ArrowCursor);
+    registerItem("CalibView", calibView_);
+    calibView_->setAccessibleName(QStringLiteral("Calibration Data"));
+    calibView_->setAccessibleDescription(
+        QStringLiteral("The characters the modem sends; a click clears them"));
+
+    auto* counterCaption = new QLabel(QStringLiteral("Char RX"), frame);
+    counterCaption->setObjectName(QStringLiteral("CharRxCaption"));
+    QLabel* counter = makeValueLabel("NumChar", counterCaption->text(), 7, frame);
+    counterCaption->setBuddy(counter);
+
+    auto* options = new QHBoxLayout;
+    options->addWidget(counterCaption);
+    options->addWidget(counter);
+    options->addSpacing(fm.averageCharWidth() * 3);
+    auto* stop = new FormCheckBox(frame);
+    registerItem("Check1", stop);
+    stop->setAccessibleDescription(
+        QStringLiteral("While checked, received characters are kept but not shown"));
+    connect(stop, &QCheckBox::clicked, this, [this] { forwardClick("Check1"); });
+    options->addWidget(stop);
+    options->addStretch(1);
+    options->addWidget(makeOption("AscVal", frame, "Shows each character as it is"));
+    options->addWidget(makeOption("HexVal", frame, "Shows each character's code in hexadecimal"));
+    options->addWidget(makeOption("DecVal", frame, "Shows each character's code in decimal"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(makeButton("ViewLoad", frame, "Loads a text file into the viewer"));
+    buttons->addWidget(makeButton("ViewSave", frame, "Saves the received text to a text file"));
+    buttons->addWidget(makeButton("ViewForeColor", frame, "Chooses the colour of the text"));
+    buttons->addWidget(makeButton("ViewBackColor", frame, "Chooses the colour of the background"));
+    buttons->addStretch(1);
+    buttons->addWidget(makeButton("ViewExit", frame, "Empties and closes the viewer"));
+
+    auto* box = new QVBoxLayout(frame);
+    box->addWidget(calibView_, 1);
+    box->addLayout(options);
+    box->addLayout(buttons);
+    return frame;
+}
+
+QPushButton* ServiceWindow::makeButton(const std::string& name, QWidget* parent,
+                                       const char* description) {
+    auto* button = new QPushButton(q(form_.item(name).caption), parent);
+    button->setAutoDefault(false);
+    registerItem(name, button);
+    button->setAccessibleDescription(QString::fromLatin1(description));
+    connect(button, &QPushButton::clicked, this, [this, name] { forwardClick(name); });
+    return button;
+}
+
+QAbstractButton* ServiceWindow::makeOption(const std::string& name, QWidget* parent,
+                                           const char* description) {
+    auto* option = new QRadioButton(q(form_.item(name).caption), parent);
+    registerItem(name, option);
+    option->setAccessibleDescription(QString::fromLatin1(description));
+    connect(option, &QRadioButton::clicked, this, [this, name] { forwardClick(name); });
+    return option;
+}
+
+QLabel* ServiceWindow::makeValueLabel(const std::string& name, const QString& accessibleName,
+                                      int minChars, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    const QFontMetrics fm = label->fontMetrics();
+    label->setMinimumWidth(fm.horizontalAdvance(QString(minChars, QLatin1Char('0'))) +
+                           fm.averageCharWidth() * 2);
+    label->setMinimumHeight(fm.height() + fm.height() / 2);
+    label->setIndent(fm.averageCharWidth() / 2);
+    label->setProperty(kValueNameProperty, accessibleName);
+    label->setAccessibleName(accessibleName);
+    registerItem(name, label);
+    return label;
+}
+
+void ServiceWindow::registerItem(const std::string& name, QWidget* w) {
+    w->setObjectName(q(name));
+    const std::string& caption = form_.item(name).caption;
+    if (!caption.empty()) w->setAccessibleName(q(caption));
+    itemByName_[name] = items_.size();
+    items_.push_back(Item{name, w, {}, false});
+}
+
+void ServiceWindow::addMnemonic(const QKeySequence& keys, const std::string& name) {
+    auto found = itemByName_.find(name);
+    if (found == itemByName_.end()) return;
+    auto* button = qobject_cast<QAbstractButton*>(items_[found->second].widget);
+    if (!button) return;
+    button->setToolTip(keys.toString(QKeySequence::NativeText));
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [button] {
+        if (!button->isVisible() || !button->isEnabled()) return;
+        button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+    });
+}
+
+// ---- rendering ------------------------------------------------------------------------------
+
+void ServiceWindow::render() {
+    renderState();
+    const bool wantPoll = loaded_ && !pollHalted_ && form_.receiveThreshold() == 1 &&
+                          line_ != nullptr && form_.portOpen();
+    if (wantPoll && !poll_.isActive()) poll_.start();
+    if (!wantPoll && poll_.isActive()) poll_.stop();
+    if (auto target = form_.takeFocusRequest()) {
+        auto found = itemByName_.find(*target);
+        if (found != itemByName_.end()) {
+            QPointer<QWidget> w = items_[found->second].widget;
+            QMetaObject::invokeMethod(
+                this,
+                [w] {
+                    if (w && w->isVisible() && w->isEnabled()) w->setFocus(Qt::OtherFocusReason);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+}
+
+void ServiceWindow::renderState() {
+    bool frameChanged = false;
+    for (Item& item : items_) {
+        const bool wasVisible = item.shown.visible;
+        const bool wasDrawn = item.drawn;
+        renderItem(item);
+        if (item.name == "ViewFrame" && wasDrawn && wasVisible != item.shown.visible)
+            frameChanged = true;
+    }
+    renderCalibView();
+    renderColours();
+    if (frameChanged) fitToContents();
+}
+
+void ServiceWindow::renderItem(Item& item) {
+    const ItemState& s = form_.item(item.name);
+    QWidget* w = item.widget;
+    const QSignalBlocker block(w);
+    const bool textChanged = !item.drawn || s.caption != item.shown.caption;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (textChanged) button->setText(q(s.caption));
+        if (button->isCheckable() && button->isChecked() != s.checked)
+            button->setChecked(s.checked);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (textChanged) {
+            label->setText(q(s.caption));
+            const QVariant what = label->property(kValueNameProperty);
+            if (what.isValid()) label->setAccessibleName(valueName(what.toString(), label->text()));
+        }
+    }
+    if (!item.drawn || s.enabled != item.shown.enabled) w->setEnabled(s.enabled);
+    if (!item.drawn || s.visible != item.shown.visible) w->setVisible(s.visible);
+    item.shown = s;
+    item.drawn = true;
+}
+
+void ServiceWindow::renderCalibView() {
+    const std::string& text = form_.calibViewText();
+    const std::uint64_t revision = form_.calibViewRevision();
+    CalibShown& shown = calibShown_;
+    if (shown.drawn && revision == shown.revision && text.size() == shown.size) return;
+    if (!shown.drawn || revision != shown.revision || text.size() < shown.size) {
+        shown.column = 0;
+        shown.afterCr = false;
+        calibView_->setPlainText(toDisplay(text, shown.column, shown.afterCr));
+    } else {
+        // Only grown at its end: append what is not shown yet.
+        const std::string_view tail = std::string_view(text).substr(shown.size);
+        QTextCursor end(calibView_->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(toDisplay(tail, shown.column, shown.afterCr));
+    }
+    shown.revision = revision;
+    shown.size = text.size();
+    shown.drawn = true;
+    QTextCursor cursor = calibView_->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    calibView_->setTextCursor(cursor);
+    calibView_->ensureCursorVisible();
+}
+
+void ServiceWindow::renderColours() {
+    const std::uint32_t fore = form_.calibViewForeColour();
+    const std::uint32_t back = form_.calibViewBackColour();
+    if (fore == foreShown_ && back == backShown_) return;
+    QPalette palette = QApplication::palette(calibView_);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (fore != ItemState::kSystemColour)
+            palette.setColor(group, QPalette::Text, colourOf(fore));
+        if (back != ItemState::kSystemColour)
+            palette.setColor(group, QPalette::Base, colourOf(back));
+    }
+    calibView_->setPalette(palette);
+    foreShown_ = fore;
+    backShown_ = back;
+}
+
+/// The window takes the size its contents ask for (wider with the viewer, narrower without
+/// it) and stays on the screen.
+void ServiceWindow::fitToContents() {
+    QPointer<ServiceWindow> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self || !self->isVisible()) return;
+            self->adjustSize();
+            const QScreen* screen = self->screen();
+            if (!screen) return;
+            const QRect available = screen->availableGeometry();
+            QRect frame = self->frameGeometry();
+            if (frame.right() > available.right()) frame.moveRight(available.right());
+            if (frame.bottom() > available.bottom()) frame.moveBottom(available.bottom());
+            if (frame.left() < available.left()) frame.moveLeft(available.left());
+            if (frame.top() < available.top()) frame.moveTop(available.top());
+            if (frame.topLeft() != self->frameGeometry().topLeft()) self->move(frame.topLeft());
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- events --------------------------------------------------------------------------------
+
+void ServiceWindow::forwardClick(const std::string& name) {
+    pollHalted_ = false; // the user acts: a halted viewer tries the line again
+    lastClick_ = name;
+    form_.click(name);
+    afterEvent();
+}
+
+void ServiceWindow::afterEvent() {
+    render();
+    if (renderMain_) renderMain_();
+}
+
+/// Takes what the line received while the viewer is open. An awaited answer belongs to
+/// the answer timer: while it runs the viewer takes nothing, so the answer is judged.
+void ServiceWindow::poll() {
+    if (!line_ || form_.receiveThreshold() != 1 || !form_.portOpen() || form_.timer1().running())
+        return;
+    line_->resetWatch();
+    form_.receiveEvent();
+    if (line_->lastReadFailed()) {
+        pollHalted_ = true; // reported by the form; the next click tries again
+    } else if (line_->lastReadSize() == 0) {
+        return;
+    }
+    afterEvent();
+}
+
+void ServiceWindow::loadOnce() {
+    if (loaded_) return;
+    loaded_ = true;
+    pollHalted_ = false;
+    form_.load();
+    afterEvent();
+}
+
+void ServiceWindow::unloadOnce() {
+    if (!loaded_) return;
+    loaded_ = false;
+    poll_.stop();
+    form_.unload();
+    afterEvent();
+}
+
+void ServiceWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous() || loaded_) return;
+    loadOnce();
+    // Centred on the screen, not on the main window.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void ServiceWindow::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // A minimised window keeps its line; any other way of going away closes it.
+    if (!event->spontaneous()) unloadOnce();
+}
+
+bool ServiceWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (calibView_ && watched == calibView_->viewport() &&
+        event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        forwardClick("CalibView");
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- what the form asks of its window ---------------------------------------------------------
+
+void ServiceWindow::beep() {
+    SystemBeep::beep();
+}
+
+MsgAnswer ServiceWindow::messageBox(const MessageBoxRequest& request) {
+    renderState(); // what the handler has set so far shows behind the box
+    if (renderMain_) renderMain_();
+    QMessageBox box(this);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    switch (request.icon) {
+    case MsgIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MsgIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    }
+    box.setWindowTitle(q(request.title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(q(request.text));
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    MsgAnswer dismissed = MsgAnswer::Ok; // the answer of Escape or the close box
+    switch (request.buttons) {
+    case MsgButtons::Ok:
+        break;
+    case MsgButtons::YesNo:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        dismissed = MsgAnswer::No;
+        break;
+    case MsgButtons::YesNoCancel:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        dismissed = MsgAnswer::Cancel;
+        break;
+    }
+    box.setStandardButtons(buttons);
+    const QMessageBox::StandardButton preferred = standardButtonOf(request.defaultAnswer);
+    if (buttons.testFlag(preferred)) box.setDefaultButton(preferred);
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok:
+        return MsgAnswer::Ok;
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Cancel:
+        return MsgAnswer::Cancel;
+    default:
+        return dismissed;
+    }
+}
+
+std::optional<std::string> ServiceWindow::openFileDialog(const std::string& preset) {
+    renderState();
+    if (folder_.isEmpty()) {
+        folder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder_.isEmpty()) folder_ = QDir::homePath();
+    }
+    QFileDialog dialog(this, QStringLiteral("Open"), folder_);
+    dialog.setObjectName(QStringLiteral("cdlg"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    applyPreset(dialog, preset);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
+    folder_ = QFileInfo(path).absolutePath();
+    return QFile::encodeName(path).toStdString();
+}
+
+std::optional<std::string> ServiceWindow::saveFileDialog(const std::string& preset) {
+    renderState();
+    if (folder_.isEmpty()) {
+        folder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder_.isEmpty()) folder_ = QDir::homePath();
+    }
+    QFileDialog dialog(this, QStringLiteral("Save As"), folder_);
+    dialog.setObjectName(QStringLiteral("cdlg"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The form asks "File Already Existing, OVERWRITE ?" itself and completes ".txt".
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    applyPreset(dialog, preset);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
+    folder_ = QFileInfo(path).absolutePath();
+    return QFile::encodeName(path).toStdString();
+}
+
+std::optional<std::uint32_t> ServiceWindow::chooseColour(std::uint32_t current) {
+    renderState();
+    // The system's colour starts the dialog at what CalibView shows now.
+    const bool fore = lastClick_ != "ViewBackColor";
+    const QColor start = current != ItemState::kSystemColour
+                             ? colourOf(current)
+                             : calibView_->palette().color(fore ? QPalette::Text : QPalette::Base);
+    QColorDialog dialog(start, this);
+    dialog.setObjectName(QStringLiteral("cdlg"));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QColor chosen = dialog.selectedColor();
+    if (!chosen.isValid()) return std::nullopt;
+    return static_cast<std::uint32_t>(chosen.rgb()) & 0xFFFFFFu;
+}
+
+void ServiceWindow::closeWindow() {
+    // Ends the modal loop; the hide unloads the form (its port is closed already).
+    done(QDialog::Accepted);
+}
+
+} // namespace telim
