@@ -1,5 +1,6 @@
 #include "app/LinkChart.h"
 
+#include <QGraphicsLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
@@ -62,8 +63,8 @@ void extend(QLineSeries* series, const QList<QPointF>& points) {
     series->replace(all);
 }
 
-/// Sets an axis's range and tick interval in the order that never has a wide range with a
-/// fine interval in between (the axis would lay out thousands of ticks).
+/// Sets an axis's range and tick interval (ticks at whole multiples of it) in the order that never
+/// has a wide range with a fine interval in between (the axis would lay out thousands of ticks).
 void setRangeAndTicks(QValueAxis* axis, double low, double high, double interval) {
     if (axis->min() == low && axis->max() == high && axis->tickInterval() == interval) return;
     if (interval >= axis->tickInterval()) {
@@ -73,7 +74,6 @@ void setRangeAndTicks(QValueAxis* axis, double low, double high, double interval
         axis->setRange(low, high);
         axis->setTickInterval(interval);
     }
-    axis->setTickAnchor(low);
 }
 
 } // namespace
@@ -82,6 +82,7 @@ LinkChart::LinkChart(QWidget* parent) : QChartView(parent) {
     auto* chart = new QChart;
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->legend()->setAlignment(Qt::AlignTop);
     chart->legend()->setFont(font());
 
@@ -90,15 +91,15 @@ LinkChart::LinkChart(QWidget* parent) : QChartView(parent) {
     rate_ = makeSeries(QStringLiteral("Success rate"), QColor(0x2a, 0x9d, 0x3c), Qt::DashLine);
     for (QLineSeries* s : {remote_, local_}) {
         s->setPointsVisible(true);
-        s->setMarkerSize(6.0);
+        s->setMarkerSize(5.0);
     }
     chart->addSeries(remote_);
     chart->addSeries(local_);
     chart->addSeries(rate_);
 
     cycleAxis_ = makeAxis(QStringLiteral("Cycle"), 0, 10, 2);
-    rssiAxis_ = makeAxis(QStringLiteral("RSSI (dBm)"), kRssiFloor, -30, 20);
-    rateAxis_ = makeAxis(QStringLiteral("Success (%)"), 0, 100, 20);
+    rssiAxis_ = makeAxis(QStringLiteral("dBm"), kRssiFloor, -30, 20);
+    rateAxis_ = makeAxis(QStringLiteral("%"), 0, 100, 20);
     for (QValueAxis* a : {cycleAxis_, rssiAxis_, rateAxis_}) {
         a->setLabelsFont(font());
         a->setTitleFont(font());
@@ -115,7 +116,9 @@ LinkChart::LinkChart(QWidget* parent) : QChartView(parent) {
 
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
-    setMinimumSize(fontMetrics().averageCharWidth() * 48, fontMetrics().height() * 12);
+    setFrameShape(QFrame::StyledPanel);
+    setFocusPolicy(Qt::NoFocus); // nothing to operate: Tab passes it by
+    setMinimumSize(fontMetrics().averageCharWidth() * 56, fontMetrics().height() * 15);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(QStringLiteral("Link test chart"));
     setAccessibleDescription(QStringLiteral("Remote and local RSSI in dBm and the success rate in "

@@ -173,7 +173,8 @@ QLabel* LinkTestPage::makeValue(const std::string& name, QWidget* parent, const 
     label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const QFontMetrics fm = label->fontMetrics();
-    label->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("-000.00")) + fm.averageCharWidth());
+    label->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("-000.0")) +
+                           fm.averageCharWidth() * 2);
     registerItem(name, Kind::Value, label);
     Item& item = items_.back();
     item.accessibleCaption = caption;
@@ -191,12 +192,14 @@ QLabel* LinkTestPage::makeCaption(const QString& text, QWidget* parent, QWidget*
 QWidget* LinkTestPage::buildStep1() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("LTStep1Page"));
-    auto* text = new QLabel(
-        QStringLiteral(
-            "OK reads the local modem's configuration, keeps a copy of it and writes the "
-            "link-test configuration into the modem; then Step 2 opens. "
-            "\"Exit / Restore\" on Step 2 writes the kept configuration back."),
-        page);
+    // The button's caption stays on one line (no-break spaces).
+    auto* text =
+        new QLabel(QStringLiteral("OK reads the local modem's configuration, keeps a copy of "
+                                  "it and writes the link-test configuration into the "
+                                  "modem; then Step 2 opens.\n"
+                                  "On Step 2, \"Exit\u00A0/\u00A0Restore\" writes the kept "
+                                  "configuration back."),
+                   page);
     text->setObjectName(QStringLiteral("LTStep1Text"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
@@ -248,31 +251,26 @@ QWidget* LinkTestPage::buildStep2() {
                                 QString::fromLatin1(kOutputHelp));
 
     // The text test and its counters.
-    auto* textTest = new QHBoxLayout;
-    textTest->setSpacing(gap);
     QPushButton* startTest =
         makeButton("LTStartTest", page, Qt::Key_T, QStringLiteral("Starts or stops the text test"));
-    textTest->addWidget(startTest);
-    textTest->addSpacing(gap);
-    textTest->addWidget(makeCaption(QStringLiteral("Sent"), page));
-    textTest->addWidget(makeValue("LTTXCounter", page, QStringLiteral("Frames sent"), {}));
-    textTest->addSpacing(gap);
-    textTest->addWidget(makeCaption(QStringLiteral("Received"), page));
-    textTest->addWidget(makeValue("LTRXCounter", page, QStringLiteral("Answers received"), {}));
-    textTest->addStretch(1);
+    auto* counters = new QHBoxLayout;
+    counters->setSpacing(gap);
+    counters->addWidget(makeCaption(QStringLiteral("Sent"), page));
+    counters->addWidget(makeValue("LTTXCounter", page, QStringLiteral("Frames sent"), {}));
+    counters->addSpacing(gap);
+    counters->addWidget(makeCaption(QStringLiteral("Received"), page));
+    counters->addWidget(makeValue("LTRXCounter", page, QStringLiteral("Answers received"), {}));
+    counters->addStretch(1);
     QPushButton* reset = makeButton("LTCounterReset", page, Qt::Key_C,
                                     QStringLiteral("Sets both counters to 0 and empties the "
                                                    "received text"));
-    textTest->addWidget(reset);
+    counters->addSpacing(gap);
+    counters->addWidget(reset);
 
-    // The signal-strength measurement and its three values.
-    auto* signal = new QHBoxLayout;
-    signal->setSpacing(gap);
+    // The signal-strength measurement: each value under its caption.
     QPushButton* startRssi =
         makeButton("LTRSSIStartStop", page, Qt::Key_S,
                    QStringLiteral("Starts or stops the signal-strength measurement"));
-    signal->addWidget(startRssi);
-    signal->addSpacing(gap);
     struct Value {
         const char* name;
         const char* caption;
@@ -281,14 +279,21 @@ QWidget* LinkTestPage::buildStep2() {
     const Value values[] = {{"LTRSSIRem", "Remote RSSI", "dBm"},
                             {"LTVBattRem", "Remote battery", "V"},
                             {"LTRSSILoc", "Local RSSI", "dBm"}};
+    auto* signal = new QGridLayout;
+    signal->setHorizontalSpacing(gap / 2);
+    signal->setVerticalSpacing(fm.height() / 6);
+    int column = 0;
     for (const Value& v : values) {
-        signal->addWidget(makeCaption(QString::fromLatin1(v.caption), page));
-        signal->addWidget(
-            makeValue(v.name, page, QString::fromLatin1(v.caption), QString::fromLatin1(v.unit)));
-        signal->addWidget(makeCaption(QString::fromLatin1(v.unit), page));
-        signal->addSpacing(gap);
+        QLabel* value =
+            makeValue(v.name, page, QString::fromLatin1(v.caption), QString::fromLatin1(v.unit));
+        signal->addWidget(makeCaption(QString::fromLatin1(v.caption), page, nullptr), 0, column, 1,
+                          2);
+        signal->addWidget(value, 1, column);
+        signal->addWidget(makeCaption(QString::fromLatin1(v.unit), page), 1, column + 1);
+        signal->setColumnMinimumWidth(column + 2, gap * 2);
+        column += 3;
     }
-    signal->addStretch(1);
+    signal->setColumnStretch(column, 1);
 
     QPushButton* exitRestore =
         makeButton("LTExitRestore", page, Qt::Key_E,
@@ -310,13 +315,12 @@ QWidget* LinkTestPage::buildStep2() {
     controls->addWidget(text, 1, 1);
     controls->addWidget(makeCaption(QStringLiteral("Received text"), page, output), 2, 0);
     controls->addWidget(output, 2, 1);
-    controls->addLayout(textTest, 3, 0, 1, 2);
-    controls->addLayout(signal, 4, 0, 1, 2);
+    controls->addWidget(startTest, 3, 0);
+    controls->addLayout(counters, 3, 1);
+    controls->addWidget(startRssi, 4, 0, Qt::AlignBottom);
+    controls->addLayout(signal, 4, 1);
     controls->setRowStretch(5, 1);
-    auto* exitRow = new QHBoxLayout;
-    exitRow->addWidget(exitRestore);
-    exitRow->addStretch(1);
-    controls->addLayout(exitRow, 6, 0, 1, 2);
+    controls->addWidget(exitRestore, 6, 0);
 
     // The chart of the running measurement, and its log.
     chart_ = new LinkChart(page);
@@ -404,9 +408,11 @@ void LinkTestPage::renderItem(Item& item) {
         if (textChanged) {
             const QString value = q(s.caption);
             label->setText(value);
-            QString spoken = item.accessibleCaption + QStringLiteral(": ") + value.trimmed();
-            if (!item.unit.isEmpty() && !value.trimmed().isEmpty())
-                spoken += QLatin1Char(' ') + item.unit;
+            QString spoken = item.accessibleCaption;
+            if (!value.trimmed().isEmpty()) {
+                spoken += QStringLiteral(": ") + value.trimmed();
+                if (!item.unit.isEmpty()) spoken += QLatin1Char(' ') + item.unit;
+            }
             label->setAccessibleName(spoken);
         }
         break;

@@ -443,4 +443,77 @@ TEST(LinkChartTest, FollowsTheLogWhenItDropsOldCyclesOrStartsAgain) {
     EXPECT_GE(chart.cycleAxis()->max(), LinkChart::kMaxCycles + 3.0);
 }
 
+// Not a check: draws the two steps inside the main window against a simulated modem, in
+// real time, for the documentation. Run with TELIM_SCREENSHOT_DIR set and
+//   ui_tests --gtest_also_run_disabled_tests --gtest_filter='LinkTestScreenshots.*'
+TEST(LinkTestScreenshots, DISABLED_DrawBothSteps) {
+    const QString out = qEnvironmentVariable("TELIM_SCREENSHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "TELIM_SCREENSHOT_DIR is not set";
+    QTemporaryDir work;
+    FormSettings settings;
+    settings.workFolder = work.path().toStdString();
+    MainWindow window(settings);
+    MainForm& form = window.form();
+
+    // The local modem answers as a real one would; the remote one over a link that loses
+    // a frame now and then, with some noise on the signal strength.
+    FakeSerialLink link;
+    const ChannelTable modem = modemTable(9);
+    const auto configuration = modemAnswers(modem, nullptr);
+    std::uint32_t seed = 2024;
+    auto noise = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(range));
+    };
+    link.respond = [&](const Bytes& f) -> Bytes {
+        if (Bytes answer = configuration(f); !answer.empty()) return answer;
+        if (f.size() < 5 || noise(8) == 0) return {};
+        const std::size_t targetAt = 2 + f[2];
+        if (f[1] == 8) // signal report: remote RSSI, battery, local RSSI
+            return {0, static_cast<std::uint8_t>(146 + noise(12)), 77,
+                    static_cast<std::uint8_t>(128 + noise(10))};
+        Bytes echo{f[targetAt]};
+        echo.insert(echo.end(), f.begin() + static_cast<std::ptrdiff_t>(targetAt) + 1, f.end());
+        return echo;
+    };
+    form.setLink(&link);
+    auto* page = new LinkTestPage(form, [&window] { window.render(); });
+    window.setLinkTestPage(page);
+    window.setExtraRender([page] { page->render(); });
+    window.load();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    form.button("TurnOnOff");
+    window.render();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form.item("TurnOnOff").caption == "Turn OFF"; }, 10000));
+    window.showTab(2);
+    page->steps()->setCurrentIndex(0);
+    QTest::qWait(300);
+    ASSERT_TRUE(window.grab().save(out + QStringLiteral("/link-test-step1.png")));
+
+    QTest::mouseClick(page->widget("LTSaveCfg"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ltTab() == 1 && form.ltStep() == 0; }, 10000));
+    auto type = [&](const char* name, const char* text) {
+        auto* box = static_cast<QLineEdit*>(page->widget(name));
+        box->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(box, QString::fromLatin1(text));
+    };
+    type("LTTargetInput", "7");
+    type("LTDigiInput1", "12");
+    type("LTTextInput", "KT169 link check");
+    QTest::mouseClick(page->widget("LTStartTest"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ltTxCount() >= 6; }, 20000));
+    QTest::mouseClick(page->widget("LTStartTest"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.timer3().running(); }, 5000));
+    QTest::mouseClick(page->widget("LTRSSIStartStop"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.linkCycles().size() >= 20; }, 60000));
+    QTest::mouseMove(page->widget("LTTextOutput"));
+    QTest::qWait(300);
+    ASSERT_TRUE(window.grab().save(out + QStringLiteral("/link-test-step2.png")));
+    QTest::mouseClick(page->widget("LTRSSIStartStop"), Qt::LeftButton);
+}
+
 #endif // QT_CHARTS_LIB
