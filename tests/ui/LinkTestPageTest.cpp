@@ -443,6 +443,42 @@ TEST(LinkChartTest, FollowsTheLogWhenItDropsOldCyclesOrStartsAgain) {
     EXPECT_GE(chart.cycleAxis()->max(), LinkChart::kMaxCycles + 3.0);
 }
 
+// Placed in the main window, the page renders with it: the window's help and status lines
+// show what the page's events caused, and the focus a refusal asks for reaches the box.
+TEST(LinkTestPageInWindow, ARefusedTargetGetsTheFocusThroughTheWindowsRender) {
+    QTemporaryDir work;
+    FormSettings settings;
+    settings.workFolder = work.path().toStdString();
+    MainWindow window(settings);
+    FakeSerialLink link;
+    window.form().setLink(&link);
+    auto* page = new LinkTestPage(window.form(), [&window] { window.render(); });
+    window.setLinkTestPage(page);
+    window.setExtraRender([page] { page->render(); });
+    window.load();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.showTab(2);
+    page->steps()->setCurrentIndex(1);
+    EXPECT_EQ(window.form().ltTab(), 1);
+
+    QWidget* target = page->widget("LTTargetInput");
+    QTest::mouseMove(target);
+    auto* info = window.findChild<QLabel*>(QStringLiteral("Info3"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(
+        QTest::qWaitFor([info] { return info->text() == "Insert the target address"; }, 2000));
+
+    page->widget("LTExitRestore")->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(page->widget("LTRSSIStartStop"), Qt::LeftButton);
+    auto* status = window.findChild<QLabel*>(QStringLiteral("ErrMsg3"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), "Incorrect parameter, allowed value: number from 1 to 255");
+    EXPECT_TRUE(QTest::qWaitFor([target] { return target->hasFocus(); }, 2000));
+    EXPECT_TRUE(link.sent().empty());
+}
+
 // Not a check: draws the two steps inside the main window against a simulated modem, in
 // real time, for the documentation. Run with TELIM_SCREENSHOT_DIR set and
 //   ui_tests --gtest_also_run_disabled_tests --gtest_filter='LinkTestScreenshots.*'
