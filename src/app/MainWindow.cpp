@@ -252,6 +252,10 @@ void MainWindow::renderCell(Cell& cell) {
     }
     if (!cell.drawn || s.enabled != cell.shown.enabled) w->setEnabled(s.enabled);
     if (!cell.drawn || s.visible != cell.shown.visible) w->setVisible(s.visible);
+    // A screen reader reads the help line's text as the control's description; some
+    // depend on other controls (the active group, RS485), so it is compared every time.
+    const QString help = q(form_.helpText(cell.ctl, cell.row));
+    if (w->accessibleDescription() != help) w->setAccessibleDescription(help);
     cell.shown = s;
     cell.drawn = true;
 }
@@ -272,10 +276,18 @@ void MainWindow::renderItem(Item& item) {
     } else if (QWidget* w = item.widget) {
         const QSignalBlocker block(w);
         if (textChanged) {
-            if (auto* button = qobject_cast<QPushButton*>(w))
+            if (auto* button = qobject_cast<QPushButton*>(w)) {
                 button->setText(q(s.caption));
-            else if (auto* label = qobject_cast<QLabel*>(w))
+                button->setAccessibleName(q(s.caption).remove(QLatin1Char('&')));
+            } else if (auto* label = qobject_cast<QLabel*>(w)) {
+                // Help and status lines: a screen reader reads what they show.
                 label->setText(q(s.caption));
+                label->setAccessibleName(q(s.caption));
+            }
+        }
+        if (qobject_cast<QPushButton*>(w)) {
+            const QString help = q(form_.itemHelpText(item.name));
+            if (w->accessibleDescription() != help) w->setAccessibleDescription(help);
         }
         if (item.drawn ? s.background != item.shown.background
                        : s.background != ItemState::kSystemColour)

@@ -9,11 +9,13 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabBar>
@@ -94,6 +96,33 @@ QString cellName(Ctl c, int r) {
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+/// What a screen reader calls a per-channel control: its column header on one line and the
+/// channel ("Time DTX, Channel 2"); a column of two controls names each by its part of the
+/// header ("Baud R. DTE /" "Parity").
+QString accessibleCellName(const Column& column, Ctl c, int r) {
+    QString header = QString::fromLatin1(column.header);
+    if (column.companion != Ctl::Count) {
+        const QStringList parts = header.split(QStringLiteral(" /\n"));
+        header = c == column.companion ? parts.value(1) : parts.value(0);
+    }
+    header.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (c == Ctl::ChAttivo || c == Ctl::ChAttivo2) header = QStringLiteral("Active");
+    return header + QStringLiteral(", Channel ") + QString::number(r + 1);
+}
+
+/// Alt+letter clicks the button while its page is shown, as a caption's '&' would,
+/// without changing the caption: the button takes the focus first (the field left is
+/// checked), then it is clicked.
+void addMnemonic(QPushButton* button, QWidget* page, Qt::Key letter) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | letter), page);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (!button->isEnabled() || !button->isVisible()) return;
+        button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+    });
 }
 
 } // namespace
@@ -275,6 +304,7 @@ QWidget* MainWindow::buildChannelPage(bool advanced) {
             const Column& column = columns[col];
             const bool isLabel = column.ctl == Ctl::LabelChan || column.ctl == Ctl::LabelChan2;
             QWidget* w = makeCell(column.ctl, r, page);
+            if (!isLabel) w->setAccessibleName(accessibleCellName(column, column.ctl, r));
             if (column.companion == Ctl::Count) {
                 grid->addWidget(w, r + 1, col,
                                 isLabel ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
@@ -283,7 +313,9 @@ QWidget* MainWindow::buildChannelPage(bool advanced) {
             auto* pair = new QHBoxLayout;
             pair->setSpacing(fm.averageCharWidth() / 2);
             pair->addWidget(w);
-            pair->addWidget(makeCell(column.companion, r, page));
+            QWidget* companion = makeCell(column.companion, r, page);
+            companion->setAccessibleName(accessibleCellName(column, column.companion, r));
+            pair->addWidget(companion);
             grid->addLayout(pair, r + 1, col, Qt::AlignCenter);
         }
     }
@@ -314,10 +346,11 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
     if (withButtons) {
         auto* buttons = new QHBoxLayout;
         std::vector<QPushButton*> all;
-        auto add = [&](const char* base) {
+        auto add = [&](const char* base, Qt::Key mnemonic) {
             const std::string name = std::string(base) + suffix;
             auto* button = new QPushButton(q(form_.item(name).caption), page);
             registerItem(name, button, nullptr);
+            addMnemonic(button, page, mnemonic);
             connect(button, &QPushButton::clicked, this, [this, name] {
                 form_.button(name);
                 render();
@@ -325,12 +358,12 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
             all.push_back(button);
             buttons->addWidget(button);
         };
-        add("TurnOnOff");
-        add("ReadData");
-        add("WriteData");
-        add("LoadDef");
+        add("TurnOnOff", Qt::Key_T);
+        add("ReadData", Qt::Key_R);
+        add("WriteData", Qt::Key_W);
+        add("LoadDef", Qt::Key_L);
         buttons->addStretch(1);
-        add("Uscita");
+        add("Uscita", Qt::Key_E);
         // One width for all, wide enough for the longest caption any of them takes.
         int width = fm.horizontalAdvance(QStringLiteral("Load Default")) + fm.height() * 2;
         for (QPushButton* b : all)
@@ -348,6 +381,7 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
     info->setIndent(fm.averageCharWidth());
     info->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     registerItem("Info" + std::to_string(tab), info, nullptr);
+    info->setAccessibleDescription(QStringLiteral("Help"));
 
     auto* status = new ClickableLabel(page);
     status->setTextFormat(Qt::PlainText);
@@ -365,6 +399,7 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
     status->setSizePolicy(keep);
     const std::string statusName = "ErrMsg" + std::to_string(tab);
     registerItem(statusName, status, nullptr);
+    status->setAccessibleDescription(QStringLiteral("Status message"));
     connect(status, &ClickableLabel::clicked, this, [this, statusName] {
         form_.messageLabelClick(statusName);
         render();
@@ -373,6 +408,7 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
     const std::string logoName = "Image" + std::to_string(tab);
     auto* logo = new LogoWidget(page);
     registerItem(logoName, logo, nullptr, false);
+    logo->setAccessibleName(QStringLiteral("Maker's web page"));
     connect(logo, &ClickableLabel::clicked, this, [this, logoName] {
         form_.button(logoName);
         render();

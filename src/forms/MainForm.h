@@ -124,6 +124,10 @@ public:
     void click(Ctl c, int r);
     void mouseMove(Ctl c, int r);
     void mouseMoveItem(const std::string& name);
+    /// The help text the pointer over control (c, r) shows in its help line.
+    std::string helpText(Ctl c, int r) const;
+    /// The help text the pointer over a named control shows ("" when it shows none).
+    std::string itemHelpText(const std::string& name) const;
     /// The main window's key preview; `focused` is the control that has the focus.
     KeyOutcome keyDown(const KeyContext& key, const std::optional<FocusTarget>& focused);
     void labelMousePress(Ctl label, int r, bool rightButton);

@@ -68,40 +68,48 @@ void MainForm::button(const std::string& name) {
     }
 }
 
+namespace {
+struct ItemHelp {
+    const char* item;
+    const char* label;
+    const char* text;
+};
+const ItemHelp kItemHelps[] = {
+    {"LoadDef", "Info1", "Load default values in all channels"},
+    {"LoadDef2", "Info2", "Load default values in all channels"},
+    {"Uscita", "Info1", "Exit from Program"},
+    {"Uscita2", "Info2", "Exit from program"},
+    {"ReadData", "Info1", "Read all channels"},
+    {"ReadData2", "Info2", "Read all channels"},
+    {"WriteData", "Info1", "Write all channels"},
+    {"WriteData2", "Info2", "Write all channels"}};
+} // namespace
+
+std::string MainForm::itemHelpText(const std::string& name) const {
+    for (const auto& h : kItemHelps)
+        if (name == h.item) return h.text;
+    if (name == "Image1" || name == "Image2" || name == "Image3") return settings_.webAddress;
+    if (name == "TurnOnOff" || name == "TurnOnOff2") {
+        const std::string& caption = item("TurnOnOff").caption;
+        if (item("locale").checked)
+            return caption == "Turn ON" ? "Turn ON the radio modem and put it in configuration mode"
+                   : caption == "Wait"  ? "Wait until stop blinking"
+                                        : "Turn OFF the radio modem";
+        return caption == "Turn ON" ? "Turn ON the radio modem" : "Turn OFF the radio modem";
+    }
+    return {};
+}
+
 void MainForm::mouseMoveItem(const std::string& name) {
-    struct Help {
-        const char* item;
-        const char* label;
-        const char* text;
-    };
-    static const Help helps[] = {
-        {"LoadDef", "Info1", "Load default values in all channels"},
-        {"LoadDef2", "Info2", "Load default values in all channels"},
-        {"Uscita", "Info1", "Exit from Program"},
-        {"Uscita2", "Info2", "Exit from program"},
-        {"ReadData", "Info1", "Read all channels"},
-        {"ReadData2", "Info2", "Read all channels"},
-        {"WriteData", "Info1", "Write all channels"},
-        {"WriteData2", "Info2", "Write all channels"}};
-    for (const auto& h : helps)
+    for (const auto& h : kItemHelps)
         if (name == h.item) {
             it(h.label).caption = h.text;
             return;
         }
-    if (name == "Image1" || name == "Image2" || name == "Image3") {
-        it(name == "Image1" ? "Info1" : name == "Image2" ? "Info2" : "Info3").caption = settings_.webAddress;
-    } else if (name == "TurnOnOff" || name == "TurnOnOff2") {
-        const std::string& caption = item("TurnOnOff").caption;
-        std::string text;
-        if (item("locale").checked) {
-            text = caption == "Turn ON" ? "Turn ON the radio modem and put it in configuration mode"
-                   : caption == "Wait"  ? "Wait until stop blinking"
-                                        : "Turn OFF the radio modem";
-        } else {
-            text = caption == "Turn ON" ? "Turn ON the radio modem" : "Turn OFF the radio modem";
-        }
-        it(name == "TurnOnOff" ? "Info1" : "Info2").caption = text;
-    }
+    if (name == "Image1" || name == "Image2" || name == "Image3")
+        it(name == "Image1" ? "Info1" : name == "Image2" ? "Info2" : "Info3").caption = itemHelpText(name);
+    else if (name == "TurnOnOff" || name == "TurnOnOff2")
+        it(name == "TurnOnOff" ? "Info1" : "Info2").caption = itemHelpText(name);
 }
 
 // ---- variants and sub-bands --------------------------------------------------------------------

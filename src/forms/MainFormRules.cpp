@@ -274,27 +274,27 @@ void MainForm::click(Ctl c, int r) {
     }
 }
 
-void MainForm::mouseMove(Ctl c, int r) {
-    std::string text;
-    int label = ctlOnAdvancedTab(c) ? 2 : 1;
-    if (auto kind = kindOf(c)) {
-        text = fieldHelpText(*kind);
-        label = messageLabelOf(*kind);
-    } else if (c == Ctl::RxFreq) {
-        text = "Set receive frequency   (F5 to decrement  F6 to increment)";
-    } else if (c == Ctl::TxFreq) {
-        text = "Set transmit frequency   (F5 to decrement  F6 to increment)";
-    } else if (c == Ctl::ChAttivo || c == Ctl::ChAttivo2) {
+std::string MainForm::helpText(Ctl c, int r) const {
+    if (auto kind = kindOf(c)) return fieldHelpText(*kind);
+    if (c == Ctl::RxFreq) return "Set receive frequency   (F5 to decrement  F6 to increment)";
+    if (c == Ctl::TxFreq) return "Set transmit frequency   (F5 to decrement  F6 to increment)";
+    if (c == Ctl::ChAttivo || c == Ctl::ChAttivo2) {
         std::array<bool, kRows> boxes{};
         for (int i = 0; i < kRows; ++i) boxes[static_cast<std::size_t>(i)] = row(Ctl::ChAttivo, i).checked;
-        text = activeBoxHelp(boxes, r);
-    } else if (c == Ctl::LabelChan || c == Ctl::LabelChan2) {
-        text = "For copy and paste function press right mouse button";
-    } else {
-        text = optionHelpText(ctlName(c), row(Ctl::Rt485, r).checked);
-        label = optionHelpLabel(ctlName(c));
+        return activeBoxHelp(boxes, r);
     }
-    it(label == 2 ? "Info2" : "Info1").caption = text;
+    if (c == Ctl::LabelChan || c == Ctl::LabelChan2)
+        return "For copy and paste function press right mouse button";
+    return optionHelpText(ctlName(c), row(Ctl::Rt485, r).checked);
+}
+
+void MainForm::mouseMove(Ctl c, int r) {
+    int label = ctlOnAdvancedTab(c) ? 2 : 1;
+    if (auto kind = kindOf(c)) label = messageLabelOf(*kind);
+    else if (c != Ctl::RxFreq && c != Ctl::TxFreq && c != Ctl::ChAttivo && c != Ctl::ChAttivo2 &&
+             c != Ctl::LabelChan && c != Ctl::LabelChan2)
+        label = optionHelpLabel(ctlName(c));
+    it(label == 2 ? "Info2" : "Info1").caption = helpText(c, r);
 }
 
 // ---- channel labels and the Edit pop-up --------------------------------------------------------

@@ -1,0 +1,104 @@
+// What a screen reader gets from the main window: per-channel controls named by column and
+// channel, the help line's text as each control's description, buttons by their captions,
+// the help and status lines by what they show; Alt+letter clicks a button.
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace telim;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+class MainWindowAccessibilityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.load();
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QWidget* widget(const char* name) {
+        return window.findChild<QWidget*>(QString::fromLatin1(name));
+    }
+    QString infoText(const char* name) {
+        auto* label = window.findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QString();
+    }
+    MainWindow window;
+};
+
+} // namespace
+
+TEST_F(MainWindowAccessibilityTest,
+       ChannelControlsAreNamedByColumnAndChannelAndDescribedByTheirHelp) {
+    const struct {
+        const char* widget;
+        const char* name;
+        const char* infoLine; // where the pointer over it shows its help
+    } cases[] = {
+        {"SysCode_0", "System Code, Channel 1", "Info1"},
+        {"TimeDtx_2", "Time DTX, Channel 3", "Info1"},
+        {"BaudDte_0", "Baud R. DTE, Channel 1", "Info1"},
+        {"ParityLabel_0", "Parity, Channel 1", "Info1"},
+        {"DigRepeatT_4", "Dig. In Repet. Time, Channel 5", "Info1"},
+        {"Lbt_1", "LBT, Channel 2", "Info1"},
+        {"ChAttivo2_5", "Active, Channel 6", "Info2"},
+        {"PwSavOff_1", "PwsavOff, Channel 2", "Info2"},
+        {"RxAddForTx_3", "Rx Addr for Tx, Channel 4", "Info2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widget);
+        QWidget* w = widget(c.widget);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->accessibleName(), c.name);
+        const QPointF at(2, 2);
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        EXPECT_FALSE(infoText(c.infoLine).isEmpty());
+        EXPECT_EQ(w->accessibleDescription(), infoText(c.infoLine));
+    }
+}
+
+TEST_F(MainWindowAccessibilityTest, ButtonsAndLinesFollowWhatTheyShow) {
+    QWidget* power = widget("TurnOnOff");
+    ASSERT_NE(power, nullptr);
+    EXPECT_EQ(power->accessibleName(), "Turn ON");
+    EXPECT_EQ(power->accessibleDescription(),
+              "Turn ON the radio modem and put it in configuration mode");
+    window.findChild<QAction*>(QStringLiteral("remoto"))->trigger();
+    EXPECT_EQ(power->accessibleDescription(), "Turn ON the radio modem");
+    EXPECT_EQ(widget("LoadDef2")->accessibleDescription(), "Load default values in all channels");
+
+    window.form().setErrMsg1("Incorrect parameter");
+    window.render();
+    QWidget* status = widget("ErrMsg1");
+    EXPECT_EQ(status->accessibleName(), "Incorrect parameter");
+    EXPECT_EQ(status->accessibleDescription(), "Status message");
+    EXPECT_EQ(widget("Info2")->accessibleDescription(), "Help");
+}
+
+TEST_F(MainWindowAccessibilityTest, AltAndALetterClicksTheButtonOfTheShownPage) {
+    auto* sys = window.findChild<QLineEdit*>(QStringLiteral("SysCode_0"));
+    ASSERT_NE(sys, nullptr);
+    sys->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([sys] { return sys->hasFocus(); }, 2000));
+    sys->selectAll();
+    QTest::keyClicks(sys, "77");
+    QTest::keyClick(sys, Qt::Key_L, Qt::AltModifier); // Load Default
+    EXPECT_EQ(sys->text(), "1");
+    EXPECT_EQ(sys->text().toStdString(), window.form().row(Ctl::SysCode, 0).text);
+}

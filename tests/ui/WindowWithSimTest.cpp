@@ -1,0 +1,94 @@
+// The window against the simulated modem over a real pseudo-terminal and its QSerialPort
+// line: switch on, read, edit a field, write, and the modem holds the edit.
+#include "SimProcess.h"
+#include "app/MainWindow.h"
+#include "files/ConfigFile.h"
+#include "qt/QtSerialLink.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+using telim::e2e::SimProcess;
+using namespace telim;
+
+namespace {
+
+QString labelText(MainWindow& window, const char* name) {
+    auto* label = window.findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+}
+
+/// Pumps the event loop until the status line shows `text` (or another text stays).
+bool statusBecomes(MainWindow& window, const char* text, int ms) {
+    return QTest::qWaitFor([&] { return labelText(window, "ErrMsg1") == QLatin1String(text); }, ms);
+}
+
+} // namespace
+
+TEST(WindowWithSim, SwitchOnReadEditWriteAndTheModemHoldsTheEdit) {
+    if (::access("/dev/ptmx", R_OK | W_OK) != 0) GTEST_SKIP() << "no pseudo-terminals here";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string saved = QDir(dir.path()).filePath(QStringLiteral("after.qcf")).toStdString();
+    SimProcess sim({"--band", "9", "--save", saved});
+    ASSERT_TRUE(sim.started());
+    const std::string device = sim.nextLine();
+    ASSERT_FALSE(device.empty()) << sim.errorOutput();
+
+    QtSerialLink line([device] { return PortMap("1=" + device, {}); });
+    MainWindow window;
+    window.form().setLink(&line);
+    window.load();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* power = window.findChild<QPushButton*>(QStringLiteral("TurnOnOff"));
+    auto* read = window.findChild<QPushButton*>(QStringLiteral("ReadData"));
+    auto* write = window.findChild<QPushButton*>(QStringLiteral("WriteData"));
+    auto* sysCode = window.findChild<QLineEdit*>(QStringLiteral("SysCode_0"));
+    auto* other = window.findChild<QLineEdit*>(QStringLiteral("SysCode_1"));
+    ASSERT_TRUE(power && read && write && sysCode && other);
+
+    // Turn ON: configuration mode, acknowledged well before the 60 polls run out.
+    QTest::mouseClick(power, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return power->text() == "Turn OFF"; }, 10000))
+        << labelText(window, "ErrMsg1").toStdString() << sim.errorOutput();
+    EXPECT_LT(window.form().ackPolls(), 60);
+
+    QTest::mouseClick(read, Qt::LeftButton);
+    ASSERT_TRUE(statusBecomes(window, "All Channels are succesfully read", 5000))
+        << labelText(window, "ErrMsg1").toStdString();
+    EXPECT_EQ(window.form().currentSubBand(), 9);
+
+    // A new system code for channel 1, typed and left as a user does.
+    sysCode->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sysCode->hasFocus(); }, 2000));
+    sysCode->selectAll();
+    QTest::keyClicks(sysCode, "42");
+    other->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 2000));
+    EXPECT_EQ(sysCode->text(), "42");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return write->isEnabled(); }, 2000));
+    QTest::mouseClick(write, Qt::LeftButton);
+    ASSERT_TRUE(statusBecomes(window, "All channels are successfully written", 5000))
+        << labelText(window, "ErrMsg1").toStdString();
+
+    // The modem saves what it holds when it ends.
+    window.form().setLink(nullptr);
+    line.close();
+    sim.signal(SIGTERM);
+    ASSERT_EQ(sim.waitExit(5000), 0) << sim.errorOutput();
+    const ConfigFileResult back = ConfigFile::read(saved);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.data().byte(0, 10), 42); // byte 10: the system code
+    EXPECT_EQ(back.data().subBand, 9);
+}
