@@ -222,10 +222,9 @@ void MainWindow::renderState() {
 void MainWindow::setLinkTestPage(QWidget* page) {
     if (!page) return;
     if (ltTabs_) {
-        // The page brings its own inner tab strip under the same name.
-        ltTabs_->hide();
+        // The page brings its own inner tab strip under the same name: only one may be found.
         ltTabs_->disconnect(this);
-        ltTabs_->deleteLater();
+        delete ltTabs_;
         ltTabs_ = nullptr;
     }
     linkTestArea_->layout()->addWidget(page);
