@@ -4,16 +4,22 @@
 // line. The rules themselves are tested on the form (tests/forms).
 #include "app/ServiceWindow.h"
 #include "FakeSerialLink.h"
+#include "ModalDriver.h"
 #include "app/MainWindow.h"
 #include "device/ConfigModeFrame.h"
 #include "device/ServiceFrame.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <gtest/gtest.h>
@@ -216,6 +222,64 @@ TEST_F(ServiceWindowTest, AsciiLineEndsAndLongRunsShowAsLines) {
     click("Check1");
     click("Check1"); // refilled as a whole
     EXPECT_EQ(shown(), appended);
+}
+
+TEST_F(ServiceWindowTest, TheViewerSavesThroughTheFileDialogAndTakesColours) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    openViewer();
+    click("HexVal");
+    link.feed({65, 10});
+    ASSERT_TRUE(waitFor([this] { return shown() == "41  A  "; }));
+
+    ModalDriver driver;
+    QString filter, objectName;
+    bool confirms = true;
+    driver.then([&](QWidget* w) {
+        auto* files = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(files, nullptr);
+        objectName = files->objectName();
+        filter = files->nameFilters().join(';');
+        confirms = !files->testOption(QFileDialog::DontConfirmOverwrite);
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(dir.filePath(QStringLiteral("cal")));
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    click("ViewSave");
+    EXPECT_EQ(driver.handled(), 1);
+    EXPECT_EQ(objectName, "cdlg");
+    EXPECT_EQ(filter, "Text files (*.txt)");
+    EXPECT_FALSE(confirms); // the form asks before replacing a file
+    QFile saved(dir.filePath(QStringLiteral("cal.txt")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("41  A  \r\n"));
+
+    // Each colour button starts from the colour it changes and changes only that one.
+    auto* view = widget<QPlainTextEdit>("CalibView");
+    const QColor text = view->palette().color(QPalette::Text);
+    const QColor base = view->palette().color(QPalette::Base);
+    const struct {
+        const char* button;
+        QColor start;
+        QColor chosen;
+    } steps[] = {{"ViewForeColor", text, QColor(0xC0, 0x10, 0x10)},
+                 {"ViewBackColor", base, QColor(0x10, 0x20, 0x60)}};
+    for (const auto& step : steps) {
+        QColor started;
+        driver.then([&](QWidget* w) {
+            auto* colours = qobject_cast<QColorDialog*>(w);
+            ASSERT_NE(colours, nullptr);
+            started = colours->currentColor();
+            colours->setCurrentColor(step.chosen);
+            QMetaObject::invokeMethod(colours, "accept");
+        });
+        click(step.button);
+        EXPECT_EQ(started, step.start) << step.button;
+    }
+    EXPECT_EQ(driver.handled(), 3);
+    EXPECT_EQ(view->palette().color(QPalette::Text), steps[0].chosen);
+    EXPECT_EQ(view->palette().color(QPalette::Base), steps[1].chosen);
 }
 
 TEST_F(ServiceWindowTest, EveryWayOfClosingClosesTheLine) {
