@@ -21,8 +21,9 @@ constexpr int kNoPortCode = 8002;
 constexpr int kDeviceGoneCode = 68;
 constexpr int kIoErrorCode = 57;
 
-// A send waits this long for the system to take the bytes; the window must stay responsive.
-constexpr int kSendWaitMs = 40;
+// A send waits this long for the system to take the bytes: with the settle pause before it,
+// a click never holds the window for more than 50 ms.
+constexpr int kSendWaitMs = 25;
 // Reads of what has arrived, at most, in one readAll (a modem at 9600 bit/s cannot keep up).
 constexpr int kReadRounds = 64;
 

@@ -37,7 +37,7 @@ public:
     bool isOpen() const override;
     /// Everything received so far (without waiting); empties the input buffer.
     Bytes readAll(LinkStatus* status = nullptr) override;
-    /// Queues all bytes and pushes them to the system for at most 40 ms.
+    /// Queues all bytes and pushes them to the system for at most 25 ms.
     LinkStatus send(const Bytes& bytes) override;
     /// A 20 ms pause after opening, before the first byte.
     void settle() override;
