@@ -86,9 +86,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Telim project")
 set(CPACK_PACKAGE_CONTACT "Telim project")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration utility for narrow-band radio modems")
-# First line the summary, then the long text (an empty line starts a new paragraph).
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Reads, edits and writes the six-channel configuration of 169, 433 and 868 MHz
+# The long text under the summary line (an empty line starts a new paragraph).
+set(CPACK_PACKAGE_DESCRIPTION "Reads, edits and writes the six-channel configuration of 169, 433 and 868 MHz
 radio modems on a serial port, keeps configurations in files, tests the radio
 link to a remote modem and configures remote modems over the air.
 

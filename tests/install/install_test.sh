@@ -9,6 +9,7 @@
 #
 # GUI is 1 when telim-config was built, PNGS 1 when the PNG icons were drawn. Both modes
 # check the layout under the prefix and run the installed programs with --version.
+# TELIM_CMAKE and TELIM_CPACK name the cmake and cpack to use (default: those on PATH).
 set -euo pipefail
 
 if [ $# -lt 6 ]; then
@@ -139,7 +140,7 @@ case $mode in
 tree)
   args=(--install "$build" --prefix "$scratch/usr")
   [ -n "$config" ] && args+=(--config "$config")
-  run_logged cmake "${args[@]}"
+  run_logged "${TELIM_CMAKE:-cmake}" "${args[@]}"
   check_layout "$scratch/usr"
   check_versions "$scratch/usr"
   ;;
@@ -153,7 +154,7 @@ deb)
   done
   args=(--config "$build/CPackConfig.cmake" -G DEB -B "$scratch/pkg")
   [ -n "$config" ] && args+=(-C "$config")
-  run_logged cpack "${args[@]}"
+  run_logged "${TELIM_CPACK:-cpack}" "${args[@]}"
 
   arch=$(dpkg --print-architecture)
   deb=$scratch/pkg/telim-config_${version}_${arch}.deb
@@ -170,7 +171,12 @@ deb)
   [ "$(field Architecture)" = "$arch" ] || fail "Architecture is \"$(field Architecture)\""
   [ "$(field Section)" = electronics ] || fail "Section is \"$(field Section)\""
   [ "$(field Maintainer)" = "Telim project" ] || fail "Maintainer is \"$(field Maintainer)\""
-  [ -n "$(field Description)" ] || fail "the package has no description"
+  # A summary line, then a long text that does not start by repeating it.
+  summary=$(field Description | sed -n 1p)
+  [ -n "$summary" ] || fail "the package has no summary line"
+  [ "$(field Description | sed -n '2{s/^ *//;p}')" != "$summary" ] ||
+    fail "the description repeats its summary line"
+  [ "$(field Description | wc -l)" -gt 2 ] || fail "the package has no long description"
 
   # The dependencies come from the linked libraries (dpkg-shlibdeps), plus Qt's window
   # plugins, which no binary links.
