@@ -113,6 +113,8 @@ endif()
 
 # A source archive (cpack --config CPackSourceConfig.cmake) leaves out builds and history.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/" "/shots/" "\\\\.user$")
+# Anchored at the source folder, so that a checkout inside a folder named build still packs.
+set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/\\\\.git/" "^${PROJECT_SOURCE_DIR}/build[^/]*/"
+    "^${PROJECT_SOURCE_DIR}/out/" "^${PROJECT_SOURCE_DIR}/shots/" "\\\\.user$")
 
 include(CPack)
