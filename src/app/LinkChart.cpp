@@ -78,8 +78,10 @@ void setRangeAndTicks(QValueAxis* axis, double low, double high, double interval
 
 } // namespace
 
-LinkChart::LinkChart(QWidget* parent) : QChartView(parent) {
-    auto* chart = new QChart;
+// The chart is handed over at construction: a chart set later would leave the view's own
+// first chart to nobody.
+LinkChart::LinkChart(QWidget* parent) : QChartView(new QChart, parent) {
+    QChart* chart = this->chart();
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
@@ -114,7 +116,6 @@ LinkChart::LinkChart(QWidget* parent) : QChartView(parent) {
     rate_->attachAxis(cycleAxis_);
     rate_->attachAxis(rateAxis_);
 
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::StyledPanel);
     setFocusPolicy(Qt::NoFocus); // nothing to operate: Tab passes it by
