@@ -1,6 +1,8 @@
 // telim-config: the desktop configuration utility for the radio modems.
 #include "app/FirstPaintWatcher.h"
+#include "app/LinkTestPage.h"
 #include "app/MainWindow.h"
+#include "app/ServiceWindow.h"
 #include "app/StartupProbe.h"
 #include "device/PortMap.h"
 #include "qt/FormSettingsLoader.h"
@@ -98,6 +100,18 @@ int main(int argc, char** argv) {
     telim::MainWindow window(std::move(settings));
     window.form().setLink(&line);
     window.setPortDevices([ports](int n) { return ports().device(n); });
+    // The "Link Test" tab's page renders with the window.
+    auto* linkTest = new telim::LinkTestPage(window.form(), [&window] { window.render(); });
+    window.setLinkTestPage(linkTest);
+    window.setExtraRender([linkTest] { linkTest->render(); });
+    // "Lab Options": the service window on a serial line of its own (the form has closed
+    // the main window's line; it reopens when next needed).
+    window.setServiceWindowFactory([ports](telim::MainWindow& w) {
+        telim::QtSerialLink serviceLine(ports);
+        telim::ServiceWindow dialog(&serviceLine, w.form(), [&w] { w.render(); }, &w);
+        dialog.exec();
+        w.render();
+    });
     window.load();
     if (parser.isSet(tab)) window.showTab(parser.value(tab).toInt());
     telim::StartupProbe::installFromEnvironment(&window);
@@ -110,6 +124,7 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(saved ? 0 : 1);
         });
     }
+    QGuiApplication::setDesktopFileName(QStringLiteral("telim-config"));
     window.show();
     return app.exec();
 }
