@@ -23,9 +23,18 @@ std::string ModemSession::configure(Options& opts) {
     const auto port = opts.integer("--port", 1, PortMap::kPorts);
     const auto portNumber = opts.integer("--port-number", 1, 99);
     const auto device = opts.value("--device");
+    const auto readByte = opts.integer("--read-command-byte", 0, 255);
     if (!opts.error().empty()) return opts.error();
     if (port.has_value() == device.has_value()) return "give either --port N or --device PATH";
     PortMap ports = PortMap::fromSystem();
+    if (readByte) {
+        FormSettings settings;
+        settings.remoteReadCommandByte = static_cast<std::uint8_t>(*readByte);
+        form_ = std::make_unique<MainForm>(view_, settings);
+        clock_ = FormClock();
+        clock_.add(form_->timer1(), [this] { form_->timer1Tick(); });
+        clock_.add(form_->timer3(), [this] { form_->timer3Tick(); });
+    }
     form_->load();
     if (device) {
         const int n = portNumber ? *portNumber : 1;

@@ -12,7 +12,8 @@ namespace {
 constexpr int kRemoteTimeoutMs = 120000; // five attempts of the longest wait
 
 const std::set<std::string> kRemoteOptions = {"--port",   "--device", "--port-number", "--system",
-                                              "--target", "--digi",   "--pwsavoff"};
+                                              "--target", "--digi",   "--pwsavoff",
+                                              "--read-command-byte"};
 
 /// Runs one remote operation: the dialog's checks on the given values, then the frames.
 /// Returns 0 done, 1 failed, 2 refused input (the dialog's message on stderr).

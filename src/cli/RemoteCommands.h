@@ -11,7 +11,7 @@ public:
     static constexpr const char* kWriteName = "remote-write";
     static constexpr const char* kReadUsage =
         "(--port N | --device PATH) --system S --target T [--digi A,B,...] [--pwsavoff P] "
-        "[-o FILE] [--json] [--force]";
+        "[--read-command-byte B] [-o FILE] [--json] [--force]";
     static constexpr const char* kWriteUsage =
         "(--port N | --device PATH) --system S --target T [--digi A,B,...] [--pwsavoff P] FILE";
     static constexpr const char* kReadSummary = "read a remote modem's configuration over the air";

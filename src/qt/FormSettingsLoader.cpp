@@ -17,6 +17,10 @@ FormSettings FormSettingsLoader::load(const QSettings& store) {
     readInto(store, "unlock/lab", settings.codes.lab);
     readInto(store, "unlock/sysCode", settings.codes.sysCode);
     readInto(store, "web/address", settings.webAddress);
+    // The remote read command byte of the modem family in use (0..255; default 3).
+    bool ok = false;
+    const int byte = store.value(QStringLiteral("remote/readCommandByte")).toInt(&ok);
+    if (ok && byte >= 0 && byte <= 255) settings.remoteReadCommandByte = static_cast<std::uint8_t>(byte);
     return settings;
 }
 

@@ -203,3 +203,12 @@ TEST_F(TelimctlWithSim, ServiceFunctions) {
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.out.find("No answer from MODEM unit. Is the radiomodem in configuration ?"), std::string::npos) << r.out;
 }
+
+TEST_F(TelimctlWithSim, RemoteReadCommandByteMatchesTheModemFamily) {
+    SimProcess sim({"--band", "9", "--remote", "7", "--remote-read-byte", "9"});
+    const std::string dev = sim.nextLine();
+    ASSERT_FALSE(dev.empty());
+    const CliRun r = telimctl("remote-read --device " + dev + " --system 1 --target 7 --read-command-byte 9");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("All Channels are succesfully read"), std::string::npos) << r.out;
+}
