@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/MessageBoxes.h"
+
 #include "app/AboutDialog.h"
 #include "app/CodeDialog.h"
 #include "app/HelpBrowser.h"
@@ -70,20 +72,6 @@ Key keyOf(int qtKey) {
 /// A message box or a menu opening is not leaving the field.
 bool ignoredFocusReason(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
-
-QMessageBox::StandardButton standardButtonOf(MsgAnswer answer) {
-    switch (answer) {
-    case MsgAnswer::Ok:
-        return QMessageBox::Ok;
-    case MsgAnswer::Yes:
-        return QMessageBox::Yes;
-    case MsgAnswer::No:
-        return QMessageBox::No;
-    case MsgAnswer::Cancel:
-        return QMessageBox::Cancel;
-    }
-    return QMessageBox::Ok;
 }
 
 /// A button's face (a text box's background) in `rgb` (0xRRGGBB), or the system's colour.
@@ -465,52 +453,7 @@ void MainWindow::beep() {
 
 MsgAnswer MainWindow::messageBox(const MessageBoxRequest& request) {
     renderState(); // what the handler has set so far shows behind the box
-    QMessageBox box(this);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    switch (request.icon) {
-    case MsgIcon::None:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case MsgIcon::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    }
-    box.setWindowTitle(q(request.title));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(q(request.text));
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    MsgAnswer dismissed = MsgAnswer::Ok; // the answer of Escape or the close box
-    switch (request.buttons) {
-    case MsgButtons::Ok:
-        break;
-    case MsgButtons::YesNo:
-        buttons = QMessageBox::Yes | QMessageBox::No;
-        dismissed = MsgAnswer::No;
-        break;
-    case MsgButtons::YesNoCancel:
-        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        dismissed = MsgAnswer::Cancel;
-        break;
-    }
-    box.setStandardButtons(buttons);
-    const QMessageBox::StandardButton preferred = standardButtonOf(request.defaultAnswer);
-    if (buttons.testFlag(preferred)) box.setDefaultButton(preferred);
-    box.exec();
-    switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Ok:
-        return MsgAnswer::Ok;
-    case QMessageBox::Yes:
-        return MsgAnswer::Yes;
-    case QMessageBox::No:
-        return MsgAnswer::No;
-    case QMessageBox::Cancel:
-        return MsgAnswer::Cancel;
-    default:
-        return dismissed;
-    }
+    return execMessageBox(this, request);
 }
 
 QString MainWindow::startFolder() const {

@@ -54,23 +54,23 @@ RemoteDialog::RemoteDialog(MainForm& form, std::function<void()> afterEvent, QWi
     auto* grid = new QFormLayout;
     grid->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     for (int i = 0; i < kFields; ++i) {
-        const FieldSpec& spec = kFieldSpecs[i];
+        const FieldSpec& field = kFieldSpecs[i];
         auto* edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(spec.name));
+        edit->setObjectName(QString::fromLatin1(field.name));
         const QFontMetrics fm = edit->fontMetrics();
-        edit->setMinimumWidth(fm.horizontalAdvance(QString(spec.chars + 1, QLatin1Char('0'))) +
+        edit->setMinimumWidth(fm.horizontalAdvance(QString(field.chars + 1, QLatin1Char('0'))) +
                               fm.averageCharWidth() * 2);
         edit->setText(QString::fromStdString(form_.remoteField(i)));
         edit->setMouseTracking(true);
-        edit->setAccessibleName(QString::fromLatin1(spec.label));
+        edit->setAccessibleName(QString::fromLatin1(field.label));
         edit->setAccessibleDescription(QString::fromStdString(MainForm::remoteFieldHelp(i)));
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
             form_.remoteFieldEdited(i, text.toStdString());
             if (afterEvent_) afterEvent_();
         });
-        auto* label = new QLabel(QString::fromLatin1(spec.label), this);
-        label->setObjectName(QStringLiteral("Label_") + QString::fromLatin1(spec.name));
+        auto* label = new QLabel(QString::fromLatin1(field.label), this);
+        label->setObjectName(QStringLiteral("Label_") + QString::fromLatin1(field.name));
         label->setBuddy(edit);
         grid->addRow(label, edit);
         fields_[static_cast<std::size_t>(i)] = edit;

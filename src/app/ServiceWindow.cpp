@@ -1,5 +1,7 @@
 #include "app/ServiceWindow.h"
 
+#include "app/MessageBoxes.h"
+
 #include "app/FormCheckBox.h"
 #include "device/SerialLink.h"
 #include "forms/MainForm.h"
@@ -75,20 +77,6 @@ QString toDisplay(std::string_view bytes, int& column, bool& afterCr) {
         }
     }
     return out;
-}
-
-QMessageBox::StandardButton standardButtonOf(MsgAnswer answer) {
-    switch (answer) {
-    case MsgAnswer::Ok:
-        return QMessageBox::Ok;
-    case MsgAnswer::Yes:
-        return QMessageBox::Yes;
-    case MsgAnswer::No:
-        return QMessageBox::No;
-    case MsgAnswer::Cancel:
-        return QMessageBox::Cancel;
-    }
-    return QMessageBox::Ok;
 }
 
 const char* const kTextFilter = "Text files (*.txt)";
@@ -621,52 +609,7 @@ void ServiceWindow::beep() {
 MsgAnswer ServiceWindow::messageBox(const MessageBoxRequest& request) {
     renderState(); // what the handler has set so far shows behind the box
     if (renderMain_) renderMain_();
-    QMessageBox box(this);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    switch (request.icon) {
-    case MsgIcon::None:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case MsgIcon::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    }
-    box.setWindowTitle(q(request.title));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(q(request.text));
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    MsgAnswer dismissed = MsgAnswer::Ok; // the answer of Escape or the close box
-    switch (request.buttons) {
-    case MsgButtons::Ok:
-        break;
-    case MsgButtons::YesNo:
-        buttons = QMessageBox::Yes | QMessageBox::No;
-        dismissed = MsgAnswer::No;
-        break;
-    case MsgButtons::YesNoCancel:
-        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        dismissed = MsgAnswer::Cancel;
-        break;
-    }
-    box.setStandardButtons(buttons);
-    const QMessageBox::StandardButton preferred = standardButtonOf(request.defaultAnswer);
-    if (buttons.testFlag(preferred)) box.setDefaultButton(preferred);
-    box.exec();
-    switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Ok:
-        return MsgAnswer::Ok;
-    case QMessageBox::Yes:
-        return MsgAnswer::Yes;
-    case QMessageBox::No:
-        return MsgAnswer::No;
-    case QMessageBox::Cancel:
-        return MsgAnswer::Cancel;
-    default:
-        return dismissed;
-    }
+    return execMessageBox(this, request);
 }
 
 std::optional<std::string> ServiceWindow::openFileDialog(const std::string& preset) {

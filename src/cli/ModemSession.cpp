@@ -59,6 +59,22 @@ void ModemSession::printConfiguration(std::ostream& out, bool json) const {
     else report.printTables(out);
 }
 
+bool ModemSession::openFileKeepingPort(const std::string& path) {
+    const int port = form_->portNumber();
+    if (!openFile(path)) return false;
+    form_->setPortNumber(port);
+    return true;
+}
+
+int ModemSession::reportRead(const Options& opts, std::ostream& out) {
+    out << status() << "\n";
+    auto output = opts.value("-o");
+    if (!output) output = opts.value("--output");
+    if (output) return saveAs(*output, opts.has("--force")) ? 0 : 1;
+    printConfiguration(out, opts.has("--json"));
+    return 0;
+}
+
 std::string ModemSession::status() const { return form_->item("ErrMsg1").caption; }
 
 bool ModemSession::switchOn() {

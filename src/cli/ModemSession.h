@@ -36,6 +36,12 @@ public:
     bool exchange(const std::string& button, const std::string& success);
     /// Opens a configuration file as File/Open does; false (message on stderr) when it fails.
     bool openFile(const std::string& path);
+    /// Opens a configuration file to write it to the line already chosen: the port number
+    /// the file carries does not replace the one given on the command line.
+    bool openFileKeepingPort(const std::string& path);
+    /// After a successful read: prints the status, then saves into -o FILE (with --force)
+    /// or prints the configuration (tables, or --json). Returns the exit code.
+    int reportRead(const Options& opts, std::ostream& out);
     /// Lets the timers run until `done` holds (or the time runs out); true when it held.
     bool runUntil(const std::function<bool()>& done, int timeoutMs) {
         return clock_.runUntil(done, timeoutMs);

@@ -25,13 +25,7 @@ int ReadCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
     if (!opts.positional().empty()) return usage(err, kName, kUsage, "unexpected '" + opts.positional()[0] + "'");
     if (!session.switchOn() || !session.exchange("ReadData", kReadSuccessMessage))
         return CommandDispatcher::kFailed;
-    out << session.status() << "\n";
-    auto output = opts.value("-o");
-    if (!output) output = opts.value("--output");
-    if (output) return session.saveAs(*output, opts.has("--force")) ? CommandDispatcher::kOk
-                                                                     : CommandDispatcher::kFailed;
-    session.printConfiguration(out, opts.has("--json"));
-    return CommandDispatcher::kOk;
+    return session.reportRead(opts, out);
 }
 
 int WriteCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err) {
@@ -39,10 +33,7 @@ int WriteCommand::run(const CommandDispatcher::Args& args, std::ostream& out, st
     ModemSession session(err);
     if (std::string p = session.configure(opts); !p.empty()) return usage(err, kName, kUsage, p);
     if (opts.positional().size() != 1) return usage(err, kName, kUsage, "one FILE to write");
-    const int port = session.form().portNumber();
-    if (!session.openFile(opts.positional()[0])) return CommandDispatcher::kFailed;
-    // The file carries a port number of its own; the line given on the command line wins.
-    session.form().setPortNumber(port);
+    if (!session.openFileKeepingPort(opts.positional()[0])) return CommandDispatcher::kFailed;
     if (!session.switchOn() || !session.exchange("WriteData", kWriteSuccessMessage))
         return CommandDispatcher::kFailed;
     out << session.status() << "\n";

@@ -63,13 +63,7 @@ int RemoteCommands::read(const CommandDispatcher::Args& args, std::ostream& out,
     if (!opts.positional().empty())
         return usage(err, kReadName, kReadUsage, "unexpected '" + opts.positional()[0] + "'");
     if (const int rc = runRemote(session, opts, true, err); rc != CommandDispatcher::kOk) return rc;
-    out << session.status() << "\n";
-    auto output = opts.value("-o");
-    if (!output) output = opts.value("--output");
-    if (output) return session.saveAs(*output, opts.has("--force")) ? CommandDispatcher::kOk
-                                                                     : CommandDispatcher::kFailed;
-    session.printConfiguration(out, opts.has("--json"));
-    return CommandDispatcher::kOk;
+    return session.reportRead(opts, out);
 }
 
 int RemoteCommands::write(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err) {
@@ -77,9 +71,7 @@ int RemoteCommands::write(const CommandDispatcher::Args& args, std::ostream& out
     ModemSession session(err);
     if (std::string p = session.configure(opts); !p.empty()) return usage(err, kWriteName, kWriteUsage, p);
     if (opts.positional().size() != 1) return usage(err, kWriteName, kWriteUsage, "one FILE to write");
-    const int port = session.form().portNumber();
-    if (!session.openFile(opts.positional()[0])) return CommandDispatcher::kFailed;
-    session.form().setPortNumber(port);
+    if (!session.openFileKeepingPort(opts.positional()[0])) return CommandDispatcher::kFailed;
     if (const int rc = runRemote(session, opts, false, err); rc != CommandDispatcher::kOk) return rc;
     out << session.status() << "\n";
     return CommandDispatcher::kOk;
