@@ -2,6 +2,8 @@
 
 #include "app/MessageBoxes.h"
 
+#include <QAccessible>
+
 #include "app/AboutDialog.h"
 #include "app/CodeDialog.h"
 #include "app/HelpBrowser.h"
@@ -267,9 +269,15 @@ void MainWindow::renderItem(Item& item) {
                 button->setText(q(s.caption));
                 button->setAccessibleName(q(s.caption).remove(QLatin1Char('&')));
             } else if (auto* label = qobject_cast<QLabel*>(w)) {
-                // Help and status lines: a screen reader reads what they show.
+                // Help and status lines: a screen reader reads what they show, and a new
+                // status message is announced.
                 label->setText(q(s.caption));
                 label->setAccessibleName(q(s.caption));
+                if (item.drawn && !s.caption.empty() && item.name.rfind("ErrMsg", 0) == 0) {
+                    QAccessibleEvent alert(label, QAccessible::Alert);
+                    QAccessible::updateAccessibility(&alert);
+                    emit statusAnnounced(label->text());
+                }
             }
         }
         if (qobject_cast<QPushButton*>(w)) {

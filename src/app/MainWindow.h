@@ -89,6 +89,10 @@ public:
     void openRemoteDialog() override;
     void quit() override;
 
+signals:
+    /// A new status message was announced to assistive technology (an Alert event).
+    void statusAnnounced(const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,7 @@
 // the help and status lines by what they show; Alt+letter clicks a button.
 #include "app/MainWindow.h"
 
+#include <QSignalSpy>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
 
 using namespace telim;
 
@@ -89,6 +91,22 @@ TEST_F(MainWindowAccessibilityTest, ButtonsAndLinesFollowWhatTheyShow) {
     EXPECT_EQ(status->accessibleName(), "Incorrect parameter");
     EXPECT_EQ(status->accessibleDescription(), "Status message");
     EXPECT_EQ(widget("Info2")->accessibleDescription(), "Help");
+}
+
+TEST_F(MainWindowAccessibilityTest, ANewStatusMessageIsAnnounced) {
+    QSignalSpy announced(&window, &MainWindow::statusAnnounced);
+    window.form().setErrMsg1("Frequency input error");
+    window.render();
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced.at(0).at(0).toString(), "Frequency input error");
+    window.render(); // nothing new: no second announcement
+    EXPECT_EQ(announced.count(), 1);
+    window.form().messageLabelClick("ErrMsg1"); // cleared: nothing to announce
+    window.render();
+    EXPECT_EQ(announced.count(), 1);
+    window.form().setErrMsg1("Frequency above upper limit");
+    window.render();
+    EXPECT_EQ(announced.count(), 2);
 }
 
 TEST_F(MainWindowAccessibilityTest, AltAndALetterClicksTheButtonOfTheShownPage) {
