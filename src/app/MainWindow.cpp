@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/FileDialog.h"
 #include "app/MessageBoxes.h"
 
 #include <QAccessible>
@@ -93,12 +94,6 @@ const char* const kFileFilter = "Configuration files (*.qcf)";
 
 /// The dialogs show configuration files; a preset that names a file (rather than the
 /// "*.qcf" pattern, which the filter already is) is proposed in the file-name box.
-void applyPreset(QFileDialog& dialog, const std::string& preset) {
-    dialog.setNameFilter(QString::fromLatin1(kFileFilter));
-    if (!preset.empty() && preset.find_first_of("*?") == std::string::npos)
-        dialog.selectFile(q(preset));
-}
-
 } // namespace
 
 MainWindow::MainWindow(FormSettings settings, QWidget* parent)
@@ -472,30 +467,21 @@ QString MainWindow::startFolder() const {
 
 std::optional<std::string> MainWindow::openFileDialog(const std::string& preset) {
     renderState();
-    QFileDialog dialog(this, QStringLiteral("Open"), startFolder());
-    dialog.setObjectName(QStringLiteral("CommonDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    applyPreset(dialog, preset);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    const QString path = dialog.selectedFiles().constFirst();
-    folder_ = QFileInfo(path).absolutePath();
-    return QFile::encodeName(path).toStdString();
+    QString folder = startFolder();
+    auto path = execFileDialog(this, false, QStringLiteral("CommonDialog1"),
+                               QString::fromLatin1(kFileFilter), folder, preset);
+    if (path) folder_ = folder;
+    return path;
 }
 
 std::optional<std::string> MainWindow::saveFileDialog(const std::string& preset) {
     renderState();
-    QFileDialog dialog(this, QStringLiteral("Save As"), startFolder());
-    dialog.setObjectName(QStringLiteral("CommonDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
     // The form asks "File Already Existing, OVERWRITE ?" itself.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    applyPreset(dialog, preset);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    const QString path = dialog.selectedFiles().constFirst();
-    folder_ = QFileInfo(path).absolutePath();
-    return QFile::encodeName(path).toStdString();
+    QString folder = startFolder();
+    auto path = execFileDialog(this, true, QStringLiteral("CommonDialog1"),
+                               QString::fromLatin1(kFileFilter), folder, preset);
+    if (path) folder_ = folder;
+    return path;
 }
 
 void MainWindow::sendTab(bool backwards) {

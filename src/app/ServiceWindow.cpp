@@ -1,5 +1,6 @@
 #include "app/ServiceWindow.h"
 
+#include "app/FileDialog.h"
 #include "app/MessageBoxes.h"
 
 #include "app/FormCheckBox.h"
@@ -83,12 +84,6 @@ const char* const kTextFilter = "Text files (*.txt)";
 
 /// The dialogs show text files; a preset that names a file (rather than the "*.txt"
 /// pattern, which the filter already is) is proposed in the file-name box.
-void applyPreset(QFileDialog& dialog, const std::string& preset) {
-    dialog.setNameFilter(QString::fromLatin1(kTextFilter));
-    if (!preset.empty() && preset.find_first_of("*?") == std::string::npos)
-        dialog.selectFile(q(preset));
-}
-
 QColor colourOf(std::uint32_t rgb) {
     return QColor(static_cast<QRgb>(0xFF000000u | rgb));
 }
@@ -614,38 +609,23 @@ MsgAnswer ServiceWindow::messageBox(const MessageBoxRequest& request) {
 
 std::optional<std::string> ServiceWindow::openFileDialog(const std::string& preset) {
     renderState();
-    if (folder_.isEmpty()) {
-        folder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder_.isEmpty()) folder_ = QDir::homePath();
-    }
-    QFileDialog dialog(this, QStringLiteral("Open"), folder_);
-    dialog.setObjectName(QStringLiteral("cdlg"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    applyPreset(dialog, preset);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    const QString path = dialog.selectedFiles().constFirst();
-    folder_ = QFileInfo(path).absolutePath();
-    return QFile::encodeName(path).toStdString();
+    return execFileDialog(this, false, QStringLiteral("cdlg"), QString::fromLatin1(kTextFilter),
+                          dialogFolder(), preset);
 }
 
 std::optional<std::string> ServiceWindow::saveFileDialog(const std::string& preset) {
     renderState();
+    // The form asks "File Already Existing, OVERWRITE ?" itself and completes ".txt".
+    return execFileDialog(this, true, QStringLiteral("cdlg"), QString::fromLatin1(kTextFilter),
+                          dialogFolder(), preset);
+}
+
+QString& ServiceWindow::dialogFolder() {
     if (folder_.isEmpty()) {
         folder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (folder_.isEmpty()) folder_ = QDir::homePath();
     }
-    QFileDialog dialog(this, QStringLiteral("Save As"), folder_);
-    dialog.setObjectName(QStringLiteral("cdlg"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    // The form asks "File Already Existing, OVERWRITE ?" itself and completes ".txt".
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    applyPreset(dialog, preset);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    const QString path = dialog.selectedFiles().constFirst();
-    folder_ = QFileInfo(path).absolutePath();
-    return QFile::encodeName(path).toStdString();
+    return folder_;
 }
 
 std::optional<std::uint32_t> ServiceWindow::chooseColour(std::uint32_t current) {

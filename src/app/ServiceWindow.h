@@ -66,6 +66,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The folder the file dialogs start in: the last one used, else the documents folder.
+    QString& dialogFolder();
     class WatchedLine;
 
     struct Item {
