@@ -96,19 +96,19 @@ std::optional<AirLink::Answer> AirLink::relay(const RadioFrame& frame, std::size
                   std::to_string(frame.system) + ": not for it");
         return std::nullopt;
     }
-    const RemoteModemSpec& spec = remote->spec();
-    if (chance(rng, spec.lossRate)) {
+    const RemoteModemSpec& remoteSpec = remote->spec();
+    if (chance(rng, remoteSpec.lossRate)) {
         log.trace("the frame to remote " + target + " is lost on the air");
         return std::nullopt;
     }
 
     Answer a;
     a.faults = faults.forExchange(ExchangeKind::Remote);
-    a.faults.merge(spec.faults);
+    a.faults.merge(remoteSpec.faults);
     const bool garbage = a.faults.has(Fault::Garbage);
     const int hops = static_cast<int>(frame.digipeaters.size()) + 1;
     const int digis = hops - 1;
-    const int sleepMs = 10 * spec.pwSavOff;
+    const int sleepMs = 10 * remoteSpec.pwSavOff;
     // The link test's answers come at 40-70 % of the utility's cycle time.
     auto linkTestDelay = [&](int cycleMs) {
         const double share = 0.4 + 0.3 * static_cast<double>(rng()) / 4294967296.0;
@@ -124,8 +124,8 @@ std::optional<AirLink::Answer> AirLink::relay(const RadioFrame& frame, std::size
     };
 
     if (frame.type == RadioFrame::kSignalType) {
-        const double remoteDbm = noisy(spec.rssiDbm, spec.noiseDb, rng);
-        const double localDbm = noisy(spec.localRssiDbm.value_or(spec.rssiDbm), spec.noiseDb, rng);
+        const double remoteDbm = noisy(remoteSpec.rssiDbm, remoteSpec.noiseDb, rng);
+        const double localDbm = noisy(remoteSpec.localRssiDbm.value_or(remoteSpec.rssiDbm), remoteSpec.noiseDb, rng);
         a.bytes = remote->signalAnswer(remoteDbm, localDbm);
         a.what = "remote " + target + "'s signal report (remote " + dbmText(remoteDbm) +
                  ", local " + dbmText(localDbm) + ", battery " + std::to_string(a.bytes[2]) + ")";
@@ -198,7 +198,7 @@ std::optional<AirLink::Answer> AirLink::relay(const RadioFrame& frame, std::size
         a.bytes[0] = otherAddress(a.bytes[0]);
         a.notes += " wrong-sender";
     }
-    if (chance(rng, spec.lossRate)) {
+    if (chance(rng, remoteSpec.lossRate)) {
         log.trace(a.what + " is lost on the air");
         return std::nullopt;
     }
