@@ -2,6 +2,7 @@
 
 #include "app/FileDialog.h"
 #include "app/MessageBoxes.h"
+#include "app/SelectorLabel.h"
 
 #include <QAccessible>
 
@@ -231,6 +232,8 @@ void MainWindow::renderCell(Cell& cell) {
         }
     } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
         if (box->isChecked() != s.checked) box->setChecked(s.checked);
+    } else if (auto* selector = qobject_cast<SelectorLabel*>(w)) {
+        selector->setValue(q(s.text));
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         if (!cell.drawn || s.text != cell.shown.text) label->setText(q(s.text));
     }

@@ -1,5 +1,6 @@
 // Building the main window: menus, the two channel tabs, the link-test tab, the footers.
 #include "app/ClickableLabel.h"
+#include "app/SelectorLabel.h"
 #include "app/FormCheckBox.h"
 #include "app/LogoWidget.h"
 #include "app/MainWindow.h"
@@ -258,18 +259,15 @@ QWidget* MainWindow::makeCell(Ctl c, int r, QWidget* parent) {
         });
         w = label;
     } else { // ParityLabel, PowerSel: cycling selectors
-        auto* label = new ClickableLabel(parent);
-        label->setTextFormat(Qt::PlainText);
-        label->setButtonLook(true);
-        label->setAlignment(Qt::AlignCenter);
-        const QFontMetrics fm = label->fontMetrics();
-        label->setFixedSize(fm.horizontalAdvance(QStringLiteral("MM")) + fm.height(),
-                            fm.height() + fm.height() / 2);
-        connect(label, &ClickableLabel::clicked, this, [this, c, r] {
+        auto* selector = new SelectorLabel(parent);
+        const QFontMetrics fm = selector->fontMetrics();
+        selector->setFixedSize(fm.horizontalAdvance(QStringLiteral("MM")) + fm.height(),
+                               fm.height() + fm.height() / 2);
+        connect(selector, &ClickableLabel::clicked, this, [this, c, r] {
             form_.click(c, r);
             render();
         });
-        w = label;
+        w = selector;
     }
     registerCell(c, r, w);
     return w;

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 
 #include <QSignalSpy>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -119,4 +120,46 @@ TEST_F(MainWindowAccessibilityTest, AltAndALetterClicksTheButtonOfTheShownPage) 
     QTest::keyClick(sys, Qt::Key_L, Qt::AltModifier); // Load Default
     EXPECT_EQ(sys->text(), "1");
     EXPECT_EQ(sys->text().toStdString(), window.form().row(Ctl::SysCode, 0).text);
+}
+
+TEST_F(MainWindowAccessibilityTest, SelectorsAreReachedByTabMovedBySpaceAndReadAsComboBoxes) {
+    auto* baud = window.findChild<QLineEdit*>(QStringLiteral("BaudDte_1"));
+    QWidget* parity = widget("ParityLabel_1");
+    ASSERT_NE(baud, nullptr);
+    ASSERT_NE(parity, nullptr);
+    baud->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([baud] { return baud->hasFocus(); }, 2000));
+    QTest::keyClick(baud, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([parity] { return parity->hasFocus(); }, 2000));
+
+    QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(parity);
+    ASSERT_NE(acc, nullptr);
+    EXPECT_EQ(acc->role(), QAccessible::ComboBox);
+    EXPECT_EQ(acc->text(QAccessible::Name), "Parity, Channel 2");
+    ASSERT_NE(acc->textInterface(), nullptr);
+    const QString before = acc->textInterface()->text(0, acc->textInterface()->characterCount());
+    EXPECT_EQ(before.toStdString(), window.form().row(Ctl::ParityLabel, 1).text);
+
+    // Space moves it on like a click; the form, the label and the text seen by a screen
+    // reader agree, and the focus stays.
+    QTest::keyClick(parity, Qt::Key_Space);
+    const QString after = acc->textInterface()->text(0, -1);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after.toStdString(), window.form().row(Ctl::ParityLabel, 1).text);
+    EXPECT_TRUE(parity->hasFocus());
+
+    // The accessible Press action does the same.
+    ASSERT_NE(acc->actionInterface(), nullptr);
+    acc->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_NE(acc->textInterface()->text(0, -1), after);
+
+    // A click does not take the focus from the field being edited.
+    auto* power = widget("PowerSel_1");
+    ASSERT_NE(power, nullptr);
+    baud->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([baud] { return baud->hasFocus(); }, 2000));
+    const std::string powerBefore = window.form().row(Ctl::PowerSel, 1).text;
+    QTest::mouseClick(power, Qt::LeftButton);
+    EXPECT_NE(window.form().row(Ctl::PowerSel, 1).text, powerBefore);
+    EXPECT_TRUE(baud->hasFocus());
 }

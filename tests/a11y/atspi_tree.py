@@ -1,0 +1,167 @@
+"""What a screen reader finds in the running window, asked over the AT-SPI bus.
+
+Finds the program among the bus's applications, lists its tree (written to the file given
+as the second argument, for a look when something fails), checks a sample of controls for
+their role, name and description, then operates two of them through AT-SPI actions: a
+parity selector (its text moves on) and "Turn ON" on a port that cannot be opened, whose
+status message must reach the bus as a name change of the status line.
+Exit status 0 when every check holds; each failure is printed.
+"""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+APP = sys.argv[1]
+TREE_OUT = sys.argv[2]
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL:", message)
+
+
+def find_app(name, seconds=30.0):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name() == name and app.get_child_count() > 0:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def walk(node, depth=0):
+    yield node, depth
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+app = find_app(APP)
+if app is None:
+    print("FAIL: the program did not appear on the AT-SPI bus")
+    sys.exit(1)
+
+by_name = {}
+with open(TREE_OUT, "w", encoding="utf-8") as out:
+    for node, depth in walk(app):
+        name, role = node.get_name(), node.get_role_name()
+        description = node.get_description()
+        out.write(f"{'  ' * depth}[{role}] {name!r} | {description!r}\n")
+        by_name.setdefault(name, []).append((role, description, node))
+
+# (name, role, description) -- the first control of that name and role must have it.
+SAMPLE = [
+    ("System Code, Channel 1", "text", "Set System Code"),
+    ("RX Freq., Channel 3", "text",
+     "Set receive frequency   (F5 to decrement  F6 to increment)"),
+    ("Baud R. DTE, Channel 4", "text", "Set serial port baud rate"),
+    ("Parity, Channel 1", "combo box", "Set Parity bit: N= None ; E= Even ; O= Odd"),
+    ("Power, Channel 2", "combo box",
+     "Choose between Power Level: L=Low ; M=Medium ; H=High"),
+    ("Flow Control, Channel 5", "check box", "Enabled hardware handshake (RTS, CTS)"),
+    ("Active, Channel 3", "check box", "The Channel is selected by hardware"),
+    ("Target, Channel 6", "text", "Set target Address"),
+    ("PwSava, Channel 2", "text", "Power Save reactivation time (Step 100 mS)"),
+    ("Turn ON", "push button", "Turn ON the radio modem and put it in configuration mode"),
+    ("Load Default", "push button", "Load default values in all channels"),
+    ("Open", "menu item", None),
+    ("Serial port selector", "menu item", None),
+    ("Target address", "text", "Insert the target address"),
+    ("Save log", "push button", "Saves every cycle of the measurement as a CSV file"),
+]
+for name, role, description in SAMPLE:
+    found = [entry for entry in by_name.get(name, []) if entry[0] == role]
+    if not found:
+        roles = [entry[0] for entry in by_name.get(name, [])]
+        fail(f"no {role} named {name!r} (found roles {roles})")
+        continue
+    if description is not None and found[0][1] != description:
+        fail(f"{name!r}: description {found[0][1]!r}, expected {description!r}")
+
+lines = {}
+for role, description, node in (entry for entries in by_name.values() for entry in entries):
+    if role == "label" and description in ("Status message", "Help"):
+        lines.setdefault(description, []).append(node)
+for description in ("Status message", "Help"):
+    if not lines.get(description):
+        fail(f"no line described as {description!r}")
+
+
+def first(name, role):
+    for entry in by_name.get(name, []):
+        if entry[0] == role:
+            return entry[2]
+    return None
+
+
+def press(node):
+    for i in range(Atspi.Action.get_n_actions(node)):
+        if Atspi.Action.get_action_name(node, i) == "Press":
+            return Atspi.Action.do_action(node, i)
+    fail(f"{node.get_name()!r} has no Press action")
+    return False
+
+
+def wait_for(predicate, seconds=10.0):
+    """Runs the bus's main loop until predicate() holds or the time is up."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        if predicate():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+# The parity selector: its text is the shown value, Press moves it on.
+parity = first("Parity, Channel 1", "combo box")
+if parity is not None:
+    def shown():
+        return Atspi.Text.get_text(parity, 0, -1)
+
+    before = shown()
+    if before not in ("N", "E", "O"):
+        fail(f"parity selector shows {before!r}")
+    press(parity)
+    if not wait_for(lambda: shown() != before):
+        fail("pressing the parity selector did not change its text")
+
+# A status message reaches the bus as a name change of the status line.
+names_changed = []
+
+
+def on_event(event):
+    try:
+        names_changed.append(event.source.get_name())
+    except GLib.Error:
+        pass
+
+
+listener = Atspi.EventListener.new(on_event)
+listener.register("object:property-change:accessible-name")
+turn_on = first("Turn ON", "push button")
+message = "Device unavailable, change serial port"
+if turn_on is not None:
+    press(turn_on)
+    if not wait_for(lambda: message in names_changed):
+        fail(f"no name change to {message!r} on the bus (seen: {names_changed[-5:]})")
+    shown = [node.get_name() for node in lines.get("Status message", [])]
+    if message not in shown:
+        fail(f"no status line reads {message!r} (they read {shown})")
+listener.deregister("object:property-change:accessible-name")
+
+if failures:
+    print(f"{len(failures)} accessibility check(s) failed; the tree is in {TREE_OUT}")
+    sys.exit(1)
+print(f"accessibility tree checked: {sum(len(v) for v in by_name.values())} objects")
