@@ -12,6 +12,7 @@
 #include "app/LinkTestPage.h"
 #include "app/MainWindow.h"
 #include "forms/LinkCycleLog.h"
+#include "Screenshot.h"
 
 #include <QFile>
 #include <QLabel>
@@ -480,11 +481,9 @@ TEST(LinkTestPageInWindow, ARefusedTargetGetsTheFocusThroughTheWindowsRender) {
 }
 
 // Not a check: draws the two steps inside the main window against a simulated modem, in
-// real time, for the documentation. Run with TELIM_SCREENSHOT_DIR set and
-//   ui_tests --gtest_also_run_disabled_tests --gtest_filter='LinkTestScreenshots.*'
+// real time, for the documentation (scripts/screenshots.sh).
 TEST(LinkTestScreenshots, DISABLED_DrawBothSteps) {
-    const QString out = qEnvironmentVariable("TELIM_SCREENSHOT_DIR");
-    if (out.isEmpty()) GTEST_SKIP() << "TELIM_SCREENSHOT_DIR is not set";
+    if (test::screenshotDir().isEmpty()) GTEST_SKIP() << "TELIM_SCREENSHOT_DIR is not set";
     QTemporaryDir work;
     FormSettings settings;
     settings.workFolder = work.path().toStdString();
@@ -528,7 +527,7 @@ TEST(LinkTestScreenshots, DISABLED_DrawBothSteps) {
     window.showTab(2);
     page->steps()->setCurrentIndex(0);
     QTest::qWait(300);
-    ASSERT_TRUE(window.grab().save(out + QStringLiteral("/link-test-step1.png")));
+    ASSERT_TRUE(test::saveScreenshot(&window, "link-test-step1"));
 
     QTest::mouseClick(page->widget("LTSaveCfg"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.ltTab() == 1 && form.ltStep() == 0; }, 10000));
@@ -548,7 +547,7 @@ TEST(LinkTestScreenshots, DISABLED_DrawBothSteps) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.linkCycles().size() >= 20; }, 60000));
     QTest::mouseMove(page->widget("LTTextOutput"));
     QTest::qWait(300);
-    ASSERT_TRUE(window.grab().save(out + QStringLiteral("/link-test-step2.png")));
+    ASSERT_TRUE(test::saveScreenshot(&window, "link-test-step2"));
     QTest::mouseClick(page->widget("LTRSSIStartStop"), Qt::LeftButton);
 }
 
