@@ -441,6 +441,20 @@ bool MainWindow::keyPreview(QKeyEvent* event) {
         openHelp();
         consumed = true;
     }
+    // The keyboard's way to the channel's Edit pop-up (copy, paste), which the mouse opens
+    // with the right button on the channel's label: the Menu key or Shift+F10 in its row.
+    const bool menuKey = (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier) ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (!consumed && menuKey) {
+        if (const Cell* cell = cellOf(focus)) {
+            const int r = cell->row;
+            popupAt_ = focus->mapToGlobal(QPoint(0, focus->height()));
+            form_.labelMousePress(Ctl::LabelChan, r, true);
+            form_.labelMouseRelease(Ctl::LabelChan, r, true);
+            popupAt_.reset();
+            consumed = true;
+        }
+    }
     render();
     return consumed;
 }
@@ -495,7 +509,7 @@ void MainWindow::sendTab(bool backwards) {
 
 void MainWindow::showEditPopup() {
     renderState();
-    editMenu_->popup(QCursor::pos());
+    editMenu_->popup(popupAt_.value_or(QCursor::pos()));
 }
 
 void MainWindow::openCodeDialog() {

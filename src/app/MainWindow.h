@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QPalette>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -163,6 +164,7 @@ private:
     std::function<void()> extraRender_;
     std::function<void(MainWindow&)> serviceWindowFactory_;
     QMenu* editMenu_ = nullptr;
+    std::optional<QPoint> popupAt_; // where the Edit pop-up opens when a key asked for it
     QPointer<HelpBrowser> help_;
     QString folder_;
     QPalette editablePalette_;

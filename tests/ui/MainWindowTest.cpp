@@ -240,6 +240,39 @@ TEST_F(MainWindowTest, RightClickOnAChannelLabelOpensTheEditPopup) {
     EXPECT_EQ(window.form().popupChannel(), 3);
 }
 
+TEST_F(MainWindowTest, TheMenuKeyOrShiftF10OpensTheEditPopupOfTheFocusedRow) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Ctl ctl;
+        int row;
+    } cases[] = {
+        {Qt::Key_Menu, Qt::NoModifier, Ctl::SysCode, 2},
+        {Qt::Key_F10, Qt::ShiftModifier, Ctl::TimeDtx, 4},
+    };
+    QMenu* popup = window.editMenu();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        auto* field = find<QLineEdit>(c.ctl, c.row);
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 2000));
+        QTest::keyClick(field, c.key, c.modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 2000));
+        EXPECT_EQ(window.form().popupChannel(), c.row);
+        // Beside the field, not wherever the pointer happens to be.
+        EXPECT_LT((popup->pos() - field->mapToGlobal(QPoint(0, field->height()))).manhattanLength(),
+                  field->height());
+        popup->close();
+        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 2000));
+    }
+    // Shift+F10 on a button is not about a channel: no pop-up.
+    auto* button = find<QWidget>(QStringLiteral("LoadDef"));
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::qWait(50);
+    EXPECT_FALSE(popup->isVisible());
+}
+
 TEST_F(MainWindowTest, MenuChoicesRenderTheirChecksAndTheCoveringFrame) {
     action("khz25")->trigger();
     EXPECT_TRUE(action("khz25")->isChecked());
