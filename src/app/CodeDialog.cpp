@@ -1,8 +1,8 @@
 #include "app/CodeDialog.h"
 
-#include <QGuiApplication>
+#include "app/WindowPlacement.h"
+
 #include <QLineEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace telim {
@@ -37,13 +37,7 @@ void CodeDialog::done(int result) {
 
 void CodeDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // Centred on the screen, not on the main window.
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 } // namespace telim

@@ -1,13 +1,13 @@
 #include "app/PortSelectorDialog.h"
 
+#include "app/WindowPlacement.h"
+
 #include "device/PortMap.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -104,13 +104,7 @@ int PortSelectorDialog::selectedIndex() const {
 
 void PortSelectorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // Centred on the screen, not on the main window.
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     if (QTreeWidgetItem* current = list_->currentItem()) list_->scrollToItem(current);
 }
 
