@@ -1,5 +1,7 @@
 #include "app/LinkTestPage.h"
 
+#include "app/FormWidgets.h"
+
 #include "app/LinkChart.h"
 #include "files/AtomicFileWriter.h"
 #include "forms/LinkCycleLog.h"
@@ -23,8 +25,6 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStandardPaths>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -35,22 +35,6 @@ namespace {
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-/// A message box or a menu opening is not a move of the focus by the user.
-bool ignoredFocusReason(Qt::FocusReason reason) {
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
-
-/// Width of a line edit that shows `chars` digits without scrolling.
-int lineEditWidth(const QLineEdit* edit, int chars) {
-    const QFontMetrics fm = edit->fontMetrics();
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-    option.state |= QStyle::State_Sunken;
-    const QSize text(fm.horizontalAdvance(QString(chars + 1, QLatin1Char('0'))) + 4, fm.height());
-    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width();
 }
 
 /// The palette of a text box: locked boxes take the window's colour, a coloured box its

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/FileDialog.h"
+#include "app/FormWidgets.h"
 #include "app/MessageBoxes.h"
 #include "app/SelectorLabel.h"
 
@@ -71,11 +72,6 @@ Key keyOf(int qtKey) {
     default:
         return Key::Other;
     }
-}
-
-/// A message box or a menu opening is not leaving the field.
-bool ignoredFocusReason(Qt::FocusReason reason) {
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
 /// A button's face (a text box's background) in `rgb` (0xRRGGBB), or the system's colour.

@@ -1,5 +1,6 @@
 // Building the main window: menus, the two channel tabs, the link-test tab, the footers.
 #include "app/ClickableLabel.h"
+#include "app/FormWidgets.h"
 #include "app/SelectorLabel.h"
 #include "app/FormCheckBox.h"
 #include "app/LogoWidget.h"
@@ -17,8 +18,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -78,17 +77,6 @@ int fieldChars(Ctl c) {
     default:
         return 3; // one byte
     }
-}
-
-int lineEditWidth(const QLineEdit* edit, int chars) {
-    const QFontMetrics fm = edit->fontMetrics();
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-    option.state |= QStyle::State_Sunken;
-    // One spare character and the line edit's own margins (2 px each side).
-    const QSize text(fm.horizontalAdvance(QString(chars + 1, QLatin1Char('0'))) + 4, fm.height());
-    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width();
 }
 
 QString cellName(Ctl c, int r) {

@@ -1,0 +1,25 @@
+#include "app/FormWidgets.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace telim {
+
+int lineEditWidth(const QLineEdit* edit, int chars) {
+    const QFontMetrics fm = edit->fontMetrics();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    option.state |= QStyle::State_Sunken;
+    // One spare character and the line edit's own margins (2 px each side).
+    const QSize text(fm.horizontalAdvance(QString(chars + 1, QLatin1Char('0'))) + 4, fm.height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width();
+}
+
+bool ignoredFocusReason(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+} // namespace telim

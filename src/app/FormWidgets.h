@@ -1,0 +1,18 @@
+#pragma once
+// Small pieces shared by the windows that render a form: the width of a numeric box and
+// which focus moves count as the user leaving a field.
+#include <Qt>
+
+class QLineEdit;
+
+namespace telim {
+
+/// Width of a line edit that shows `chars` digits without scrolling (one spare character
+/// and the line edit's own margins).
+int lineEditWidth(const QLineEdit* edit, int chars);
+
+/// A message box, another window activating or a menu opening is not a move of the focus
+/// by the user: the field is not "left".
+bool ignoredFocusReason(Qt::FocusReason reason);
+
+} // namespace telim
