@@ -9,6 +9,20 @@ std::uint16_t recordChecksum(const std::uint8_t* record) {
     return static_cast<std::uint16_t>(sum);
 }
 
+int firstBadRecord(const std::uint8_t* image, bool (*unprogrammedFirst)(const std::uint8_t*),
+                   bool* stoppedByRule) {
+    if (stoppedByRule) *stoppedByRule = false;
+    for (int c = 0; c < ChannelTable::kChannels; ++c) {
+        const std::uint8_t* record = image + 24 * c;
+        if (unprogrammedFirst && unprogrammedFirst(record)) {
+            if (stoppedByRule) *stoppedByRule = true;
+            return c;
+        }
+        if (recordChecksum(record) != record[22] + 256u * record[23]) return c;
+    }
+    return -1;
+}
+
 std::uint16_t recordChecksum(const ChannelRecord& record) {
     return recordChecksum(record.raw().data());
 }

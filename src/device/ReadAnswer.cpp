@@ -18,15 +18,11 @@ ReadAnswer judgeReadAnswer(const Bytes& answer) {
         return out;
     }
     const std::uint8_t* image = answer.data();
-    for (int c = 0; c < ChannelTable::kChannels; ++c) {
-        const std::uint8_t* record = image + 24 * c;
-        const unsigned stored = record[22] + 256u * record[23];
-        if (recordChecksum(record) != stored) {
-            out.outcome = ReadAnswer::Outcome::ChecksumError;
-            out.message = kChecksumErrorMessage;
-            out.badRecord = c;
-            return out;
-        }
+    if (const int bad = firstBadRecord(image); bad >= 0) {
+        out.outcome = ReadAnswer::Outcome::ChecksumError;
+        out.message = kChecksumErrorMessage;
+        out.badRecord = bad;
+        return out;
     }
     const ReceivedImage received = ReceivedImage::fromImage(image);
     if (received.subBand < 1 || received.subBand > 14) {

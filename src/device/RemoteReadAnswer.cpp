@@ -13,23 +13,17 @@ RemoteReadAnswer judgeRemoteReadAnswer(const Bytes& answer, std::uint8_t targetA
         return out;
     }
     const std::uint8_t* image = answer.data() + 1;
-    for (int c = 0; c < ChannelTable::kChannels; ++c) {
-        const std::uint8_t* record = image + 24 * c;
-        // A high checksum byte of 128 or more cannot come from a sum of 22 bytes: the remote
-        // modem was never programmed for this band.
-        if (record[23] >= 128) {
-            out.outcome = RemoteReadAnswer::Outcome::NotProgrammed;
-            out.message = kRemoteNotProgrammedMessage;
-            out.badRecord = c;
-            return out;
-        }
-        const unsigned stored = record[22] + 256u * record[23];
-        if (recordChecksum(record) != stored) {
-            out.outcome = RemoteReadAnswer::Outcome::NewAttempt;
-            out.message = kChecksumErrorMessage;
-            out.badRecord = c;
-            return out;
-        }
+    // A high checksum byte of 128 or more cannot come from a sum of 22 bytes: the remote
+    // modem was never programmed for this band.
+    bool notProgrammed = false;
+    const int bad = firstBadRecord(
+        image, [](const std::uint8_t* record) { return record[23] >= 128; }, &notProgrammed);
+    if (bad >= 0) {
+        out.outcome = notProgrammed ? RemoteReadAnswer::Outcome::NotProgrammed
+                                    : RemoteReadAnswer::Outcome::NewAttempt;
+        out.message = notProgrammed ? kRemoteNotProgrammedMessage : kChecksumErrorMessage;
+        out.badRecord = bad;
+        return out;
     }
     const ReceivedImage received = ReceivedImage::fromImage(image);
     if (received.subBand < 1 || received.subBand > 14) {
