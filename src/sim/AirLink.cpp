@@ -22,12 +22,6 @@ double noisy(double dbm, double noiseDb, std::mt19937& rng) {
     return dbm + std::normal_distribution<double>(0.0, noiseDb)(rng);
 }
 
-std::string hex2(unsigned value) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", value & 0xFFu);
-    return buf;
-}
-
 std::string dbmText(double dbm) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f dBm", dbm);

@@ -12,19 +12,6 @@ namespace {
 constexpr std::uint8_t kCr = 13;
 constexpr const char* kLevelNames[3] = {"Low", "Mid", "High"};
 
-std::string hex2(unsigned value) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", value & 0xFFu);
-    return buf;
-}
-
-std::string printable(const Bytes& bytes, std::size_t from, std::size_t count) {
-    std::string out;
-    for (std::size_t i = from; i < from + count && i < bytes.size(); ++i)
-        out.push_back(bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '.');
-    return out;
-}
-
 int clampLevel(int level) {
     return std::clamp(level, 0, 255);
 }

@@ -11,24 +11,10 @@ namespace telim {
 
 namespace {
 
-std::string hex2(unsigned value) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", value & 0xFFu);
-    return buf;
-}
-
 std::string hex4(unsigned value) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "0x%04X", value & 0xFFFFu);
     return buf;
-}
-
-// A command text as it can be shown on a terminal: other bytes as '.'.
-std::string printable(const Bytes& bytes, std::size_t from, std::size_t count) {
-    std::string out;
-    for (std::size_t i = from; i < from + count && i < bytes.size(); ++i)
-        out.push_back(bytes[i] >= 0x20 && bytes[i] < 0x7F ? static_cast<char>(bytes[i]) : '.');
-    return out;
 }
 
 std::string plural(std::size_t n, const char* one, const char* many) {
