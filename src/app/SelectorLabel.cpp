@@ -6,8 +6,7 @@
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QPen>
 
 namespace telim {
 
@@ -109,13 +108,14 @@ void SelectorLabel::keyPressEvent(QKeyEvent* event) {
 void SelectorLabel::paintEvent(QPaintEvent* event) {
     ClickableLabel::paintEvent(event);
     if (!hasFocus()) return;
+    // The focus shows as a frame in the highlight colour, as on the line edits beside it
+    // (the style's focus rectangle appears only after some keyboard moves).
     QPainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    const int inset = frameWidth() + 1;
-    option.rect = rect().adjusted(inset, inset, -inset, -inset);
-    option.backgroundColor = palette().color(backgroundRole());
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    QPen pen(palette().color(QPalette::Highlight));
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 } // namespace telim
