@@ -3,7 +3,7 @@
 // is the utility's own (the link test's cycle time, RemoteTimeout, 300 ms for a service
 // answer), measured from the frame; the clock is only used to stop waiting.
 #include "PtyLine.h"
-#include "SimProcess.h"
+#include "StartedSim.h"
 #include "device/ConfigModeFrame.h"
 #include "device/ConfigurationImage.h"
 #include "device/LinkTestAnswer.h"
@@ -30,36 +30,6 @@ namespace {
 constexpr int kServiceWaitMs = 300;
 // A loaded machine may be slower than the modem's answer time; this is only a ceiling.
 constexpr int kSlack = 1000;
-
-std::string ptyUnavailable() {
-    const int fd = posix_openpt(O_RDWR | O_NOCTTY);
-    if (fd < 0) return std::string("posix_openpt: ") + std::strerror(errno);
-    const bool ok = grantpt(fd) == 0 && unlockpt(fd) == 0 && ptsname(fd) != nullptr;
-    ::close(fd);
-    return ok ? "" : "grantpt/unlockpt failed";
-}
-
-struct Started {
-    std::unique_ptr<SimProcess> sim;
-    std::string path;
-};
-
-Started startSim(const std::vector<std::string>& args) {
-    Started s;
-    s.sim = std::make_unique<SimProcess>(args);
-    if (s.sim->started()) s.path = s.sim->nextLine();
-    return s;
-}
-
-#define START_SIM_OR_SKIP(var, ...)                                                                \
-    const std::string whyNoPty = ptyUnavailable();                                                 \
-    if (!whyNoPty.empty()) GTEST_SKIP() << "pseudo-terminals are not available: " << whyNoPty;     \
-    Started var = startSim(__VA_ARGS__);                                                           \
-    ASSERT_TRUE(var.sim->started()) << "cannot start " << TELIM_MODEM_SIM;                         \
-    if (var.path.empty() && var.sim->errorOutputHas("cannot open a pseudo-terminal", 500))         \
-        GTEST_SKIP() << "the simulator cannot open a pseudo-terminal: " << var.sim->errorOutput(); \
-    ASSERT_EQ(var.path.rfind("/dev/", 0), 0u) << "first line: " << var.path << "\n"                \
-                                              << var.sim->errorOutput()
 
 /// Sends a frame and collects `count` bytes within `waitMs` (plus the slack).
 Bytes ask(PtyLine& line, const Bytes& frame, std::size_t count, int waitMs) {

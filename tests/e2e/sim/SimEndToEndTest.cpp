@@ -2,7 +2,7 @@
 // line of its output, opened as a serial port at 9600,n,8,1. Every wait polls against a
 // deadline; the waits for "no answer" are the utility's own (350 ms for a read).
 #include "PtyLine.h"
-#include "SimProcess.h"
+#include "StartedSim.h"
 #include "device/ConfigModeFrame.h"
 #include "device/ConfigurationImage.h"
 #include "device/ReadAnswer.h"
@@ -25,39 +25,6 @@ namespace {
 
 constexpr int kReadWaitMs = 350;        // the utility's wait for a read answer
 constexpr int kAnswerDeadlineMs = 3000; // generous: the machine may be busy
-
-/// Why pseudo-terminals cannot be used here, or empty when they can.
-std::string ptyUnavailable() {
-    const int fd = posix_openpt(O_RDWR | O_NOCTTY);
-    if (fd < 0) return std::string("posix_openpt: ") + std::strerror(errno);
-    const bool ok = grantpt(fd) == 0 && unlockpt(fd) == 0 && ptsname(fd) != nullptr;
-    ::close(fd);
-    return ok ? "" : "grantpt/unlockpt failed";
-}
-
-/// A started simulator and its device path; skips the test when ptys are not available.
-struct Started {
-    std::unique_ptr<SimProcess> sim;
-    std::string path;
-};
-
-Started startSim(const std::vector<std::string>& args) {
-    Started s;
-    s.sim = std::make_unique<SimProcess>(args);
-    if (!s.sim->started()) return s;
-    s.path = s.sim->nextLine();
-    return s;
-}
-
-#define START_SIM_OR_SKIP(var, ...)                                                                \
-    const std::string whyNoPty = ptyUnavailable();                                                 \
-    if (!whyNoPty.empty()) GTEST_SKIP() << "pseudo-terminals are not available: " << whyNoPty;     \
-    Started var = startSim(__VA_ARGS__);                                                           \
-    ASSERT_TRUE(var.sim->started()) << "cannot start " << TELIM_MODEM_SIM;                         \
-    if (var.path.empty() && var.sim->errorOutputHas("cannot open a pseudo-terminal", 500))         \
-        GTEST_SKIP() << "the simulator cannot open a pseudo-terminal: " << var.sim->errorOutput(); \
-    ASSERT_EQ(var.path.rfind("/dev/", 0), 0u) << "first line: " << var.path << "\n"                \
-                                              << var.sim->errorOutput()
 
 /// Switches the modem into configuration mode; the acknowledge must be sound.
 void enterConfigMode(PtyLine& line) {
