@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-charts-dev
   xvfb xauth xdotool
-  at-spi2-core python3-pyatspi dbus-x11
+  at-spi2-core python3-pyatspi dbus-x11 orca
   dpkg-dev file
 )
 [ "${TELIM_WITH_GUI_TOOLS:-0}" = 1 ] && packages+=(imagemagick)

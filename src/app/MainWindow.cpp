@@ -4,6 +4,7 @@
 #include "app/FormWidgets.h"
 #include "app/MessageBoxes.h"
 #include "app/SelectorLabel.h"
+#include "app/StatusLabel.h"
 
 #include <QAccessible>
 
@@ -262,16 +263,15 @@ void MainWindow::renderItem(Item& item) {
             if (auto* button = qobject_cast<QPushButton*>(w)) {
                 button->setText(q(s.caption));
                 button->setAccessibleName(q(s.caption).remove(QLatin1Char('&')));
+            } else if (auto* status = qobject_cast<StatusLabel*>(w);
+                       status && item.drawn && !s.caption.empty()) {
+                // A new status message is spoken by a screen reader.
+                status->announce(q(s.caption));
+                emit statusAnnounced(status->text());
             } else if (auto* label = qobject_cast<QLabel*>(w)) {
-                // Help and status lines: a screen reader reads what they show, and a new
-                // status message is announced.
+                // Help and status lines: a screen reader reads what they show.
                 label->setText(q(s.caption));
                 label->setAccessibleName(q(s.caption));
-                if (item.drawn && !s.caption.empty() && item.name.rfind("ErrMsg", 0) == 0) {
-                    QAccessibleEvent alert(label, QAccessible::Alert);
-                    QAccessible::updateAccessibility(&alert);
-                    emit statusAnnounced(label->text());
-                }
             }
         }
         if (qobject_cast<QPushButton*>(w)) {

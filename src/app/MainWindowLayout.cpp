@@ -2,6 +2,7 @@
 #include "app/ClickableLabel.h"
 #include "app/FormWidgets.h"
 #include "app/SelectorLabel.h"
+#include "app/StatusLabel.h"
 #include "app/FormCheckBox.h"
 #include "app/LogoWidget.h"
 #include "app/MainWindow.h"
@@ -369,8 +370,7 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
     registerItem("Info" + std::to_string(tab), info, nullptr);
     info->setAccessibleDescription(QStringLiteral("Help"));
 
-    auto* status = new ClickableLabel(page);
-    status->setTextFormat(Qt::PlainText);
+    auto* status = new StatusLabel(page);
     status->setIndent(fm.averageCharWidth());
     status->setMinimumHeight(fm.height() + fm.height() / 2);
     status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

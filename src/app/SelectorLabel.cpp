@@ -90,7 +90,8 @@ void SelectorLabel::setValue(const QString& value) {
     const QString old = text();
     if (old == value) return;
     setText(value);
-    if (QAccessible::isActive()) {
+    // The first value is not a change to speak.
+    if (!old.isEmpty() && QAccessible::isActive()) {
         QAccessibleTextUpdateEvent event(this, 0, old, value);
         QAccessible::updateAccessibility(&event);
     }

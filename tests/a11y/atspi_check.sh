@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Runs the window on a virtual X display with a private D-Bus session and the AT-SPI
-# registry, the way a screen reader meets it, and checks what it finds there
-# (atspi_tree.py). Usage: atspi_check.sh PATH/TO/telim-config
+# registry, the way a screen reader meets it, and checks what it finds there.
+#   atspi_check.sh tree PROGRAM           the tree over the bus (atspi_tree.py)
+#   atspi_check.sh screen-reader PROGRAM  what the Orca screen reader says (orca_drive.py)
 set -euo pipefail
-program=$1
+mode=$1
+program=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
 missing=()
-for tool in xvfb-run dbus-run-session; do
+for tool in xvfb-run dbus-run-session xdotool; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
+[ "$mode" = screen-reader ] && ! command -v orca >/dev/null && missing+=(orca)
 launcher=""
 for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
   [ -x "$candidate" ] && launcher=$candidate && break
@@ -25,27 +28,61 @@ fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/home" "$scratch/runtime"
+mkdir -p "$scratch/home" "$scratch/runtime" "$scratch/reader-home"
 chmod 700 "$scratch/runtime"
+name=$(basename "$program")
+py=("$python" -W ignore::DeprecationWarning)
 
-cat >"$scratch/session.sh" <<SESSION
-set -u
-"$launcher" --launch-immediately >/dev/null 2>&1 &
-launcher_pid=\$!
-# A port that cannot be opened: Turn ON must end in its status message.
-HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/home/.config" \
-  TELIM_PORTS="1=$scratch/no-such-port" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-  "$program" >"$scratch/program.log" 2>&1 &
-program_pid=\$!
-"$python" -W ignore::DeprecationWarning "$here/atspi_tree.py" "\$(basename "$program")" "$scratch/tree.txt"
-status=\$?
-kill \$program_pid \$launcher_pid 2>/dev/null
-wait \$program_pid 2>/dev/null
-if [ \$status -ne 0 ]; then
-  echo "--- tree ---"; cat "$scratch/tree.txt" 2>/dev/null | head -n 400
-  echo "--- program output ---"; cat "$scratch/program.log"
+if [ "$mode" = tree ]; then
+  driver=("${py[@]}" "$here/atspi_tree.py" "$name" "$scratch/tree.txt")
+else
+  driver=("${py[@]}" "$here/orca_drive.py" "$name")
 fi
-exit \$status
-SESSION
 
-xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$scratch/session.sh"
+{
+  echo 'set -u'
+  echo "export XDG_RUNTIME_DIR='$scratch/runtime'"
+  echo "'$launcher' --launch-immediately >/dev/null 2>&1 &"
+  echo 'launcher_pid=$!'
+  echo 'reader_pid='
+  if [ "$mode" = screen-reader ]; then
+    # Orca with its default settings, writing what it says to a log; it must listen
+    # before the window appears.
+    echo "HOME='$scratch/reader-home' orca --replace --debug-file='$scratch/orca.log' >'$scratch/orca.out' 2>&1 &"
+    echo 'reader_pid=$!'
+    echo "\"${py[0]}\" -c 'import sys; sys.path.insert(0, \"$here\"); from atspi_common import find_app; sys.exit(0 if find_app(\"orca\", 30, False) else 1)' || echo 'the screen reader did not start'"
+    echo 'sleep 1'
+  fi
+  # A port that cannot be opened: Turn ON must end in its status message.
+  echo "HOME='$scratch/home' XDG_CONFIG_HOME='$scratch/home/.config' TELIM_PORTS='1=$scratch/no-such-port' \\"
+  echo "  QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 '$program' >'$scratch/program.log' 2>&1 &"
+  echo 'program_pid=$!'
+  printf '%q ' "${driver[@]}"; echo
+  echo 'status=$?'
+  # Orca writes its log out when it ends.
+  echo 'if [ -n "$reader_pid" ]; then kill -INT $reader_pid; for _ in $(seq 100); do kill -0 $reader_pid 2>/dev/null || break; sleep 0.1; done; kill $reader_pid 2>/dev/null; fi'
+  echo 'kill $program_pid $launcher_pid 2>/dev/null'
+  echo 'wait $program_pid 2>/dev/null'
+  echo 'exit $status'
+} >"$scratch/session.sh"
+
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$scratch/session.sh" || status=$?
+
+if [ "$mode" = screen-reader ] && [ $status -eq 0 ]; then
+  # What the reader said, in its own words.
+  for said in "'Parity, Channel 1 combo box.'" "'N.'" "'Set Parity bit: N= None ; E= Even ; O= Odd.'" \
+              "'notification Device unavailable, change serial port.'"; do
+    if ! grep -qF "SPEECH OUTPUT: $said" "$scratch/orca.log" 2>/dev/null; then
+      echo "FAIL: the screen reader did not say $said"
+      status=1
+    fi
+  done
+  echo "--- what the screen reader said ---"
+  grep -F "SPEECH OUTPUT:" "$scratch/orca.log" 2>/dev/null | sed 's/^.*SPEECH OUTPUT: //; s/{.*}$//' || true
+fi
+if [ $status -ne 0 ]; then
+  [ -f "$scratch/tree.txt" ] && { echo "--- tree ---"; head -n 400 "$scratch/tree.txt"; }
+  echo "--- program output ---"; cat "$scratch/program.log" 2>/dev/null || true
+fi
+exit $status

@@ -4,16 +4,12 @@ Finds the program among the bus's applications, lists its tree (written to the f
 as the second argument, for a look when something fails), checks a sample of controls for
 their role, name and description, then operates two of them through AT-SPI actions: a
 parity selector (its text moves on) and "Turn ON" on a port that cannot be opened, whose
-status message must reach the bus as a name change of the status line.
+status message must reach the bus as a notification reported as showing.
 Exit status 0 when every check holds; each failure is printed.
 """
 import sys
-import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from atspi_common import Atspi, GLib, find_app, press, wait_for, walk
 
 APP = sys.argv[1]
 TREE_OUT = sys.argv[2]
@@ -23,26 +19,6 @@ failures = []
 def fail(message):
     failures.append(message)
     print("FAIL:", message)
-
-
-def find_app(name, seconds=30.0):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_name() == name and app.get_child_count() > 0:
-                return app
-        time.sleep(0.2)
-    return None
-
-
-def walk(node, depth=0):
-    yield node, depth
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is not None:
-            yield from walk(child, depth + 1)
 
 
 app = find_app(APP)
@@ -89,7 +65,7 @@ for name, role, description in SAMPLE:
 
 lines = {}
 for role, description, node in (entry for entries in by_name.values() for entry in entries):
-    if role == "label" and description in ("Status message", "Help"):
+    if (role, description) in (("notification", "Status message"), ("label", "Help")):
         lines.setdefault(description, []).append(node)
 for description in ("Status message", "Help"):
     if not lines.get(description):
@@ -103,27 +79,6 @@ def first(name, role):
     return None
 
 
-def press(node):
-    for i in range(Atspi.Action.get_n_actions(node)):
-        if Atspi.Action.get_action_name(node, i) == "Press":
-            return Atspi.Action.do_action(node, i)
-    fail(f"{node.get_name()!r} has no Press action")
-    return False
-
-
-def wait_for(predicate, seconds=10.0):
-    """Runs the bus's main loop until predicate() holds or the time is up."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.pending():
-            context.iteration(False)
-        if predicate():
-            return True
-        time.sleep(0.05)
-    return False
-
-
 # The parity selector: its text is the shown value, Press moves it on.
 parity = first("Parity, Channel 1", "combo box")
 if parity is not None:
@@ -133,33 +88,37 @@ if parity is not None:
     before = shown()
     if before not in ("N", "E", "O"):
         fail(f"parity selector shows {before!r}")
-    press(parity)
+    if not press(parity):
+        fail("the parity selector has no Press action")
     if not wait_for(lambda: shown() != before):
         fail("pressing the parity selector did not change its text")
 
-# A status message reaches the bus as a name change of the status line.
-names_changed = []
+# A status message reaches the bus as a notification reported as showing, with the message
+# as its name: what a screen reader presents.
+shown_events = []
 
 
-def on_event(event):
+def on_showing(event):
     try:
-        names_changed.append(event.source.get_name())
+        if event.detail1 == 1:
+            shown_events.append((event.source.get_role_name(), event.source.get_name()))
     except GLib.Error:
         pass
 
 
-listener = Atspi.EventListener.new(on_event)
-listener.register("object:property-change:accessible-name")
+listener = Atspi.EventListener.new(on_showing)
+listener.register("object:state-changed:showing")
 turn_on = first("Turn ON", "push button")
 message = "Device unavailable, change serial port"
 if turn_on is not None:
-    press(turn_on)
-    if not wait_for(lambda: message in names_changed):
-        fail(f"no name change to {message!r} on the bus (seen: {names_changed[-5:]})")
+    if not press(turn_on):
+        fail("Turn ON has no Press action")
+    if not wait_for(lambda: ("notification", message) in shown_events):
+        fail(f"no notification {message!r} shown on the bus (seen: {shown_events[-5:]})")
     shown = [node.get_name() for node in lines.get("Status message", [])]
     if message not in shown:
         fail(f"no status line reads {message!r} (they read {shown})")
-listener.deregister("object:property-change:accessible-name")
+listener.deregister("object:state-changed:showing")
 
 if failures:
     print(f"{len(failures)} accessibility check(s) failed; the tree is in {TREE_OUT}")

@@ -91,6 +91,11 @@ TEST_F(MainWindowAccessibilityTest, ButtonsAndLinesFollowWhatTheyShow) {
     QWidget* status = widget("ErrMsg1");
     EXPECT_EQ(status->accessibleName(), "Incorrect parameter");
     EXPECT_EQ(status->accessibleDescription(), "Status message");
+    // A notification: what a screen reader speaks when it is reported as showing.
+    QAccessibleInterface* statusAcc = QAccessible::queryAccessibleInterface(status);
+    ASSERT_NE(statusAcc, nullptr);
+    EXPECT_EQ(statusAcc->role(), QAccessible::Notification);
+    EXPECT_EQ(statusAcc->text(QAccessible::Name), "Incorrect parameter");
     EXPECT_EQ(widget("Info2")->accessibleDescription(), "Help");
 }
 
