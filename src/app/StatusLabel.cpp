@@ -1,26 +1,13 @@
 #include "app/StatusLabel.h"
 
+#include "app/AccessibleFactory.h"
+
 #include <QAccessible>
-#include <QAccessibleWidget>
 
 namespace telim {
 
-namespace {
-
-QAccessibleInterface* statusFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("telim::StatusLabel") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
-    return nullptr;
-}
-
-} // namespace
-
 StatusLabel::StatusLabel(QWidget* parent) : ClickableLabel(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(statusFactory);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory();
     setTextFormat(Qt::PlainText);
 }
 
