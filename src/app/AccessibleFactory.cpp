@@ -12,17 +12,31 @@ namespace telim {
 
 namespace {
 
-// A combo box to assistive technology: its name is set by the window ("Parity, Channel 1"),
-// its text is the shown value, and its default action moves to the next value.
-class SelectorAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// A spin box to assistive technology: its name is set by the window ("Parity, Channel 1"),
+// its text is the shown value, its value the position of that among its choices, and its
+// default action moves to the next one. A screen reader speaks the shown value when the
+// focus arrives and again whenever it changes.
+class SelectorAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleValueInterface {
 public:
     explicit SelectorAccessible(SelectorLabel* selector)
-        : QAccessibleWidget(selector, QAccessible::ComboBox) {}
+        : QAccessibleWidget(selector, QAccessible::SpinBox) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
+
+    // Value: 0 .. choices - 1 (-1 while it shows none of them, as a fixed power does).
+    QVariant currentValue() const override { return selector()->valueIndex(); }
+    void setCurrentValue(const QVariant& value) override {
+        selector()->stepTo(value.toInt());
+    }
+    QVariant maximumValue() const override { return std::max(0, selector()->choiceCount() - 1); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return selector()->value();

@@ -3,6 +3,7 @@
 #include "app/FormWidgets.h"
 #include "app/SelectorLabel.h"
 #include "app/StatusLabel.h"
+#include "model/CodeTables.h"
 #include "app/FormCheckBox.h"
 #include "app/LogoWidget.h"
 #include "app/MainWindow.h"
@@ -249,6 +250,14 @@ QWidget* MainWindow::makeCell(Ctl c, int r, QWidget* parent) {
         w = label;
     } else { // ParityLabel, PowerSel: cycling selectors
         auto* selector = new SelectorLabel(parent);
+        // The captions in the order a click steps through them (codes 0-2 and 1-3).
+        QStringList choices;
+        for (int code = 0; code < 4; ++code) {
+            const std::optional<char> caption =
+                c == Ctl::ParityLabel ? parityFromCode(code) : powerFromCode(code);
+            if (caption) choices << QString(QLatin1Char(*caption));
+        }
+        selector->setChoices(choices);
         const QFontMetrics fm = selector->fontMetrics();
         selector->setFixedSize(fm.horizontalAdvance(QStringLiteral("MM")) + fm.height(),
                                fm.height() + fm.height() / 2);

@@ -24,16 +24,33 @@ void SelectorLabel::setValue(const QString& value) {
     setText(value);
     // The first value is not a change to speak.
     if (!old.isEmpty() && QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent event(this, 0, old, value);
-        QAccessible::updateAccessibility(&event);
+        QAccessibleTextUpdateEvent text(this, 0, old, value);
+        QAccessible::updateAccessibility(&text);
+        QAccessibleValueChangeEvent index(this, valueIndex());
+        QAccessible::updateAccessibility(&index);
     }
 }
 
+void SelectorLabel::stepTo(int index) {
+    for (int i = 0; i < choiceCount() && valueIndex() != index && isEnabled(); ++i) activate();
+}
+
 void SelectorLabel::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
-        if (!event->isAutoRepeat()) activate();
-        event->accept();
-        return;
+    if (event->modifiers() == Qt::NoModifier && choiceCount() > 0) {
+        const int at = valueIndex();
+        switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Up:
+            activate();
+            event->accept();
+            return;
+        case Qt::Key_Down: // back: the one before in the round
+            if (at >= 0) stepTo((at + choiceCount() - 1) % choiceCount());
+            event->accept();
+            return;
+        default:
+            break;
+        }
     }
     ClickableLabel::keyPressEvent(event);
 }

@@ -71,8 +71,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$scratch/sessi
 
 if [ "$mode" = screen-reader ] && [ $status -eq 0 ]; then
   # What the reader said, in its own words.
-  for said in "'Parity, Channel 1 combo box.'" "'N.'" "'Set Parity bit: N= None ; E= Even ; O= Odd.'" \
-              "'notification Device unavailable, change serial port.'"; do
+  for said in "'Parity, Channel 1 N spin button.'" "'Set Parity bit: N= None ; E= Even ; O= Odd.'" \
+              "'E'" "'notification Device unavailable, change serial port.'"; do
     if ! grep -qF "SPEECH OUTPUT: $said" "$scratch/orca.log" 2>/dev/null; then
       echo "FAIL: the screen reader did not say $said"
       status=1

@@ -40,8 +40,8 @@ SAMPLE = [
     ("RX Freq., Channel 3", "text",
      "Set receive frequency   (F5 to decrement  F6 to increment)"),
     ("Baud R. DTE, Channel 4", "text", "Set serial port baud rate"),
-    ("Parity, Channel 1", "combo box", "Set Parity bit: N= None ; E= Even ; O= Odd"),
-    ("Power, Channel 2", "combo box",
+    ("Parity, Channel 1", "spin button", "Set Parity bit: N= None ; E= Even ; O= Odd"),
+    ("Power, Channel 2", "spin button",
      "Choose between Power Level: L=Low ; M=Medium ; H=High"),
     ("Flow Control, Channel 5", "check box", "Enabled hardware handshake (RTS, CTS)"),
     ("Active, Channel 3", "check box", "The Channel is selected by hardware"),
@@ -80,7 +80,7 @@ def first(name, role):
 
 
 # The parity selector: its text is the shown value, Press moves it on.
-parity = first("Parity, Channel 1", "combo box")
+parity = first("Parity, Channel 1", "spin button")
 if parity is not None:
     def shown():
         return Atspi.Text.get_text(parity, 0, -1)

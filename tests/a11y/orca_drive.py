@@ -1,7 +1,8 @@
 """Drives the window while a screen reader listens: waits for the program on the bus, moves
-the focus to the first parity selector (the reader speaks its name, role, value and help),
-then presses "Turn ON" on a port that cannot be opened (the reader speaks the status
-message). What the reader said is checked afterwards in its log (atspi_check.sh)."""
+the focus to the first parity selector (the reader speaks its name, value, role and help),
+presses Space on it (the reader speaks the new value), then presses "Turn ON" on a port that
+cannot be opened (the reader speaks the status message). What the reader said is checked
+afterwards in its log (atspi_check.sh)."""
 import subprocess
 import sys
 import time
@@ -23,7 +24,7 @@ if not window:
 subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], timeout=20, check=False)
 time.sleep(1.0)
 
-parity = find(app, "Parity, Channel 1", "combo box")
+parity = find(app, "Parity, Channel 1", "spin button")
 turn_on = find(app, "Turn ON", "push button")
 if parity is None or turn_on is None:
     print("FAIL: the parity selector or Turn ON is missing")
@@ -31,6 +32,8 @@ if parity is None or turn_on is None:
 if not Atspi.Component.grab_focus(parity):
     print("FAIL: the parity selector did not take the focus")
     sys.exit(1)
+time.sleep(1.5)
+subprocess.run(["xdotool", "key", "space"], timeout=20, check=False)
 time.sleep(1.5)
 for i in range(Atspi.Action.get_n_actions(turn_on)):
     if Atspi.Action.get_action_name(turn_on, i) == "Press":

@@ -127,7 +127,7 @@ TEST_F(MainWindowAccessibilityTest, AltAndALetterClicksTheButtonOfTheShownPage) 
     EXPECT_EQ(sys->text().toStdString(), window.form().row(Ctl::SysCode, 0).text);
 }
 
-TEST_F(MainWindowAccessibilityTest, SelectorsAreReachedByTabMovedBySpaceAndReadAsComboBoxes) {
+TEST_F(MainWindowAccessibilityTest, SelectorsAreReachedByTabSteppedByKeysAndReadAsSpinBoxes) {
     auto* baud = window.findChild<QLineEdit*>(QStringLiteral("BaudDte_1"));
     QWidget* parity = widget("ParityLabel_1");
     ASSERT_NE(baud, nullptr);
@@ -139,24 +139,40 @@ TEST_F(MainWindowAccessibilityTest, SelectorsAreReachedByTabMovedBySpaceAndReadA
 
     QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(parity);
     ASSERT_NE(acc, nullptr);
-    EXPECT_EQ(acc->role(), QAccessible::ComboBox);
+    EXPECT_EQ(acc->role(), QAccessible::SpinBox);
     EXPECT_EQ(acc->text(QAccessible::Name), "Parity, Channel 2");
     ASSERT_NE(acc->textInterface(), nullptr);
-    const QString before = acc->textInterface()->text(0, acc->textInterface()->characterCount());
-    EXPECT_EQ(before.toStdString(), window.form().row(Ctl::ParityLabel, 1).text);
+    ASSERT_NE(acc->valueInterface(), nullptr);
+    EXPECT_EQ(acc->valueInterface()->maximumValue().toInt(), 2);
+    const auto shown = [&] { return acc->textInterface()->text(0, -1); };
+    const auto inForm = [&] {
+        return QString::fromStdString(window.form().row(Ctl::ParityLabel, 1).text);
+    };
 
-    // Space moves it on like a click; the form, the label and the text seen by a screen
-    // reader agree, and the focus stays.
-    QTest::keyClick(parity, Qt::Key_Space);
-    const QString after = acc->textInterface()->text(0, -1);
-    EXPECT_NE(after, before);
-    EXPECT_EQ(after.toStdString(), window.form().row(Ctl::ParityLabel, 1).text);
+    // Space and Up move on like a click, Down back; the form, the label and what a screen
+    // reader reads agree, and the focus stays.
+    const struct {
+        Qt::Key key;
+        const char* after;
+    } steps[] = {{Qt::Key_Space, "E"}, {Qt::Key_Up, "O"}, {Qt::Key_Up, "N"},
+                 {Qt::Key_Down, "O"}, {Qt::Key_Down, "E"}};
+    ASSERT_EQ(shown(), "N");
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.after);
+        QTest::keyClick(parity, step.key);
+        EXPECT_EQ(shown(), step.after);
+        EXPECT_EQ(inForm(), step.after);
+        EXPECT_EQ(acc->valueInterface()->currentValue().toInt(),
+                  QStringLiteral("NEO").indexOf(QLatin1String(step.after)));
+    }
     EXPECT_TRUE(parity->hasFocus());
 
-    // The accessible Press action does the same.
+    // The accessible Press action and setting the value do the same.
     ASSERT_NE(acc->actionInterface(), nullptr);
     acc->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_NE(acc->textInterface()->text(0, -1), after);
+    EXPECT_EQ(inForm(), "O");
+    acc->valueInterface()->setCurrentValue(0);
+    EXPECT_EQ(inForm(), "N");
 
     // A click does not take the focus from the field being edited.
     auto* power = widget("PowerSel_1");
