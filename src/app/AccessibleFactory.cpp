@@ -25,15 +25,14 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
     // Value: 0 .. choices - 1 (-1 while it shows none of them, as a fixed power does).
     QVariant currentValue() const override { return selector()->valueIndex(); }
-    void setCurrentValue(const QVariant& value) override {
-        selector()->stepTo(value.toInt());
-    }
+    void setCurrentValue(const QVariant& value) override { selector()->stepTo(value.toInt()); }
     QVariant maximumValue() const override { return std::max(0, selector()->choiceCount() - 1); }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
@@ -47,15 +46,18 @@ public:
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override {
-        if (action == pressAction() && selector()->isEnabled()) selector()->activate();
-        else QAccessibleWidget::doAction(action);
+        if (action == pressAction() && selector()->isEnabled())
+            selector()->activate();
+        else
+            QAccessibleWidget::doAction(action);
     }
 
     // Text: the shown value, nothing to select or edit.
     QString text(int start, int end) const override {
         const QString v = selector()->value();
         start = std::clamp(start, 0, static_cast<int>(v.size()));
-        end = end < 0 ? static_cast<int>(v.size()) : std::clamp(end, start, static_cast<int>(v.size()));
+        end = end < 0 ? static_cast<int>(v.size())
+                      : std::clamp(end, start, static_cast<int>(v.size()));
         return v.mid(start, end - start);
     }
     int characterCount() const override { return static_cast<int>(selector()->value().size()); }

@@ -32,7 +32,8 @@ void SelectorLabel::setValue(const QString& value) {
 }
 
 void SelectorLabel::stepTo(int index) {
-    for (int i = 0; i < choiceCount() && valueIndex() != index && isEnabled(); ++i) activate();
+    for (int i = 0; i < choiceCount() && valueIndex() != index && isEnabled(); ++i)
+        activate();
 }
 
 void SelectorLabel::keyPressEvent(QKeyEvent* event) {

@@ -1,13 +1,13 @@
 // Not checks: draw the windows and dialogs for the documentation. Run through
 // scripts/screenshots.sh, which sets TELIM_SCREENSHOT_DIR and runs them at scale 1 and 2.
+#include "FakeSerialLink.h"
+#include "Screenshot.h"
 #include "app/AboutDialog.h"
 #include "app/CodeDialog.h"
 #include "app/MainWindow.h"
 #include "app/PortSelectorDialog.h"
 #include "app/RemoteDialog.h"
 #include "app/ServiceWindow.h"
-#include "FakeSerialLink.h"
-#include "Screenshot.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,12 +51,15 @@ TEST_F(DocScreenshots, DISABLED_MainWindowAndDialogs) {
     EXPECT_TRUE(saveScreenshot(&window, "main-advanced"));
     window.showTab(0);
 
-    PortSelectorDialog ports(1, [](int n) {
-        return n == 1 ? std::string("/dev/pts/3") : n == 2 ? "/dev/ttyUSB0" : "";
-    }, &window);
+    PortSelectorDialog ports(
+        1, [](int n) { return n == 1   ? std::string("/dev/pts/3")
+                              : n == 2 ? "/dev/ttyUSB0"
+                                       : ""; },
+        &window);
     shoot(&ports, "port-selector");
 
-    RemoteDialog remote(window.form(), [] {}, &window);
+    RemoteDialog remote(
+        window.form(), [] {}, &window);
     remote.show();
     const char* values[] = {"7", "12,30", "5", "20"};
     const auto fields = remote.findChildren<QLineEdit*>();
@@ -67,13 +70,15 @@ TEST_F(DocScreenshots, DISABLED_MainWindowAndDialogs) {
     CodeDialog code(&window);
     shoot(&code, "code-dialog");
 
-    AboutDialog about(QString::fromLatin1(MainForm::kProgramName), QStringLiteral("1.0.0"), &window);
+    AboutDialog about(QString::fromLatin1(MainForm::kProgramName), QStringLiteral("1.0.0"),
+                      &window);
     shoot(&about, "about");
 }
 
 TEST_F(DocScreenshots, DISABLED_ServiceWindowWithTheViewer) {
     FakeSerialLink link;
-    ServiceWindow service(&link, window.form(), [this] { window.render(); }, &window);
+    ServiceWindow service(
+        &link, window.form(), [this] { window.render(); }, &window);
     service.show();
     ASSERT_TRUE(QTest::qWaitFor([&link] { return !link.sent().empty(); }, 3000));
     auto click = [&service](const char* name) {

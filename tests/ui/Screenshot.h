@@ -8,7 +8,9 @@
 
 namespace telim::test {
 
-inline QString screenshotDir() { return qEnvironmentVariable("TELIM_SCREENSHOT_DIR"); }
+inline QString screenshotDir() {
+    return qEnvironmentVariable("TELIM_SCREENSHOT_DIR");
+}
 
 /// Grabs `w` (at the screen's device pixel ratio) into <dir>/<name><suffix>.png.
 inline bool saveScreenshot(QWidget* w, const char* name) {
