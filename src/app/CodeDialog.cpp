@@ -13,6 +13,7 @@ CodeDialog::CodeDialog(QWidget* parent) : QDialog(parent), edit_(new QLineEdit(t
     setModal(true);
     edit_->setObjectName(QStringLiteral("Text1"));
     edit_->setEchoMode(QLineEdit::Password);
+    edit_->setAccessibleName(windowTitle());
     edit_->setMinimumWidth(edit_->fontMetrics().averageCharWidth() * 24);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(edit_);

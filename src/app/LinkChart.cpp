@@ -118,7 +118,9 @@ LinkChart::LinkChart(QWidget* parent) : QChartView(new QChart, parent) {
 
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::StyledPanel);
-    setFocusPolicy(Qt::NoFocus); // nothing to operate: Tab passes it by
+    // Nothing to operate: Tab passes it by (its viewport would otherwise take the focus).
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
     setMinimumSize(fontMetrics().averageCharWidth() * 56, fontMetrics().height() * 15);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(QStringLiteral("Link test chart"));

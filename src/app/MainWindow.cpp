@@ -101,6 +101,7 @@ MainWindow::MainWindow(FormSettings settings, QWidget* parent)
 
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("SSTab1"));
+    tabs_->setAccessibleName(QStringLiteral("Pages"));
     tabs_->addTab(buildChannelPage(false), QStringLiteral("Basic"));
     tabs_->addTab(buildChannelPage(true), QStringLiteral("Advanced"));
     tabs_->addTab(buildLinkTestPage(), QStringLiteral("Link Test"));

@@ -431,6 +431,7 @@ QWidget* MainWindow::buildLinkTestPage() {
     area->setContentsMargins(0, 0, 0, 0);
     ltTabs_ = new QTabWidget(linkTestArea_);
     ltTabs_->setObjectName(QStringLiteral("LTSSTab2"));
+    ltTabs_->setAccessibleName(QStringLiteral("Link test steps"));
     auto* step1 = new QWidget;
     step1->setObjectName(QStringLiteral("LTStep1Page"));
     auto* step2 = new QWidget;
