@@ -6,7 +6,6 @@
 #include "app/SelectorLabel.h"
 #include "app/StatusLabel.h"
 
-#include <QAccessible>
 
 #include "app/AboutDialog.h"
 #include "app/CodeDialog.h"
