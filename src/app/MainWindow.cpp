@@ -6,7 +6,6 @@
 #include "app/SelectorLabel.h"
 #include "app/StatusLabel.h"
 
-
 #include "app/AboutDialog.h"
 #include "app/CodeDialog.h"
 #include "app/HelpBrowser.h"
