@@ -22,13 +22,13 @@ namespace telim {
 
 namespace {
 
-struct FieldSpec {
+struct FieldLayout {
     const char* name;
     const char* label;
     int chars; // characters the field shows without scrolling
 };
 
-const FieldSpec kFieldSpecs[RemoteDialog::kFields] = {
+const FieldLayout kFieldLayouts[RemoteDialog::kFields] = {
     {"R_System", "System code", 5},
     {"R_Digi", "Digipeaters", 31}, // eight addresses: 255,255,255,255,255,255,255,255
     {"R_Target", "Target address", 5},
@@ -54,7 +54,7 @@ RemoteDialog::RemoteDialog(MainForm& form, std::function<void()> afterEvent, QWi
     auto* grid = new QFormLayout;
     grid->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     for (int i = 0; i < kFields; ++i) {
-        const FieldSpec& field = kFieldSpecs[i];
+        const FieldLayout& field = kFieldLayouts[i];
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(field.name));
         const QFontMetrics fm = edit->fontMetrics();

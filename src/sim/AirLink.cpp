@@ -90,19 +90,19 @@ std::optional<AirLink::Answer> AirLink::relay(const RadioFrame& frame, std::size
                   std::to_string(frame.system) + ": not for it");
         return std::nullopt;
     }
-    const RemoteModemSpec& remoteSpec = remote->spec();
-    if (chance(rng, remoteSpec.lossRate)) {
+    const RemoteModemSetup& remoteSetup = remote->setup();
+    if (chance(rng, remoteSetup.lossRate)) {
         log.trace("the frame to remote " + target + " is lost on the air");
         return std::nullopt;
     }
 
     Answer a;
     a.faults = faults.forExchange(ExchangeKind::Remote);
-    a.faults.merge(remoteSpec.faults);
+    a.faults.merge(remoteSetup.faults);
     const bool garbage = a.faults.has(Fault::Garbage);
     const int hops = static_cast<int>(frame.digipeaters.size()) + 1;
     const int digis = hops - 1;
-    const int sleepMs = 10 * remoteSpec.pwSavOff;
+    const int sleepMs = 10 * remoteSetup.pwSavOff;
     // The link test's answers come at 40-70 % of the utility's cycle time.
     auto linkTestDelay = [&](int cycleMs) {
         const double share = 0.4 + 0.3 * static_cast<double>(rng()) / 4294967296.0;
@@ -118,8 +118,8 @@ std::optional<AirLink::Answer> AirLink::relay(const RadioFrame& frame, std::size
     };
 
     if (frame.type == RadioFrame::kSignalType) {
-        const double remoteDbm = noisy(remoteSpec.rssiDbm, remoteSpec.noiseDb, rng);
-        const double localDbm = noisy(remoteSpec.localRssiDbm.value_or(remoteSpec.rssiDbm), remoteSpec.noiseDb, rng);
+        const double remoteDbm = noisy(remoteSetup.rssiDbm, remoteSetup.noiseDb, rng);
+        const double localDbm = noisy(remoteSetup.localRssiDbm.value_or(remoteSetup.rssiDbm), remoteSetup.noiseDb, rng);
         a.bytes = remote->signalAnswer(remoteDbm, localDbm);
         a.what = "remote " + target + "'s signal report (remote " + dbmText(remoteDbm) +
                  ", local " + dbmText(localDbm) + ", battery " + std::to_string(a.bytes[2]) + ")";
@@ -192,7 +192,7 @@ std::optional<AirLink::Answer> AirLink::relay(const RadioFrame& frame, std::size
         a.bytes[0] = otherAddress(a.bytes[0]);
         a.notes += " wrong-sender";
     }
-    if (chance(rng, remoteSpec.lossRate)) {
+    if (chance(rng, remoteSetup.lossRate)) {
         log.trace(a.what + " is lost on the air");
         return std::nullopt;
     }

@@ -20,12 +20,12 @@ std::uint8_t toByte(double value) {
 
 } // namespace
 
-RemoteModem::RemoteModem(const RemoteModemSpec& remoteSpec, int systemCode, int subBand)
-    : spec_(remoteSpec), address_(static_cast<std::uint8_t>(std::clamp(remoteSpec.address, 1, 254))),
+RemoteModem::RemoteModem(const RemoteModemSetup& remoteSetup, int systemCode, int subBand)
+    : setup_(remoteSetup), address_(static_cast<std::uint8_t>(std::clamp(remoteSetup.address, 1, 254))),
       systemCode_(static_cast<std::uint8_t>(std::clamp(systemCode, 0, 255))),
       subBand_(std::clamp(subBand, 1, 14)) {
-    table_ = StartConfiguration::forBand(subBand_, remoteSpec.secondFamily)->table;
-    const auto pwSavOff = static_cast<std::uint8_t>(std::clamp(remoteSpec.pwSavOff, 0, 255));
+    table_ = StartConfiguration::forBand(subBand_, remoteSetup.secondFamily)->table;
+    const auto pwSavOff = static_cast<std::uint8_t>(std::clamp(remoteSetup.pwSavOff, 0, 255));
     for (int c = 0; c < ChannelTable::kChannels; ++c) {
         table_.at(c, 10) = systemCode_;
         table_.at(c, 11) = address_;
@@ -88,7 +88,7 @@ Bytes RemoteModem::textAnswer(const Bytes& text) const {
 }
 
 Bytes RemoteModem::signalAnswer(double remoteDbm, double localDbm) const {
-    return {address_, rssiCode(remoteDbm), batteryCode(spec_.batteryVolts), rssiCode(localDbm)};
+    return {address_, rssiCode(remoteDbm), batteryCode(setup_.batteryVolts), rssiCode(localDbm)};
 }
 
 std::uint8_t RemoteModem::rssiCode(double dbm) {

@@ -5,7 +5,7 @@
 // the image but does not move them.
 #include "model/Bytes.h"
 #include "model/ChannelTable.h"
-#include "sim/RemoteModemSpec.h"
+#include "sim/RemoteModemSetup.h"
 
 #include <cstdint>
 
@@ -29,10 +29,10 @@ public:
         int imageSubBand = 0;
     };
 
-    /// A modem as told by `spec`, listening to `systemCode` with the default configuration of
+    /// A modem as told by `setup`, listening to `systemCode` with the default configuration of
     /// `subBand` (1..14), in which its system code, own address and power-save off time are
     /// written.
-    RemoteModem(const RemoteModemSpec& spec, int systemCode, int subBand);
+    RemoteModem(const RemoteModemSetup& setup, int systemCode, int subBand);
 
     /// Its address.
     std::uint8_t address() const { return address_; }
@@ -41,7 +41,7 @@ public:
     /// The sub-band it is built for.
     int subBand() const { return subBand_; }
     /// How it was told.
-    const RemoteModemSpec& spec() const { return spec_; }
+    const RemoteModemSetup& setup() const { return setup_; }
     /// Its configuration, checksums included.
     const ChannelTable& configuration() const { return table_; }
     /// How many images it stored.
@@ -67,7 +67,7 @@ public:
     static std::uint8_t batteryCode(double volts);
 
 private:
-    RemoteModemSpec spec_;
+    RemoteModemSetup setup_;
     std::uint8_t address_;
     std::uint8_t systemCode_;
     int subBand_;

@@ -171,13 +171,13 @@ SimCommandLine::Result SimCommandLine::parse(const std::vector<std::string>& arg
         } else if (name == "--remote") {
             std::string why;
             if (!takeValue()) return usage("--remote needs ADDR[:key=value,...]");
-            const auto remoteSpec = RemoteModemSpec::parse(value, &why);
-            if (!remoteSpec) return usage("--remote " + value + ": " + why);
+            const auto remoteSetup = RemoteModemSetup::parse(value, &why);
+            if (!remoteSetup) return usage("--remote " + value + ": " + why);
             for (const auto& other : s.remotes)
-                if (other.address == remoteSpec->address)
+                if (other.address == remoteSetup->address)
                     return usage("--remote: two remote modems with the address " +
-                                 std::to_string(remoteSpec->address));
-            s.remotes.push_back(*remoteSpec);
+                                 std::to_string(remoteSetup->address));
+            s.remotes.push_back(*remoteSetup);
         } else if (name == "--digipeater") {
             if (!takeValue()) return usage("--digipeater needs addresses 1..255");
             for (std::string_view item : splitItems(value)) {

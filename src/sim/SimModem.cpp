@@ -111,9 +111,9 @@ void SimModem::lineOpened(std::int64_t nowMs) {
     if (stream_.running()) trace("line opened: the character stream starts");
 }
 
-bool SimModem::addRemote(const RemoteModemSpec& spec, std::string* error) {
-    return air_.addRemote(RemoteModem(spec, spec.systemCode.value_or(table_.at(0, 10)),
-                                      spec.subBand.value_or(subBand_)),
+bool SimModem::addRemote(const RemoteModemSetup& setup, std::string* error) {
+    return air_.addRemote(RemoteModem(setup, setup.systemCode.value_or(table_.at(0, 10)),
+                                      setup.subBand.value_or(subBand_)),
                           error);
 }
 

@@ -30,7 +30,7 @@
 #include "sim/AirLink.h"
 #include "sim/CharacterStream.h"
 #include "sim/FaultSet.h"
-#include "sim/RemoteModemSpec.h"
+#include "sim/RemoteModemSetup.h"
 #include "sim/ServiceFunctions.h"
 #include "sim/SimLog.h"
 #include "sim/SimTiming.h"
@@ -86,7 +86,7 @@ public:
     /// Puts a remote modem on the air. Its system code defaults to that of this modem's
     /// channel 1, its sub-band to this modem's. False (with the reason) when its address is
     /// taken.
-    bool addRemote(const RemoteModemSpec& spec, std::string* error);
+    bool addRemote(const RemoteModemSetup& setup, std::string* error);
 
     /// Makes a digipeater address exist on the air.
     void addDigipeater(std::uint8_t address) { air_.addDigipeater(address); }

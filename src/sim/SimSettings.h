@@ -3,7 +3,7 @@
 #include "device/RemoteFrame.h"
 #include "sim/CharacterStream.h"
 #include "sim/FaultSet.h"
-#include "sim/RemoteModemSpec.h"
+#include "sim/RemoteModemSetup.h"
 #include "sim/ServiceFunctions.h"
 #include "sim/SimTiming.h"
 #include "sim/StartConfiguration.h"
@@ -34,7 +34,7 @@ struct SimSettings {
     /// Log every frame and answer on stderr (-v).
     bool verbose = false;
     /// Remote modems on the air (--remote), in the order given.
-    std::vector<RemoteModemSpec> remotes;
+    std::vector<RemoteModemSetup> remotes;
     /// Digipeater addresses that exist on the air (--digipeater).
     std::vector<std::uint8_t> digipeaters;
     /// Sub-band of the remote modems that do not name one (--remote-band); 0: the local

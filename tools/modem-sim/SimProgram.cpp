@@ -106,10 +106,10 @@ bool SimProgram::setUpAir(std::ostream& err) {
     modem_.setStream(bytesFromText(settings_.streamText), settings_.streamIntervalMs);
     for (std::uint8_t d : settings_.digipeaters)
         modem_.addDigipeater(d);
-    for (RemoteModemSpec spec : settings_.remotes) {
-        if (!spec.subBand && settings_.remoteBand > 0) spec.subBand = settings_.remoteBand;
+    for (RemoteModemSetup setup : settings_.remotes) {
+        if (!setup.subBand && settings_.remoteBand > 0) setup.subBand = settings_.remoteBand;
         std::string why;
-        if (!modem_.addRemote(spec, &why)) {
+        if (!modem_.addRemote(setup, &why)) {
             err << "telim-modem-sim: " << why << "\n";
             return false;
         }
@@ -120,17 +120,17 @@ bool SimProgram::setUpAir(std::ostream& err) {
 void SimProgram::describeAir() {
     const AirLink& air = modem_.airLink();
     for (const RemoteModem& r : air.remotes()) {
-        const RemoteModemSpec& spec = r.spec();
+        const RemoteModemSetup& setup = r.setup();
         std::ostringstream line;
         line << std::fixed << std::setprecision(1) << "  remote " << int{r.address()}
              << ": system code " << int{r.systemCode()} << ", sub-band " << r.subBand()
-             << (spec.secondFamily ? " (second family)" : "") << ", RSSI " << spec.rssiDbm
-             << " dBm at its end, " << spec.localRssiDbm.value_or(spec.rssiDbm) << " dBm here";
-        if (spec.noiseDb > 0) line << " +- " << spec.noiseDb << " dB";
-        line << std::setprecision(2) << ", battery " << spec.batteryVolts << " V";
-        if (spec.lossRate > 0) line << ", loss " << spec.lossRate << " each way";
-        if (spec.pwSavOff > 0) line << ", power-save off " << spec.pwSavOff * 10 << " ms";
-        if (!spec.faults.empty()) line << ", faults: " << spec.faults.describe();
+             << (setup.secondFamily ? " (second family)" : "") << ", RSSI " << setup.rssiDbm
+             << " dBm at its end, " << setup.localRssiDbm.value_or(setup.rssiDbm) << " dBm here";
+        if (setup.noiseDb > 0) line << " +- " << setup.noiseDb << " dB";
+        line << std::setprecision(2) << ", battery " << setup.batteryVolts << " V";
+        if (setup.lossRate > 0) line << ", loss " << setup.lossRate << " each way";
+        if (setup.pwSavOff > 0) line << ", power-save off " << setup.pwSavOff * 10 << " ms";
+        if (!setup.faults.empty()) line << ", faults: " << setup.faults.describe();
         err_ << line.str() << "\n";
     }
     if (!air.digipeaters().empty()) {

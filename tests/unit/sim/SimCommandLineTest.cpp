@@ -1,6 +1,6 @@
 // The simulator's command line: options to settings, and the usage errors.
 #include "sim/SimCommandLine.h"
-#include "sim/RemoteModemSpec.h"
+#include "sim/RemoteModemSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -167,9 +167,9 @@ TEST(SimCommandLine, AirAndServiceOptions) {
     EXPECT_EQ(none.settings.streamIntervalMs, 100);
 }
 
-TEST(RemoteModemSpec, KeysSetTheirValuesAndTheRestKeepsDefaults) {
+TEST(RemoteModemSetup, KeysSetTheirValuesAndTheRestKeepsDefaults) {
     std::string why;
-    const auto bare = RemoteModemSpec::parse("7", &why);
+    const auto bare = RemoteModemSetup::parse("7", &why);
     ASSERT_TRUE(bare) << why;
     EXPECT_EQ(bare->address, 7);
     EXPECT_FALSE(bare->systemCode.has_value());
@@ -181,7 +181,7 @@ TEST(RemoteModemSpec, KeysSetTheirValuesAndTheRestKeepsDefaults) {
     EXPECT_EQ(bare->pwSavOff, 0);
     EXPECT_TRUE(bare->faults.empty());
 
-    const auto full = RemoteModemSpec::parse(
+    const auto full = RemoteModemSetup::parse(
         "254: sys=0, band=14, second-family, rssi=-85.5, local-rssi=-100, noise=2.5, "
         "battery=3.45, loss=20%, pwsavoff=240, fault=wrong-echo, fault=drop=0.3",
         &why);
@@ -199,7 +199,7 @@ TEST(RemoteModemSpec, KeysSetTheirValuesAndTheRestKeepsDefaults) {
     EXPECT_EQ(full->faults.describe(), "drop=0.3,wrong-echo");
 }
 
-TEST(RemoteModemSpec, BadTextsAreRefusedWithAReason) {
+TEST(RemoteModemSetup, BadTextsAreRefusedWithAReason) {
     struct Case {
         const char* text;
         const char* reason;
@@ -226,7 +226,7 @@ TEST(RemoteModemSpec, BadTextsAreRefusedWithAReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         std::string why;
-        EXPECT_FALSE(RemoteModemSpec::parse(c.text, &why).has_value());
+        EXPECT_FALSE(RemoteModemSetup::parse(c.text, &why).has_value());
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     }
 }

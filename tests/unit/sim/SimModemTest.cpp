@@ -257,13 +257,13 @@ TEST(SimModem, AnyBytesAtAnyTimeAreHandled) {
         faults.add(kAllFaults[rng() % std::size(kAllFaults)]);
         SimModem modem(*StartConfiguration::forBand(1 + static_cast<int>(rng() % 14), false),
                        SimTiming{}, faults, static_cast<std::uint32_t>(rng()));
-        RemoteModemSpec near;
+        RemoteModemSetup near;
         near.address = 7;
         near.systemCode = 5;
         near.noiseDb = 3;
         near.lossRate = 0.1;
         near.faults.add(kAllFaults[rng() % std::size(kAllFaults)]);
-        RemoteModemSpec far;
+        RemoteModemSetup far;
         far.address = 254;
         far.systemCode = 0;
         far.pwSavOff = static_cast<int>(rng() % 256);

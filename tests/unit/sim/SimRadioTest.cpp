@@ -22,11 +22,11 @@ using namespace telim::testing;
 
 namespace {
 
-RemoteModemSpec remoteSpec(const std::string& text) {
+RemoteModemSetup remoteSetup(const std::string& text) {
     std::string why;
-    const auto spec = RemoteModemSpec::parse(text, &why);
-    EXPECT_TRUE(spec.has_value()) << text << ": " << why;
-    return spec.value_or(RemoteModemSpec{});
+    const auto setup = RemoteModemSetup::parse(text, &why);
+    EXPECT_TRUE(setup.has_value()) << text << ": " << why;
+    return setup.value_or(RemoteModemSetup{});
 }
 
 /// A local modem of `subBand` (not in configuration mode) with remote modems and digipeaters.
@@ -37,7 +37,7 @@ SimModem radioModem(const std::vector<std::string>& remotes,
     SimModem modem(*StartConfiguration::forBand(subBand, false), timing, faults, seed);
     for (const auto& r : remotes) {
         std::string why;
-        EXPECT_TRUE(modem.addRemote(remoteSpec(r), &why)) << why;
+        EXPECT_TRUE(modem.addRemote(remoteSetup(r), &why)) << why;
     }
     for (std::uint8_t d : digipeaters)
         modem.addDigipeater(d);
@@ -495,7 +495,7 @@ TEST(SimRadio, FaultsOfOtherExchangesLeaveTheAirAlone) {
 TEST(SimRadio, AddingTwoRemotesWithOneAddressIsRefused) {
     SimModem modem = radioModem({"7"});
     std::string why;
-    EXPECT_FALSE(modem.addRemote(remoteSpec("7:sys=4"), &why));
+    EXPECT_FALSE(modem.addRemote(remoteSetup("7:sys=4"), &why));
     EXPECT_NE(why.find("two remote modems with the address 7"), std::string::npos);
     EXPECT_EQ(modem.airLink().remotes().size(), 1u);
 }
@@ -504,8 +504,8 @@ TEST(SimRadio, RemoteDefaultsFollowTheLocalModem) {
     StartConfiguration start = *StartConfiguration::forBand(4, false);
     start.table.at(0, 10) = 42; // the local system code
     SimModem modem(start, instantTiming());
-    ASSERT_TRUE(modem.addRemote(remoteSpec("7"), nullptr));
-    ASSERT_TRUE(modem.addRemote(remoteSpec("8:sys=3,band=14"), nullptr));
+    ASSERT_TRUE(modem.addRemote(remoteSetup("7"), nullptr));
+    ASSERT_TRUE(modem.addRemote(remoteSetup("8:sys=3,band=14"), nullptr));
     EXPECT_EQ(modem.airLink().remote(7)->systemCode(), 42);
     EXPECT_EQ(modem.airLink().remote(7)->subBand(), 4);
     EXPECT_EQ(modem.airLink().remote(8)->systemCode(), 3);

@@ -12,7 +12,7 @@
 
 namespace telim {
 
-struct RemoteModemSpec {
+struct RemoteModemSetup {
     static constexpr double kDefaultRssiDbm = -80.0;
     static constexpr double kDefaultBatteryVolts = 3.6;
 
@@ -40,7 +40,7 @@ struct RemoteModemSpec {
     FaultSet faults;
 
     /// Reads the text form; on a bad text returns nullopt with the reason in `error`.
-    static std::optional<RemoteModemSpec> parse(std::string_view text, std::string* error);
+    static std::optional<RemoteModemSetup> parse(std::string_view text, std::string* error);
 };
 
 } // namespace telim

@@ -1,4 +1,4 @@
-#include "sim/RemoteModemSpec.h"
+#include "sim/RemoteModemSetup.h"
 
 #include "sim/OptionValues.h"
 
@@ -14,20 +14,20 @@ constexpr double kMostVolts = 12.0;
 
 } // namespace
 
-std::optional<RemoteModemSpec> RemoteModemSpec::parse(std::string_view text, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::optional<RemoteModemSpec> {
+std::optional<RemoteModemSetup> RemoteModemSetup::parse(std::string_view text, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<RemoteModemSetup> {
         if (error) *error = why;
         return std::nullopt;
     };
-    RemoteModemSpec spec;
+    RemoteModemSetup setup;
     const auto colon = text.find(':');
     const std::string_view addressText = trimBlanks(text.substr(0, colon));
     long n = 0;
     if (!parseWholeNumber(addressText, 1, 254, n))
         return fail("a remote modem needs an address 1..254, not \"" + std::string(addressText) +
                     "\"");
-    spec.address = static_cast<int>(n);
-    if (colon == std::string_view::npos) return spec;
+    setup.address = static_cast<int>(n);
+    if (colon == std::string_view::npos) return setup;
 
     for (std::string_view item : splitItems(text.substr(colon + 1))) {
         const auto eq = item.find('=');
@@ -39,48 +39,48 @@ std::optional<RemoteModemSpec> RemoteModemSpec::parse(std::string_view text, std
         if (key.empty()) return fail("empty key in \"" + std::string(text) + "\"");
         if (key == "second-family") {
             if (hasValue) return fail("second-family takes no value");
-            spec.secondFamily = true;
+            setup.secondFamily = true;
             continue;
         }
         if (!hasValue) return fail(key + " needs a value (" + key + "=...)");
         if (key == "sys") {
             if (!parseWholeNumber(value, 0, 255, n))
                 return fail("sys= needs a system code 0..255, not " + shown);
-            spec.systemCode = static_cast<int>(n);
+            setup.systemCode = static_cast<int>(n);
         } else if (key == "band") {
             if (!parseWholeNumber(value, 1, 14, n))
                 return fail("band= needs a sub-band 1..14, not " + shown);
-            spec.subBand = static_cast<int>(n);
+            setup.subBand = static_cast<int>(n);
         } else if (key == "rssi" || key == "local-rssi") {
             if (!parseDecimalNumber(value, kLowestDbm, kHighestDbm, x))
                 return fail(key + "= needs dBm -200..20 (for example -85.5), not " + shown);
-            (key == "rssi" ? spec.rssiDbm : spec.localRssiDbm.emplace()) = x;
+            (key == "rssi" ? setup.rssiDbm : setup.localRssiDbm.emplace()) = x;
         } else if (key == "noise") {
             if (!parseDecimalNumber(value, 0.0, kMostNoiseDb, x))
                 return fail("noise= needs dB 0..60, not " + shown);
-            spec.noiseDb = x;
+            setup.noiseDb = x;
         } else if (key == "battery") {
             if (!parseDecimalNumber(value, 0.0, kMostVolts, x))
                 return fail("battery= needs volts 0..12, not " + shown);
-            spec.batteryVolts = x;
+            setup.batteryVolts = x;
         } else if (key == "loss") {
             if (!parseShare(value, x))
                 return fail("loss= needs a share 0..1 or a percentage, not " + shown);
-            spec.lossRate = x;
+            setup.lossRate = x;
         } else if (key == "pwsavoff") {
             if (!parseWholeNumber(value, 0, 255, n))
                 return fail("pwsavoff= needs 10 ms steps 0..255, not " + shown);
-            spec.pwSavOff = static_cast<int>(n);
+            setup.pwSavOff = static_cast<int>(n);
         } else if (key == "fault") {
             std::string why;
-            if (!spec.faults.addList(value, &why)) return fail("fault=: " + why);
+            if (!setup.faults.addList(value, &why)) return fail("fault=: " + why);
         } else {
             return fail("unknown key \"" + key +
                         "\" (known: sys, band, second-family, rssi, local-rssi, noise, battery, "
                         "loss, pwsavoff, fault)");
         }
     }
-    return spec;
+    return setup;
 }
 
 } // namespace telim
