@@ -24,17 +24,7 @@ ReadAnswer judgeReadAnswer(const Bytes& answer) {
         out.badRecord = bad;
         return out;
     }
-    const ReceivedImage received = ReceivedImage::fromImage(image);
-    if (received.subBand < 1 || received.subBand > 14) {
-        out.outcome = ReadAnswer::Outcome::BandError;
-        out.message = bandErrorMessage(received.subBand);
-        out.image.subBand = received.subBand;
-        return out;
-    }
-    out.outcome = ReadAnswer::Outcome::Accepted;
-    out.message = kReadSuccessMessage;
-    out.image = received;
-    return out;
+    return judgeSoundImage<ReadAnswer>(image);
 }
 
 } // namespace telim

@@ -25,17 +25,7 @@ RemoteReadAnswer judgeRemoteReadAnswer(const Bytes& answer, std::uint8_t targetA
         out.badRecord = bad;
         return out;
     }
-    const ReceivedImage received = ReceivedImage::fromImage(image);
-    if (received.subBand < 1 || received.subBand > 14) {
-        out.outcome = RemoteReadAnswer::Outcome::BandError;
-        out.message = bandErrorMessage(received.subBand);
-        out.image.subBand = received.subBand;
-        return out;
-    }
-    out.outcome = RemoteReadAnswer::Outcome::Accepted;
-    out.message = kReadSuccessMessage;
-    out.image = received;
-    return out;
+    return judgeSoundImage<RemoteReadAnswer>(image);
 }
 
 } // namespace telim
