@@ -2,14 +2,13 @@
 // ways, the whole input buffer in one read, and every failure ending in its code.
 #include "qt/QtSerialLink.h"
 
+#include "ReadWithin.h"
+
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <poll.h>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -45,21 +44,7 @@ public:
     }
 
     /// Collects `count` bytes, waiting up to `ms`.
-    Bytes receive(std::size_t count, int ms) {
-        Bytes out;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (out.size() < count) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  until - std::chrono::steady_clock::now())
-                                  .count();
-            pollfd p{fd_, POLLIN, 0};
-            if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-            std::uint8_t buf[512];
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n > 0) out.insert(out.end(), buf, buf + n);
-        }
-        return out;
-    }
+    Bytes receive(std::size_t count, int ms) { return readWithin(fd_, count, ms); }
 
 private:
     int fd_ = -1;

@@ -1,12 +1,10 @@
 #pragma once
 // The client end of the simulator's pseudo-terminal, opened as a serial port is: raw,
 // 9600 bit/s, 8N1. Reads wait against a deadline for a number of bytes.
+#include "ReadWithin.h"
 #include "model/Bytes.h"
 
-#include <cerrno>
-#include <chrono>
 #include <fcntl.h>
-#include <poll.h>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -54,29 +52,7 @@ public:
 
     /// Collects bytes until `count` have come or `ms` have passed, whichever is first; also
     /// stops when the line goes dead (then hungUp() is true).
-    Bytes receive(std::size_t count, int ms) {
-        Bytes out;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (out.size() < count) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  until - std::chrono::steady_clock::now())
-                                  .count();
-            if (left <= 0) break;
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-            std::uint8_t buf[512];
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n > 0) {
-                out.insert(out.end(), buf, buf + n);
-            } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-                continue;
-            } else {
-                hungUp_ = true; // end of file or EIO: the other side is gone
-                break;
-            }
-        }
-        return out;
-    }
+    Bytes receive(std::size_t count, int ms) { return readWithin(fd_, count, ms, &hungUp_); }
 
     /// True once a read found the line dead.
     bool hungUp() const { return hungUp_; }
