@@ -17,19 +17,6 @@ protected:
         form.ltTabChanged(0);
         link.clearSent();
     }
-    /// A modem that acknowledges configuration mode, answers reads with `modem`, and
-    /// takes writes (remembering the last image).
-    void modemAnswers(Bytes* lastWrite) {
-        link.respond = [this, lastWrite](const Bytes& f) -> Bytes {
-            if (f.size() == 48) return {0x96, 0x0D};
-            if (f == Bytes{3, 3, 3, 3}) return readAnswerOf(modem);
-            if (f.size() == 145 && f[0] == 0x90) {
-                if (lastWrite) *lastWrite = f;
-                return {0x96, 0x0D};
-            }
-            return {};
-        };
-    }
     /// Fires Timer1 and Timer3 in order of their intervals until neither runs.
     void runTimers(int limit = 200) {
         for (int i = 0; i < limit; ++i) {
@@ -41,7 +28,7 @@ protected:
         FAIL() << "timers still running";
     }
     void step1(Bytes* linkTestWrite) {
-        modemAnswers(linkTestWrite);
+        link.respond = modemAnswers(modem, linkTestWrite);
         form.button("LTSaveCfg");
         runTimers();
     }
@@ -182,7 +169,7 @@ TEST_F(LinkTest, InputCheckRefusesBadAddresses) {
 TEST_F(LinkTest, ExitRestoreWritesTheKeptConfigurationBack) {
     step1(nullptr);
     Bytes restored;
-    modemAnswers(&restored);
+    link.respond = modemAnswers(modem, &restored);
     form.button("LTExitRestore");
     EXPECT_EQ(form.ltStep(), 3);
     EXPECT_FALSE(link.isOpen());

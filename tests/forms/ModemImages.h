@@ -4,6 +4,8 @@
 #include "model/DefaultPlan.h"
 #include "model/Frequency.h"
 
+#include <functional>
+
 namespace telim {
 
 /// A modem's configuration of a sub-band as this program writes it: default plan and
@@ -38,6 +40,21 @@ inline Bytes readAnswerOf(const ChannelTable& t) {
     Bytes a = imageWithChecksums(t);
     a.push_back(0x5A);
     return a;
+}
+
+/// A modem that acknowledges configuration mode, answers reads with `modem` and takes
+/// writes (remembering the last image in `*lastWrite` when given).
+inline std::function<Bytes(const Bytes&)> modemAnswers(const ChannelTable& modem,
+                                                       Bytes* lastWrite) {
+    return [modem, lastWrite](const Bytes& f) -> Bytes {
+        if (f.size() == 48) return {0x96, 0x0D};
+        if (f == Bytes{3, 3, 3, 3}) return readAnswerOf(modem);
+        if (f.size() == 145 && f[0] == 0x90) {
+            if (lastWrite) *lastWrite = f;
+            return {0x96, 0x0D};
+        }
+        return {};
+    };
 }
 
 } // namespace telim

@@ -43,20 +43,6 @@ namespace {
 constexpr QRgb kLightRedBox = 0xFFFFC6C6;    // the empty target box
 constexpr QRgb kLightRedButton = 0xFFFFC0C0; // "Start Test" while the test stops
 
-/// A modem that acknowledges configuration mode, answers reads with `modem` and takes
-/// writes (remembering the last image).
-std::function<Bytes(const Bytes&)> modemAnswers(const ChannelTable& modem, Bytes* lastWrite) {
-    return [modem, lastWrite](const Bytes& f) -> Bytes {
-        if (f.size() == 48) return {0x96, 0x0D};
-        if (f == Bytes{3, 3, 3, 3}) return readAnswerOf(modem);
-        if (f.size() == 145 && f[0] == 0x90) {
-            if (lastWrite) *lastWrite = f;
-            return {0x96, 0x0D};
-        }
-        return {};
-    };
-}
-
 class LinkTestPageTest : public DeviceSequence {
 protected:
     ChannelTable modem = modemTable(9);
