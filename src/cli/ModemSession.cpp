@@ -4,17 +4,49 @@
 #include "cli/SaveAs.h"
 #include "files/ConfigFileData.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 namespace telim {
 
 namespace {
+
 constexpr int kSwitchOnTimeoutMs = 10000; // 60 polls of 70 ms end well before
 constexpr int kExchangeTimeoutMs = 10000;
+
+
+/// A new folder of this user only (mode 0700) in the system's temporary folder; empty when
+/// none can be made (the form then falls back to the temporary folder itself).
+std::string makePrivateFolder() {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return {};
+    std::string pattern = (base / "telimctl-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
 } // namespace
 
-ModemSession::ModemSession(std::ostream& err) : err_(err), view_(err) {
-    form_ = std::make_unique<MainForm>(view_);
+ModemSession::ModemSession(std::ostream& err)
+    : err_(err), workFolder_(makePrivateFolder()), view_(err) {
+    makeForm(FormSettings{});
+}
+
+ModemSession::~ModemSession() {
+    form_.reset();
+    if (!workFolder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(workFolder_, ec);
+    }
+}
+
+void ModemSession::makeForm(FormSettings settings) {
+    settings.workFolder = workFolder_;
+    form_ = std::make_unique<MainForm>(view_, settings);
+    clock_ = FormClock();
     clock_.add(form_->timer1(), [this] { form_->timer1Tick(); });
     clock_.add(form_->timer3(), [this] { form_->timer3Tick(); });
 }
@@ -30,10 +62,7 @@ std::string ModemSession::configure(Options& opts) {
     if (readByte) {
         FormSettings settings;
         settings.remoteReadCommandByte = static_cast<std::uint8_t>(*readByte);
-        form_ = std::make_unique<MainForm>(view_, settings);
-        clock_ = FormClock();
-        clock_.add(form_->timer1(), [this] { form_->timer1Tick(); });
-        clock_.add(form_->timer3(), [this] { form_->timer3Tick(); });
+        makeForm(settings);
     }
     form_->load();
     if (device) {

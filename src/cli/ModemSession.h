@@ -20,6 +20,9 @@ public:
     static constexpr const char* kPortUsage = "(--port N | --device PATH)";
 
     explicit ModemSession(std::ostream& err);
+    ~ModemSession();
+    ModemSession(const ModemSession&) = delete;
+    ModemSession& operator=(const ModemSession&) = delete;
 
     /// Sets up the line from --port N (1..16, a device of the port map) or --device PATH
     /// (used as port 1, or as --port-number P). Returns what was wrong, or "".
@@ -52,9 +55,16 @@ public:
     void printConfiguration(std::ostream& out, bool json) const;
     /// The status line's text.
     std::string status() const;
+    /// This session's own folder for the link test's kept configuration (LTtemp.qcf):
+    /// private to the user, removed with the session, so that link tests run side by side
+    /// (one per port) never restore each other's configuration.
+    const std::string& workFolder() const { return workFolder_; }
 
 private:
+    void makeForm(FormSettings settings);
+
     std::ostream& err_;
+    std::string workFolder_;
     HeadlessView view_;
     std::unique_ptr<MainForm> form_;
     std::unique_ptr<PosixSerialLink> link_;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,6 +144,35 @@ TEST_F(TelimctlWithSim, LinkTestLeavesTheModemWithItsOriginalConfiguration) {
     EXPECT_EQ(channelData(path("after.qcf")), channelData(path("start.qcf")));
     const std::string csv = slurp(path("log.csv"));
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
+}
+
+TEST_F(TelimctlWithSim, LinkTestsSideBySideEachRestoreTheirOwnModem) {
+    // Batch provisioning: two modems of different bands tested at the same time. Each run
+    // keeps its modem's configuration apart from the other's and writes back its own.
+    SimProcess sim9({"--band", "9", "--save", path("after9.qcf")});
+    SimProcess sim14({"--band", "14", "--save", path("after14.qcf")});
+    const std::string dev9 = sim9.nextLine(), dev14 = sim14.nextLine();
+    ASSERT_FALSE(dev9.empty());
+    ASSERT_FALSE(dev14.empty());
+    ASSERT_EQ(telimctl("read --device " + dev9 + " -o " + path("start9.qcf")).rc, 0);
+    ASSERT_EQ(telimctl("read --device " + dev14 + " -o " + path("start14.qcf")).rc, 0);
+    const std::string args = " --target 7 --cycles 3";
+    auto run9 = std::async(std::launch::async,
+                           [&] { return telimctl("link-test --device " + dev9 + args); });
+    const CliRun r14 = telimctl("link-test --device " + dev14 + args);
+    const CliRun r9 = run9.get();
+    for (const CliRun* r : {&r9, &r14}) {
+        EXPECT_EQ(r->rc, 0) << r->out;
+        EXPECT_NE(r->out.find("Exit / Restore: All channels are successfully written"),
+                  std::string::npos)
+            << r->out;
+    }
+    sim9.signal(SIGTERM);
+    sim14.signal(SIGTERM);
+    ASSERT_EQ(sim9.waitExit(5000), 0);
+    ASSERT_EQ(sim14.waitExit(5000), 0);
+    EXPECT_EQ(channelData(path("after9.qcf")), channelData(path("start9.qcf")));
+    EXPECT_EQ(channelData(path("after14.qcf")), channelData(path("start14.qcf")));
 }
 
 TEST_F(TelimctlWithSim, RemoteReadAndWriteThroughTwoDigipeaters) {
