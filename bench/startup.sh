@@ -14,7 +14,7 @@ if [ ! -x "$prog" ]; then
   echo "startup.sh: $prog not found; build it first (scripts/test.sh)" >&2
   exit 2
 fi
-command -v xvfb-run >/dev/null || { echo "startup.sh: xvfb-run is needed" >&2; exit 2; }
+command -v Xvfb >/dev/null || { echo "startup.sh: Xvfb is needed (package xvfb)" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 export TELIM_INSTANCE_DIR=$work
 
 # One X server for all runs. TELIM_LAUNCH_NS is the wall clock just before each start.
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+scripts/with-virtual-display.sh --screen 1600x1000x24 bash -c '
   for i in $(seq "$1"); do
     TELIM_LAUNCH_NS=$(date +%s%N) TELIM_STARTUP_PROBE=1 timeout 60 "$2"
   done

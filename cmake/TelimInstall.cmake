@@ -23,68 +23,73 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/help/ DESTINATION ${TELIM_HELP_DEST
 # --- Menu entry and icon ------------------------------------------------------------------
 set(TELIM_ICON_SVG ${PROJECT_SOURCE_DIR}/packaging/telim-config.svg)
 set(TELIM_ICON_SIZES 16 24 32 48 64 128 256)
-set(TELIM_ICON_PNGS "")
 
 if(TARGET telim-config)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/telim-config.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${TELIM_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-  # Menus that want a fixed-size picture get PNGs, drawn from the SVG at build time when a
-  # renderer is there (rsvg-convert, else ImageMagick's convert). One trial drawing at
-  # configure time decides: a convert that cannot read SVG leaves the PNGs out, not the build.
-  find_program(TELIM_RSVG_CONVERT rsvg-convert)
-  find_program(TELIM_IMAGEMAGICK_CONVERT convert)
-  set(TELIM_ICON_RENDERER "")
-  set(TELIM_ICON_DIR ${PROJECT_BINARY_DIR}/packaging/icons)
-  file(MAKE_DIRECTORY ${TELIM_ICON_DIR})
-  if(TELIM_RSVG_CONVERT)
-    set(TELIM_ICON_RENDERER rsvg)
-  elseif(TELIM_IMAGEMAGICK_CONVERT)
-    execute_process(
-      COMMAND ${TELIM_IMAGEMAGICK_CONVERT} -background none ${TELIM_ICON_SVG} -resize 16x16
-              -depth 8 PNG32:${TELIM_ICON_DIR}/trial.png
-      RESULT_VARIABLE trial_result OUTPUT_QUIET ERROR_QUIET)
-    if(trial_result EQUAL 0 AND EXISTS ${TELIM_ICON_DIR}/trial.png)
-      set(TELIM_ICON_RENDERER imagemagick)
-    endif()
-    file(REMOVE ${TELIM_ICON_DIR}/trial.png)
-  endif()
-
-  if(TELIM_ICON_RENDERER)
-    foreach(size ${TELIM_ICON_SIZES})
-      set(png ${TELIM_ICON_DIR}/${size}x${size}/telim-config.png)
-      if(TELIM_ICON_RENDERER STREQUAL "rsvg")
-        set(render ${TELIM_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${TELIM_ICON_SVG})
-      else()
-        # The SVG is 128 units wide: draw it at the density that gives the size directly.
-        math(EXPR density "96 * ${size} / 128")
-        set(render ${TELIM_IMAGEMAGICK_CONVERT} -background none -density ${density}
-                   ${TELIM_ICON_SVG} -resize ${size}x${size} -depth 8 PNG32:${png})
-      endif()
-      add_custom_command(
-        OUTPUT ${png}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${TELIM_ICON_DIR}/${size}x${size}
-        COMMAND ${render}
-        DEPENDS ${TELIM_ICON_SVG}
-        COMMENT "Drawing the ${size}x${size} icon"
-        VERBATIM)
-      list(APPEND TELIM_ICON_PNGS ${png})
-      install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-    endforeach()
-    add_custom_target(telim_icons ALL DEPENDS ${TELIM_ICON_PNGS})
-    message(STATUS "Icons: PNG sizes drawn with ${TELIM_ICON_RENDERER}")
-  else()
-    message(STATUS "Icons: no SVG renderer (rsvg-convert or ImageMagick), only the SVG is installed")
-  endif()
+  # Menus that want a fixed-size picture get PNGs. They are committed (drawn from the SVG
+  # by scripts/draw-icons.sh), so that no build needs an image converter.
+  foreach(size ${TELIM_ICON_SIZES})
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/${size}x${size}/telim-config.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
 endif()
+
+# --- Copyright, changelog and manual pages ------------------------------------------------
+set(TELIM_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/telim-config)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${TELIM_DOC_DESTINATION})
+set(TELIM_PACKAGING_DIR ${PROJECT_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${TELIM_PACKAGING_DIR}/man)
+# Compressed as Debian wants them: the most, and without a time stamp (gzip -9n).
+add_custom_command(
+  OUTPUT ${TELIM_PACKAGING_DIR}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/changelog
+          ${TELIM_PACKAGING_DIR}/changelog
+  COMMAND gzip -9nf ${TELIM_PACKAGING_DIR}/changelog
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+set(TELIM_PACKAGING_OUTPUTS ${TELIM_PACKAGING_DIR}/changelog.gz)
+install(FILES ${TELIM_PACKAGING_DIR}/changelog.gz DESTINATION ${TELIM_DOC_DESTINATION})
+
+# The manual pages are made from each program's --help and --version by help2man, so they
+# say what the programs say. telim-config prints both without a display.
+find_program(TELIM_HELP2MAN help2man)
+if(TELIM_HELP2MAN)
+  set(TELIM_MAN_NAME_telim-config "configuration utility for narrow-band radio modems")
+  set(TELIM_MAN_NAME_telimctl "configure narrow-band radio modems from the command line")
+  set(TELIM_MAN_NAME_telim-modem-sim "simulated radio modem on a pseudo-terminal")
+  foreach(program ${TELIM_INSTALLED_PROGRAMS})
+    set(page ${TELIM_PACKAGING_DIR}/man/${program}.1)
+    add_custom_command(
+      OUTPUT ${page}.gz
+      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+              ${TELIM_HELP2MAN} --no-info --section=1 "--name=${TELIM_MAN_NAME_${program}}"
+              --output=${page} $<TARGET_FILE:${program}>
+      COMMAND gzip -9nf ${page}
+      DEPENDS ${program}
+      COMMENT "Writing the manual page of ${program}"
+      VERBATIM)
+    list(APPEND TELIM_PACKAGING_OUTPUTS ${page}.gz)
+    install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
+else()
+  message(STATUS "help2man not found: no manual pages (scripts/install-deps.sh installs it)")
+endif()
+
+# What lintian is told to accept, each entry with its reason.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME telim-config)
+add_custom_target(telim_packaging ALL DEPENDS ${TELIM_PACKAGING_OUTPUTS})
 
 # --- The Debian package -------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME telim-config)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Telim project")
-set(CPACK_PACKAGE_CONTACT "Telim project")
+set(CPACK_PACKAGE_CONTACT "${TELIM_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration utility for narrow-band radio modems")
 # The long text under the summary line (an empty line starts a new paragraph).
 set(CPACK_PACKAGE_DESCRIPTION "Reads, edits and writes the six-channel configuration of 169, 433 and 868 MHz
@@ -97,7 +102,7 @@ demos and training.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Telim project")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TELIM_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

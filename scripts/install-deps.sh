@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the window need, from Debian's packages.
+# Installs what the build, the tests, the window and the package step need, from Debian's
+# packages, on a minimal Debian 12 system (nothing assumed but Debian, git and root or sudo).
 # Does nothing when everything is there already.
 set -euo pipefail
 
 packages=(
+  # The build: compiler, build tools, test and benchmark libraries.
   cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-serialport-dev qt6-charts-dev
-  xvfb xauth xdotool
-  at-spi2-core python3-pyatspi dbus-x11 orca
-  dpkg-dev file
+  # Qt. Charts needs the OpenGL module, which its package only recommends; the window
+  # needs the window-system plugins (xcb), which Qt's packages only recommend too.
+  qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
+  # The tests: the command-line checks, a virtual display, keystrokes, AT-SPI and a
+  # screen reader.
+  python3 xvfb xauth xdotool at-spi2-core python3-pyatspi dbus-x11 orca
+  # The package step and its checks: dependencies, manual pages, lintian, the menu entry.
+  dpkg-dev file help2man lintian desktop-file-utils
 )
 [ "${TELIM_WITH_GUI_TOOLS:-0}" = 1 ] && packages+=(imagemagick)
 

@@ -44,6 +44,6 @@ else
   echo "No display: reading the modem with telimctl instead of opening the window."
   build/src/cli/telimctl read --port 1
   echo
-  echo "To open the window, run this on a desktop (or under xvfb-run):"
+  echo "To open the window, run this on a desktop (or under scripts/with-virtual-display.sh):"
   echo "  TELIM_PORTS=\"1=<device>\" build/src/app/telim-config"
 fi

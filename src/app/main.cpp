@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -37,35 +38,106 @@ void warnAboutIgnoredEntries(const QString& text) {
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Telim"));
-    QApplication::setApplicationName(QStringLiteral("telim-config"));
-    QApplication::setApplicationVersion(QStringLiteral(TELIM_VERSION));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Configuration utility for the radio modems"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption screenshot(
+/// The command line's options; help and version come with it.
+struct Options {
+    QCommandLineOption screenshot{
         QStringLiteral("screenshot"),
         QStringLiteral(
             "Save a picture of the main window to <file> after its first paint, then end."),
-        QStringLiteral("file"));
-    const QCommandLineOption tab(
-        QStringLiteral("tab"),
-        QStringLiteral("Start on tab <index> (0 Basic, 1 Advanced, 2 Link Test)."),
-        QStringLiteral("index"));
-    const QCommandLineOption portMap(
+        QStringLiteral("file")};
+    QCommandLineOption tab{QStringLiteral("tab"),
+                           QStringLiteral("Start on tab <index> (0 Basic, 1 Advanced, 2 Link Test)."),
+                           QStringLiteral("index")};
+    QCommandLineOption portMap{
         QStringLiteral("port-map"),
         QStringLiteral("Devices of the port numbers, e.g. \"1=/dev/ttyUSB0,2=/dev/pts/3\"; its "
                        "entries take the place of those of TELIM_PORTS."),
-        QStringLiteral("map"));
-    parser.addOption(screenshot);
-    parser.addOption(tab);
-    parser.addOption(portMap);
+        QStringLiteral("map")};
+
+    void addTo(QCommandLineParser& parser) const {
+        parser.setApplicationDescription(
+            QStringLiteral("Configuration utility for the radio modems"));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption(screenshot);
+        parser.addOption(tab);
+        parser.addOption(portMap);
+    }
+};
+
+void nameApplication() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Telim"));
+    QCoreApplication::setApplicationName(QStringLiteral("telim-config"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TELIM_VERSION));
+}
+
+/// True when the arguments ask only for help or the version, which need no display.
+bool asksForTextOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" ||
+            arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+/// Prints the help or the version without a window system, and ends.
+int printTextOnly(int argc, char** argv) {
+    const QCoreApplication core(argc, argv);
+    nameApplication();
+    QCommandLineParser parser;
+    const Options options;
+    options.addTo(parser);
+    parser.process(core); // prints and exits for --help and --version
+    return 0;
+}
+
+/// The window system Qt would use: -platform on the command line, else QT_QPA_PLATFORM.
+/// Empty when neither names one (Qt then picks the desktop's own).
+std::string chosenPlatform(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-platform" || arg == "--platform") return argv[i + 1];
+    }
+    const char* env = std::getenv("QT_QPA_PLATFORM");
+    return env ? env : "";
+}
+
+/// Says why the window cannot open when no display is there, instead of letting the
+/// window system abort. Platforms that need no display (offscreen, vnc, ...) pass.
+bool displayMissing(int argc, char** argv) {
+    const std::string platform = chosenPlatform(argc, argv);
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    const bool x11 = platform.empty() || platform.rfind("xcb", 0) == 0;
+    const bool wayland = platform.empty() || platform.rfind("wayland", 0) == 0;
+    if (!x11 && !wayland) return false;
+    return !(x11 && set("DISPLAY")) && !(wayland && set("WAYLAND_DISPLAY"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (asksForTextOnly(argc, argv)) return printTextOnly(argc, argv);
+    if (displayMissing(argc, argv)) {
+        std::fprintf(stderr,
+                     "telim-config: no display to open the window on (DISPLAY and "
+                     "WAYLAND_DISPLAY are not set); start it on a desktop, or use telimctl "
+                     "from the command line\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    nameApplication();
+
+    QCommandLineParser parser;
+    const Options options;
+    options.addTo(parser);
+    const QCommandLineOption& screenshot = options.screenshot;
+    const QCommandLineOption& tab = options.tab;
+    const QCommandLineOption& portMap = options.portMap;
     parser.process(app);
     warnAboutIgnoredEntries(parser.value(portMap));
 

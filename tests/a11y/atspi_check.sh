@@ -7,9 +7,11 @@ set -euo pipefail
 mode=$1
 program=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# The virtual display: the X server picks a free number itself.
+with_display=$here/../../scripts/with-virtual-display.sh
 
 missing=()
-for tool in xvfb-run dbus-run-session xdotool; do
+for tool in Xvfb dbus-run-session xdotool; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ "$mode" = screen-reader ] && ! command -v orca >/dev/null && missing+=(orca)
@@ -67,7 +69,7 @@ fi
 } >"$scratch/session.sh"
 
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$scratch/session.sh" || status=$?
+"$with_display" --screen 1280x1024x24 dbus-run-session -- bash "$scratch/session.sh" || status=$?
 
 if [ "$mode" = screen-reader ] && [ $status -eq 0 ]; then
   # What the reader said, in its own words.

@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # Installs the built tree and checks the result.
 #
-#   install_test.sh tree BUILD SOURCE VERSION GUI PNGS [CONFIG]
+#   install_test.sh tree    BUILD SOURCE VERSION GUI [CONFIG]
 #       cmake --install BUILD into a scratch prefix
-#   install_test.sh deb  BUILD SOURCE VERSION GUI PNGS [CONFIG]
+#   install_test.sh deb     BUILD SOURCE VERSION GUI [CONFIG]
 #       cpack -G DEB for BUILD, the package's control fields, the package unpacked with
-#       dpkg-deb -x; exits 77 (skipped) where the Debian tools are missing
+#       dpkg-deb -x; exits 77 (skipped) where the Debian tools are missing. The package
+#       is left as BUILD/packaging/checked.deb for the lintian mode.
+#   install_test.sh lintian BUILD SOURCE VERSION GUI [CONFIG]
+#       lintian on BUILD/packaging/checked.deb: no error, no warning; exits 77 (skipped)
+#       where lintian is missing
 #
-# GUI is 1 when telim-config was built, PNGS 1 when the PNG icons were drawn. Both modes
-# check the layout under the prefix and run the installed programs with --version.
-# TELIM_CMAKE and TELIM_CPACK name the cmake and cpack to use (default: those on PATH).
+# GUI is 1 when telim-config was built. The tree and deb modes check the layout under the
+# prefix and run the installed programs with --version and --help, without a display.
+# TELIM_CMAKE and TELIM_CPACK name the cmake and cpack to use (default: those on PATH),
+# TELIM_MAINTAINER the maintainer the package must name.
 set -euo pipefail
 
-if [ $# -lt 6 ]; then
-  echo "usage: $0 tree|deb BUILD SOURCE VERSION GUI PNGS [CONFIG]" >&2
+if [ $# -lt 5 ]; then
+  echo "usage: $0 tree|deb|lintian BUILD SOURCE VERSION GUI [CONFIG]" >&2
   exit 2
 fi
-mode=$1 build=$2 source=$3 version=$4 gui=$5 pngs=$6 config=${7:-}
+mode=$1 build=$2 source=$3 version=$4 gui=$5 config=${6:-}
+programs=(telimctl telim-modem-sim)
+[ "$gui" = 1 ] && programs+=(telim-config)
 
 failures=0
 fail() {
@@ -100,40 +107,80 @@ check_layout() {
     "$prefix/share/icons/hicolor/scalable/apps/telim-config.svg" ||
     fail "share/icons/hicolor/scalable/apps/telim-config.svg is missing or differs"
 
-  # Fixed-size icons: each as large as its folder says, and the 48x48 one menus expect.
-  local png found=0
-  for png in "$prefix"/share/icons/hicolor/*x*/apps/telim-config.png; do
-    [ -e "$png" ] || continue
-    found=$((found + 1))
-    local folder=${png%/apps/*}
-    folder=${folder##*/}
-    local size
-    size=$(png_size "$png")
-    [ "$size" = "$folder" ] || fail "icon in $folder is $size"
+  # Fixed-size icons: every size, each as large as its folder says.
+  local size
+  for size in 16 24 32 48 64 128 256; do
+    local png=$prefix/share/icons/hicolor/${size}x${size}/apps/telim-config.png
+    if [ ! -f "$png" ]; then
+      fail "the ${size}x${size} icon is missing"
+    elif [ "$(png_size "$png")" != "${size}x${size}" ]; then
+      fail "the icon in ${size}x${size} is $(png_size "$png")"
+    fi
   done
-  if [ "$pngs" = 1 ]; then
-    [ -f "$prefix/share/icons/hicolor/48x48/apps/telim-config.png" ] ||
-      fail "the 48x48 icon is missing"
-  elif [ "$found" -gt 0 ]; then
-    fail "PNG icons installed by a build that drew none"
-  fi
 }
 
-# Runs the installed programs; each must name itself and the project's version.
+# The copyright file, the changelog and a manual page for each program, which must explain
+# every option the program's --help lists.
+check_documents() {
+  local prefix=$1
+  local doc=$prefix/share/doc/telim-config
+  cmp -s "$source/packaging/copyright" "$doc/copyright" ||
+    fail "share/doc/telim-config/copyright is missing or differs from packaging/copyright"
+  if ! gzip -dc "$doc/changelog.gz" 2>/dev/null | cmp -s - "$source/packaging/changelog"; then
+    fail "share/doc/telim-config/changelog.gz is missing or differs from packaging/changelog"
+  fi
+  head -n 1 "$source/packaging/changelog" | grep -qF "($version)" ||
+    fail "the changelog's latest entry is not for version $version"
+
+  if ! command -v help2man >/dev/null; then
+    echo "note: help2man is not installed, the manual pages are not checked"
+    return 0
+  fi
+  local program page option
+  for program in "${programs[@]}"; do
+    page=$prefix/share/man/man1/$program.1.gz
+    if [ ! -f "$page" ]; then
+      fail "the manual page share/man/man1/$program.1.gz is missing"
+      continue
+    fi
+    gzip -dc "$page" | sed 's/\\-/-/g' >"$scratch/page.txt"
+    grep -q "^\.SH NAME" "$scratch/page.txt" || fail "the manual page of $program has no NAME"
+    while read -r option; do
+      grep -qF -- "$option" "$scratch/page.txt" ||
+        fail "the manual page of $program does not mention $option"
+    done < <(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$program" --help |
+      grep -oE -- '--[a-z][a-z-]+' | sort -u)
+  done
+}
+
+# Runs the installed programs without any display: each names itself and the project's
+# version, and prints its help. The window, started without a display, says so in one
+# line and ends with an error instead of aborting.
 check_versions() {
   local prefix=$1
-  local programs=(telimctl telim-modem-sim)
-  [ "$gui" = 1 ] && programs+=(telim-config)
-  local program out
+  local program out status
+  local bare=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
   for program in "${programs[@]}"; do
     [ -x "$prefix/bin/$program" ] || continue
-    # Only standard output: Qt may warn about the environment on standard error.
-    if ! out=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/$program" --version 2>"$scratch/stderr.txt"); then
+    if ! out=$("${bare[@]}" "$prefix/bin/$program" --version 2>"$scratch/stderr.txt"); then
       fail "$program --version failed: $out $(cat "$scratch/stderr.txt")"
     elif [ "$out" != "$program $version" ]; then
       fail "$program --version printed \"$out\", expected \"$program $version\""
     fi
+    if ! out=$("${bare[@]}" "$prefix/bin/$program" --help 2>&1); then
+      fail "$program --help failed: $out"
+    elif ! grep -q -- "--version" <<<"$out"; then
+      fail "$program --help does not list --version: $out"
+    fi
   done
+  [ "$gui" = 1 ] || return 0
+  status=0
+  out=$("${bare[@]}" TELIM_INSTANCE_DIR="$scratch" "$prefix/bin/telim-config" 2>&1) || status=$?
+  if [ "$status" = 0 ] || [ "$status" -ge 128 ]; then
+    fail "telim-config without a display ended with status $status: $out"
+  elif [ "$(wc -l <<<"$out")" != 1 ] || ! grep -q "display" <<<"$out"; then
+    fail "telim-config without a display did not say so in one line: $out"
+  fi
 }
 
 case $mode in
@@ -142,11 +189,12 @@ tree)
   [ -n "$config" ] && args+=(--config "$config")
   run_logged "${TELIM_CMAKE:-cmake}" "${args[@]}"
   check_layout "$scratch/usr"
+  check_documents "$scratch/usr"
   check_versions "$scratch/usr"
   ;;
 
 deb)
-  for tool in dpkg-deb dpkg-shlibdeps file; do
+  for tool in dpkg-deb dpkg-shlibdeps file readelf; do
     if ! command -v "$tool" >/dev/null; then
       echo "SKIP: $tool is not installed (packages dpkg-dev and file)"
       exit 77
@@ -170,7 +218,10 @@ deb)
   [ "$(field Version)" = "$version" ] || fail "Version is \"$(field Version)\""
   [ "$(field Architecture)" = "$arch" ] || fail "Architecture is \"$(field Architecture)\""
   [ "$(field Section)" = electronics ] || fail "Section is \"$(field Section)\""
-  [ "$(field Maintainer)" = "Telim project" ] || fail "Maintainer is \"$(field Maintainer)\""
+  [ "$(field Maintainer)" = "${TELIM_MAINTAINER:-}" ] ||
+    fail "Maintainer is \"$(field Maintainer)\", expected \"${TELIM_MAINTAINER:-}\""
+  grep -qE '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<<"$(field Maintainer)" ||
+    fail "Maintainer \"$(field Maintainer)\" is not \"Name <address>\""
   # A summary line, then a long text that does not start by repeating it.
   summary=$(field Description | sed -n 1p)
   [ -n "$summary" ] || fail "the package has no summary line"
@@ -194,8 +245,21 @@ deb)
 
   # Everything lies under /usr, in the folders this package owns or shares.
   strays=$(cd "$root" && find . ! -type d |
-    { grep -Ev '^\./usr/(bin/[^/]+|share/(applications|icons/hicolor|telim)/.+)$' || true; })
+    { grep -Ev '^\./usr/(bin/[^/]+|share/(applications|icons/hicolor|telim)/.+|share/doc/telim-config/(copyright|changelog\.gz)|share/man/man1/[^/]+\.1\.gz|share/lintian/overrides/telim-config)$' || true; })
   [ -z "$strays" ] || fail "files outside the expected folders:"$'\n'"$strays"
+
+  # Hardened programs: position-independent, full RELRO (read-only relocations resolved at
+  # start-up), stack protector and checked string and memory calls.
+  for binary in "$root"/usr/bin/*; do
+    name=${binary##*/}
+    # Read whole first: grep -q would end a pipe early.
+    elf=$(readelf -W -h -l -d --dyn-syms "$binary")
+    grep -q 'Type: *DYN' <<<"$elf" || fail "$name is not position-independent"
+    grep -q GNU_RELRO <<<"$elf" || fail "$name has no RELRO segment"
+    grep -q BIND_NOW <<<"$elf" || fail "$name is not linked with BIND_NOW"
+    grep -q __stack_chk_fail <<<"$elf" || fail "$name has no stack protector"
+    grep -qE '__[a-z]+_chk' <<<"$elf" || fail "$name has no checked calls"
+  done
 
   # Stripped programs: debug information stays out of the package.
   for binary in "$root"/usr/bin/*; do
@@ -205,7 +269,25 @@ deb)
   done
 
   check_layout "$root/usr"
+  check_documents "$root/usr"
   check_versions "$root/usr"
+  mkdir -p "$build/packaging"
+  cp "$deb" "$build/packaging/checked.deb"
+  ;;
+
+lintian)
+  if ! command -v lintian >/dev/null; then
+    echo "SKIP: lintian is not installed (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+  deb=$build/packaging/checked.deb
+  [ -f "$deb" ] || { echo "FAIL: no package to check: $deb (the deb mode makes it)" >&2; exit 1; }
+  # Every tag lintian finds is shown; errors and warnings fail. Overridden tags (with
+  # their reasons, in packaging/lintian-overrides) are shown too.
+  status=0
+  lintian --fail-on error,warning --display-info --show-overrides "$deb" >"$scratch/lintian.txt" 2>&1 || status=$?
+  cat "$scratch/lintian.txt"
+  [ "$status" = 0 ] || fail "lintian found errors or warnings (status $status)"
   ;;
 
 *)

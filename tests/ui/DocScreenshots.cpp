@@ -70,8 +70,8 @@ TEST_F(DocScreenshots, DISABLED_MainWindowAndDialogs) {
     CodeDialog code(&window);
     shoot(&code, "code-dialog");
 
-    AboutDialog about(QString::fromLatin1(MainForm::kProgramName), QStringLiteral("1.0.0"),
-                      &window);
+    AboutDialog about(QString::fromLatin1(MainForm::kProgramName),
+                      QString::fromLatin1(TELIM_VERSION), &window);
     shoot(&about, "about");
 }
 
