@@ -19,6 +19,8 @@ function(telim_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TELIM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  # Shared test helpers (fake serial line, temporary folders).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   telim_target_defaults(${name})
   gtest_discover_tests(${name} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,7 +1,6 @@
 #include "cli/LinkTestCommand.h"
 
 #include "cli/ModemSession.h"
-#include "device/DeviceMessages.h"
 #include "files/AtomicFileWriter.h"
 #include "forms/LinkCycleLog.h"
 #include "model/Bytes.h"
@@ -101,9 +100,11 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
         out << "Step 1: configuration kept, link-test configuration written\n";
         // Step 2.
         const std::string button = rssi ? "LTRSSIStartStop" : "LTStartTest";
-        const std::string running = rssi ? "Stop" : "Stop Test";
+        const auto running = [&] {
+            return rssi ? form.linkSignalTestRunning() : form.linkTextTestRunning();
+        };
         form.button(button);
-        if (form.item(button).caption != running) {
+        if (!running()) {
             err << session.status() << "\n";
             ok = false;
         } else {
@@ -139,7 +140,9 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     }
     std::signal(SIGINT, previous);
     std::signal(SIGTERM, previousTerm);
-    const bool restored = form.currentTab() == 0 && session.status() == kWriteSuccessMessage;
+    // The restore's write was accepted: only that takes the window back to the first tab.
+    const bool restored =
+        form.currentTab() == 0 && form.lastExchange().result == ExchangeResult::Succeeded;
 
     const LinkSummary s = summarizeLinkCycles(form.linkCycles());
     out << "sent " << s.sent << ", received " << s.received << ", loss " << fixed(s.lossPercent, 1) << " %\n";

@@ -108,20 +108,19 @@ std::string ModemSession::status() const { return form_->item("ErrMsg1").caption
 
 bool ModemSession::switchOn() {
     form_->button("TurnOnOff");
-    // Done when the captions read "Turn OFF"; over when nothing is left to run (a port
-    // that cannot be opened leaves "Turn ON" and no timer).
-    clock_.runUntil([this] { return form_->item("TurnOnOff").caption == "Turn OFF" ||
-                                    !form_->timer3().running(); },
+    // Done when the modem is on; over when nothing is left to run (a port that cannot be
+    // opened leaves it off, with no timer).
+    clock_.runUntil([this] { return form_->power() == Power::On || !form_->timer3().running(); },
                     kSwitchOnTimeoutMs);
-    const bool on = form_->item("TurnOnOff").caption == "Turn OFF";
+    const bool on = form_->power() == Power::On;
     if (!on) err_ << (status().empty() ? "The modem could not be switched on" : status()) << "\n";
     return on;
 }
 
-bool ModemSession::exchange(const std::string& button, const std::string& success) {
+bool ModemSession::exchange(const std::string& button) {
     form_->button(button);
     clock_.runUntil([this] { return !form_->timer1().running(); }, kExchangeTimeoutMs);
-    if (status() == success) return true;
+    if (form_->lastExchange().result == ExchangeResult::Succeeded) return true;
     err_ << status() << "\n";
     return false;
 }

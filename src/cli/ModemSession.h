@@ -34,9 +34,9 @@ public:
     /// "Turn ON": opens the port and brings the modem into configuration mode. False
     /// (with the message on stderr) when the port cannot be opened.
     bool switchOn();
-    /// Clicks a button and lets the timers run until the exchange is over; true when the
-    /// status line then shows `success`. Failures print the status text on stderr.
-    bool exchange(const std::string& button, const std::string& success);
+    /// Clicks a button and lets the timers run until the exchange is over; true when it
+    /// succeeded. Failures print the status text on stderr.
+    bool exchange(const std::string& button);
     /// Opens a configuration file as File/Open does; false (message on stderr) when it fails.
     bool openFile(const std::string& path);
     /// Opens a configuration file to write it to the line already chosen: the port number

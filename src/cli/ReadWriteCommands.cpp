@@ -1,7 +1,6 @@
 #include "cli/ReadWriteCommands.h"
 
 #include "cli/ModemSession.h"
-#include "device/DeviceMessages.h"
 
 #include <ostream>
 
@@ -23,7 +22,7 @@ int ReadCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
     ModemSession session(err);
     if (std::string p = session.configure(opts); !p.empty()) return usage(err, kName, kUsage, p);
     if (!opts.positional().empty()) return usage(err, kName, kUsage, "unexpected '" + opts.positional()[0] + "'");
-    if (!session.switchOn() || !session.exchange("ReadData", kReadSuccessMessage))
+    if (!session.switchOn() || !session.exchange("ReadData"))
         return CommandDispatcher::kFailed;
     return session.reportRead(opts, out);
 }
@@ -34,7 +33,7 @@ int WriteCommand::run(const CommandDispatcher::Args& args, std::ostream& out, st
     if (std::string p = session.configure(opts); !p.empty()) return usage(err, kName, kUsage, p);
     if (opts.positional().size() != 1) return usage(err, kName, kUsage, "one FILE to write");
     if (!session.openFileKeepingPort(opts.positional()[0])) return CommandDispatcher::kFailed;
-    if (!session.switchOn() || !session.exchange("WriteData", kWriteSuccessMessage))
+    if (!session.switchOn() || !session.exchange("WriteData"))
         return CommandDispatcher::kFailed;
     out << session.status() << "\n";
     return CommandDispatcher::kOk;

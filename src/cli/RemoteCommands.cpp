@@ -1,7 +1,6 @@
 #include "cli/RemoteCommands.h"
 
 #include "cli/ModemSession.h"
-#include "device/DeviceMessages.h"
 
 #include <ostream>
 
@@ -39,8 +38,7 @@ int runRemote(ModemSession& session, const Options& opts, bool read, std::ostrea
         return CommandDispatcher::kFailed;
     }
     session.runUntil([&] { return !form.timer1().running(); }, kRemoteTimeoutMs);
-    const std::string success = read ? kReadSuccessMessage : kRemoteWriteSuccessMessage;
-    if (session.status() != success) {
+    if (form.lastExchange().result != ExchangeResult::Succeeded) {
         err << session.status() << "\n";
         return CommandDispatcher::kFailed;
     }

@@ -62,32 +62,31 @@ int ServiceCommand::run(const CommandDispatcher::Args& args, std::ostream& out, 
     // a function well after that, and the acknowledge is then thrown away with the input
     // buffer before the command goes out. Give it that time.
     clock.runUntil([] { return false; }, kAcknowledgeGraceMs);
-    const auto command = [&](const char* button, const std::string& success) {
+    const auto command = [&](const char* button) {
         service.click(button);
         clock.runUntil([&] { return !service.timer1().running(); }, kTimeoutMs);
-        if (status().rfind(success, 0) == 0) return true;
+        if (service.lastCommand().result == ServiceOutcome::Result::Succeeded) return true;
         err << status() << "\n";
         return false;
     };
     bool ok = false;
     if (what == "power-levels") {
-        ok = command("StartPowerSet", "Mode = Power level setting") &&
-             command("PowerStore", "Succesfully completed");
+        ok = command("StartPowerSet") && command("PowerStore");
         if (ok) {
-            // " 10,  20,  30" on the window; "10, 20, 30" here.
-            std::string levels = service.item("PowerValues").caption;
-            for (std::size_t at; (at = levels.find(",  ")) != std::string::npos;) levels.erase(at + 1, 1);
-            if (!levels.empty() && levels[0] == ' ') levels.erase(0, 1);
-            out << status() << "\n" << "power levels (low, mid, high): " << levels << "\n";
+            const auto& levels = service.lastCommand().levels;
+            out << status() << "\n"
+                << "power levels (low, mid, high): " << levels[0] << ", " << levels[1] << ", "
+                << levels[2] << "\n";
         }
     } else if (what == "lbt") {
-        ok = command("Command1", "Succesfully completed");
-        if (ok)
+        ok = command("Command1");
+        if (ok) {
+            const ServiceOutcome& answer = service.lastCommand();
             out << status() << "\n"
-                << "LBT threshold " << service.item("Label1").caption << " dBm (raw "
-                << service.item("Label2").caption << ")\n";
+                << "LBT threshold " << answer.lbtDbm << " dBm (raw " << answer.lbtRaw << ")\n";
+        }
     } else {
-        ok = command("Command2", "Succesfully completed: IR Calibration flag deleted");
+        ok = command("Command2");
         if (ok) out << status() << "\n";
     }
     service.unload();

@@ -124,9 +124,9 @@ void MainForm::load() {
     it("PassOption").visible = false;
     ltSysCode_ = 1;
     ltPowerSaveOff_ = 0;
-    it("LTRSSIStartStop").caption = "Start";
+    setLinkSignalTestRunning(false);
     fieldMessages_.fill(std::string());
-    it("locale").checked = true;
+    setMode(Mode::Local);
     it("khz12_5").checked = true;
     it("ChBlanked").visible = true;
     it("ChBlanked2").visible = true;
@@ -138,9 +138,8 @@ void MainForm::load() {
     currentSubBand_ = 1;
     selectVariant(1);
     showVariantSubBands(1);
-    it("TurnOnOff").caption = "Turn ON";
-    it("TurnOnOff2").caption = "Turn ON";
-    ltStep_ = 1;
+    setPower(Power::Off);
+    ltStep_ = LtStep::SwitchOn;
     disableReadWriteButtons();
     it("LTSaveCfg").enabled = false;
 
@@ -218,11 +217,45 @@ void MainForm::timer2Tick() {
 }
 
 void MainForm::enableReadWriteButtons() {
+    readWriteEnabled_ = true;
     for (const char* b : {"ReadData", "ReadData2", "WriteData", "WriteData2"}) it(b).enabled = true;
 }
 
 void MainForm::disableReadWriteButtons() {
+    readWriteEnabled_ = false;
     for (const char* b : {"ReadData", "ReadData2", "WriteData", "WriteData2"}) it(b).enabled = false;
+}
+
+// ---- typed state and what shows it -------------------------------------------------------
+
+void MainForm::setPower(Power power) {
+    power_ = power;
+    const char* caption = power == Power::Off ? "Turn ON" : power == Power::SwitchingOn ? "Wait" : "Turn OFF";
+    it("TurnOnOff").caption = caption;
+    it("TurnOnOff2").caption = caption;
+}
+
+void MainForm::setMode(Mode mode) {
+    mode_ = mode;
+    it("locale").checked = mode == Mode::Local;
+    it("remoto").checked = mode == Mode::Remote;
+}
+
+void MainForm::beginExchange() { exchange_ = {ExchangeResult::Running, {}}; }
+
+void MainForm::endExchange(ExchangeResult result) {
+    if (!exchangeRunning()) return;
+    exchange_ = {result, item("ErrMsg1").caption};
+}
+
+void MainForm::setLinkTextTestRunning(bool running) {
+    ltTextRunning_ = running;
+    it("LTStartTest").caption = running ? "Stop Test" : "Start Test";
+}
+
+void MainForm::setLinkSignalTestRunning(bool running) {
+    ltSignalRunning_ = running;
+    it("LTRSSIStartStop").caption = running ? "Stop" : "Start";
 }
 
 // ---- tabs ------------------------------------------------------------------------------

@@ -24,6 +24,33 @@ class SerialLink;
 struct LinkStatus;
 struct ReceivedImage;
 
+/// The local modem's power button: "Turn ON" (off), "Wait" (the configuration-mode switch
+/// is under way), "Turn OFF" (on, in configuration mode).
+enum class Power { Off, SwitchingOn, On };
+
+/// Local or remote mode (the "Local" and "Remote" menu check marks).
+enum class Mode { Local, Remote };
+
+/// How the last read or write (local or remote) ended; the message is what the status line
+/// shows.
+enum class ExchangeResult { None, Running, Succeeded, Failed, BandMismatch };
+struct ExchangeOutcome {
+    ExchangeResult result = ExchangeResult::None;
+    std::string message;
+};
+
+/// What the next Timer3 tick does (the configuration-mode switch and the link test share
+/// the timer). The numbers are those of the modem documentation's LTStep.
+enum class LtStep {
+    Idle = 0,             // nothing pending: the modem is on (or a measurement runs)
+    SwitchOn = 1,         // send the configuration-mode command
+    ToStep2 = 2,          // Step 1 is written: reopen the port, show Step 2
+    ReopenPort = 3,       // Exit / Restore: reopen the port first
+    Restore = 4,          // Exit / Restore: write the kept configuration back
+    AwaitConfigMode = 10, // poll for the configuration-mode acknowledge
+    SignalCycle = 11,     // one cycle of the signal-strength measurement
+};
+
 /// Keys the main window's key preview reacts to.
 enum class Key { Other, Enter, Left, Right, Up, Down, F5, F6, J };
 
@@ -50,6 +77,9 @@ public:
     static constexpr int kRows = ChannelTable::kChannels;
 
     explicit MainForm(MainFormView& view, FormSettings settings = {});
+    // The form hands out references into itself (its settings, its timers): never copied.
+    MainForm(const MainForm&) = delete;
+    MainForm& operator=(const MainForm&) = delete;
 
     // ---- state for rendering --------------------------------------------------------
     const ControlState& row(Ctl c, int r) const;
@@ -76,8 +106,19 @@ public:
     int popupChannel() const { return popupChannel_; }
     int currentTab() const { return tab_; }
     int ltTab() const { return ltTab_; }
-    int ltStep() const { return ltStep_; }
-    const UnlockCodes& unlockCodes() const { return codes_; }
+    LtStep ltStep() const { return ltStep_; }
+    const UnlockCodes& unlockCodes() const { return settings_.codes; }
+    // ---- typed state: what the captions and check marks show ----
+    Power power() const { return power_; }
+    Mode mode() const { return mode_; }
+    /// Read and Write can be clicked (they are disabled while an exchange runs and while
+    /// the modem is off).
+    bool readWriteEnabled() const { return readWriteEnabled_; }
+    /// The last read or write, local or remote.
+    const ExchangeOutcome& lastExchange() const { return exchange_; }
+    /// The link test's measurements: the text test and the signal-strength measurement.
+    bool linkTextTestRunning() const { return ltTextRunning_; }
+    bool linkSignalTestRunning() const { return ltSignalRunning_; }
     const FormSettings& settings() const { return settings_; }
 
     /// The serial line to the local modem (owned by the caller; may be null: no port).
@@ -263,7 +304,14 @@ private:
     void lockModelItems(int variant);
     void configModeStep();
     void configModeWait();
-    void setPowerCaptions(const std::string& caption);
+    void setPower(Power power);
+    void setMode(Mode mode);
+    /// Starts or ends an exchange's outcome: Running while it goes on, then its result.
+    void beginExchange();
+    void endExchange(ExchangeResult result);
+    bool exchangeRunning() const { return exchange_.result == ExchangeResult::Running; }
+    void setLinkTextTestRunning(bool running);
+    void setLinkSignalTestRunning(bool running);
     void ltSaveCfgClick();
     void ltExitRestoreClick();
     void ltStartTestClick();
@@ -284,7 +332,6 @@ private:
 
     MainFormView& view_;
     FormSettings settings_;
-    UnlockCodes& codes_ = settings_.codes;
     SerialLink* link_ = nullptr;
 
     std::array<std::array<ControlState, kRows>, kCtlCount> rows_{};
@@ -299,7 +346,7 @@ private:
     int currentVariant_ = 1;
     int portNumber_ = 1;
     int answerSubBand_ = 1;
-    int ltStep_ = 1;
+    LtStep ltStep_ = LtStep::SwitchOn;
     int popupChannel_ = 0;
     int tab_ = 0;
     int ltTab_ = 0;
@@ -340,6 +387,12 @@ private:
     std::vector<LinkCycle> linkCycles_;
     std::int64_t ltStartMs_ = 0;
     std::function<std::int64_t()> clock_;
+    Power power_ = Power::Off;
+    Mode mode_ = Mode::Local;
+    bool readWriteEnabled_ = false;
+    ExchangeOutcome exchange_;
+    bool ltTextRunning_ = false;
+    bool ltSignalRunning_ = false;
     int linkOperation_ = 1;
     int ackPolls_ = 0;
     int blinkCountdown_ = 3;

@@ -55,48 +55,42 @@ bool MainForm::openPortIfClosed(bool settle, bool inTick) {
 void MainForm::portSelectorOk(int index) {
     closePortIfOpen();
     portNumber_ = index + 1;
-    setPowerCaptions("Turn ON");
-    ltStep_ = 1;
+    setPower(Power::Off);
+    ltStep_ = LtStep::SwitchOn;
     disableReadWriteButtons();
-}
-
-void MainForm::setPowerCaptions(const std::string& caption) {
-    it("TurnOnOff").caption = caption;
-    it("TurnOnOff2").caption = caption;
 }
 
 // ---- power button and configuration mode --------------------------------------------------
 
 void MainForm::turnOnOffClick() {
-    const std::string caption = item("TurnOnOff").caption;
-    if (caption == "Wait") return;
-    if (caption == "Turn ON") {
+    if (power_ == Power::SwitchingOn) return;
+    if (power_ == Power::Off) {
         // A port that cannot be opened leaves the button at "Turn ON" with its message.
         if (!openPortIfClosed(false, false)) return;
-        if (item("locale").checked) {
-            ltStep_ = 1;
+        if (mode_ == Mode::Local) {
+            ltStep_ = LtStep::SwitchOn;
             timer3_.setInterval(100);
             timer3_.setEnabled(true);
         } else {
-            setPowerCaptions("Turn OFF");
+            setPower(Power::On);
             enableReadWriteButtons();
         }
         return;
     }
     closePortIfOpen();
-    setPowerCaptions("Turn ON");
-    ltStep_ = 1;
+    setPower(Power::Off);
+    ltStep_ = LtStep::SwitchOn;
     disableReadWriteButtons();
     it("LTSaveCfg").enabled = false;
 }
 
 void MainForm::configModeStep() {
-    ltStep_ = 10;
+    ltStep_ = LtStep::AwaitConfigMode;
     timer3_.setInterval(70);
     timer3_.setEnabled(true);
     ackPolls_ = 0;
     blinkCountdown_ = 3;
-    setPowerCaptions("Wait");
+    setPower(Power::SwitchingOn);
     configModeFrame_ = configModeFrame();
     if (!link_ || !link_->isOpen()) return; // the polls run out and end the wait
     link_->readAll();
@@ -109,14 +103,14 @@ void MainForm::configModeWait() {
     ++ackPolls_;
     if (isConfigModeAck(answer) || ackPolls_ >= kAckPollLimit) {
         for (const char* b : {"TurnOnOff", "TurnOnOff2"}) it(b).background = ItemState::kSystemColour;
-        setPowerCaptions("Turn OFF");
+        setPower(Power::On);
         enableReadWriteButtons();
         if (!(tab_ == 2 && ltTab_ == 0)) it("LTSaveCfg").enabled = true;
         timer3_.setInterval(0);
         timer3_.setEnabled(false);
-        ltStep_ = 0;
+        ltStep_ = LtStep::Idle;
         if (tab_ == 2 && ltTab_ == 1) {
-            ltStep_ = 4;
+            ltStep_ = LtStep::Restore;
             timer3_.setInterval(200);
             timer3_.setEnabled(true);
         }
@@ -136,14 +130,16 @@ void MainForm::configModeWait() {
 // ---- read and write ---------------------------------------------------------------------------
 
 void MainForm::readDataClick() {
-    if (item("remoto").checked) {
+    if (mode_ == Mode::Remote) {
         remoteClick(true);
         return;
     }
+    beginExchange();
     setErrMsg1("Wait - Reading in progress");
     disableReadWriteButtons();
     if (!openPortIfClosed(true, false)) {
         enableReadWriteButtons();
+        endExchange(ExchangeResult::Failed);
         return;
     }
     link_->readAll();
@@ -152,6 +148,7 @@ void MainForm::readDataClick() {
     if (!sent.ok()) {
         showLinkError(sent, false);
         enableReadWriteButtons();
+        endExchange(ExchangeResult::Failed);
         return;
     }
     timer1_.setInterval(350);
@@ -159,11 +156,15 @@ void MainForm::readDataClick() {
 }
 
 void MainForm::writeDataClick() {
-    if (item("remoto").checked) {
+    if (mode_ == Mode::Remote) {
         remoteClick(false);
         return;
     }
-    if (!storeChannelTable()) return;
+    beginExchange();
+    if (!storeChannelTable()) {
+        endExchange(ExchangeResult::Failed);
+        return;
+    }
     computeTicksFromForm();
     if (tab_ == 2 && ltTab_ == 0) {
         // Step 1 of the link test writes the link-test configuration.
@@ -175,6 +176,7 @@ void MainForm::writeDataClick() {
     if (!openPortIfClosed(true, false)) {
         enableReadWriteButtons();
         requestFocusItem("WriteData");
+        endExchange(ExchangeResult::Failed);
         return;
     }
     const Bytes frame = writeFrame(table_);
@@ -185,6 +187,7 @@ void MainForm::writeDataClick() {
         showLinkError(sent, false);
         enableReadWriteButtons();
         requestFocusItem("WriteData");
+        endExchange(ExchangeResult::Failed);
         return;
     }
     disableReadWriteButtons();
@@ -193,6 +196,7 @@ void MainForm::writeDataClick() {
 }
 
 void MainForm::endOfSequence(bool failed) {
+    endExchange(ExchangeResult::Failed); // unless a band mismatch already ended it
     if (failed) view_.beep();
     timer1_.setInterval(0);
     timer1_.setEnabled(false);
@@ -202,7 +206,7 @@ void MainForm::endOfSequence(bool failed) {
 
 void MainForm::timer1Tick() {
     timer1_.setInterval(0);
-    if (item("remoto").checked) {
+    if (mode_ == Mode::Remote) {
         if (linkOperation_ == 1) remoteReadStep();
         else remoteWriteStep();
         return;
@@ -231,6 +235,7 @@ void MainForm::applyReadAnswer(const Bytes& answer) {
     }
     applyReceivedImage(judged.image);
     setErrMsg1(judged.message);
+    endExchange(ExchangeResult::Succeeded);
     const bool linkTestStep1 = tab_ == 2 && ltTab_ == 0;
     // Step 1 of the link test keeps the configuration just read in its temporary file.
     if (linkTestStep1) writeConfigFile();
@@ -279,6 +284,7 @@ void MainForm::applyWriteAck(const Bytes& answer) {
         it("paste_to_all").enabled = false;
         view_.beep();
         setErrMsg1(ack.message);
+        endExchange(ExchangeResult::BandMismatch);
         view_.messageBox({ack.message, "Band mismatch", MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
         endOfSequence(false);
         return;
@@ -294,10 +300,11 @@ void MainForm::applyWriteAck(const Bytes& answer) {
     selectSubBand(currentSubBand_);
     lockModelItems(variant);
     setErrMsg1(ack.message);
+    endExchange(ExchangeResult::Succeeded);
     if (tab_ == 2 && ltTab_ == 0) {
         // Step 1 done: Step 2 opens after the port was reopened.
         closePortIfOpen();
-        ltStep_ = 2;
+        ltStep_ = LtStep::ToStep2;
         timer3_.setInterval(200);
         timer3_.setEnabled(true);
     } else if (tab_ == 2 && ltTab_ == 1) {

@@ -35,7 +35,7 @@ bool fileExists(const std::string& path) {
 } // namespace
 
 bool MainForm::fileGateOpen() const {
-    return !(ltStep_ == 0 && (!item("ReadData").enabled || !item("WriteData").enabled));
+    return !(ltStep_ == LtStep::Idle && !readWriteEnabled_);
 }
 
 bool MainForm::writeConfigFile() {

@@ -30,27 +30,27 @@ std::string MainForm::linkTestTempFile() const {
 // ---- the Timer3 machine -------------------------------------------------------------------------
 
 void MainForm::timer3Tick() {
-    if (item("locale").checked) {
+    if (mode_ == Mode::Local) {
         switch (ltStep_) {
-        case 4: // restore the kept configuration
+        case LtStep::Restore: // restore the kept configuration
             savedFileName_ = activeFileName_;
             activeFileName_ = linkTestTempFile();
-            ltStep_ = 0;
+            ltStep_ = LtStep::Idle;
             timer3_.setInterval(0);
             timer3_.setEnabled(false);
             if (!readConfigFile()) activeFileName_ = savedFileName_;
             return;
-        case 3: // reopen the port before restoring
+        case LtStep::ReopenPort: // reopen the port before restoring
             if (link_ && !link_->isOpen()) {
                 const LinkStatus s = link_->open(portNumber_);
                 if (!s.ok()) showLinkError(s, true);
             }
-            ltStep_ = 1;
+            ltStep_ = LtStep::SwitchOn;
             timer3_.setInterval(150);
             timer3_.setEnabled(true);
             return;
-        case 2: // hand-over to Step 2
-            ltStep_ = 0;
+        case LtStep::ToStep2: // hand-over to Step 2
+            ltStep_ = LtStep::Idle;
             timer3_.setInterval(0);
             timer3_.setEnabled(false);
             if (link_ && !link_->isOpen()) {
@@ -59,9 +59,9 @@ void MainForm::timer3Tick() {
             }
             ltTab_ = 1;
             return;
-        case 1: configModeStep(); return;
-        case 10: configModeWait(); return;
-        case 11: ltSignalTick(); return;
+        case LtStep::SwitchOn: configModeStep(); return;
+        case LtStep::AwaitConfigMode: configModeWait(); return;
+        case LtStep::SignalCycle: ltSignalTick(); return;
         default: break;
         }
     }
@@ -80,17 +80,15 @@ void MainForm::timer3Tick() {
 
 void MainForm::ltSaveCfgClick() {
     focused_ = FocusTarget{Ctl::Count, 0, "LTSaveCfg"}; // a click focuses the button
-    it("locale").checked = true;
-    it("remoto").checked = false;
+    setMode(Mode::Local);
     readDataClick();
     savedFileName_ = activeFileName_;
     activeFileName_ = linkTestTempFile();
 }
 
 void MainForm::ltExitRestoreClick() {
-    it("locale").checked = true;
-    it("remoto").checked = false;
-    ltStep_ = 3;
+    setMode(Mode::Local);
+    ltStep_ = LtStep::ReopenPort;
     closePortIfOpen();
     timer3_.setInterval(500);
     timer3_.setEnabled(true);
@@ -159,7 +157,7 @@ void MainForm::ltRecord(bool received, double r, double b, double l) {
     if (linkCycles_.size() >= kMaxLoggedCycles) linkCycles_.erase(linkCycles_.begin());
     LinkCycle cycle;
     cycle.timeMs = clock_() - ltStartMs_;
-    cycle.signal = ltStep_ == 11;
+    cycle.signal = ltStep_ == LtStep::SignalCycle;
     cycle.sent = ltFrame_;
     cycle.received = received;
     cycle.remoteRssi = r;
@@ -169,9 +167,9 @@ void MainForm::ltRecord(bool received, double r, double b, double l) {
 }
 
 void MainForm::ltStartTestClick() {
-    if (item("LTStartTest").caption != "Start Test") {
+    if (ltTextRunning_) {
         // Stop: the next tick finishes it.
-        it("LTStartTest").caption = "Start Test";
+        setLinkTextTestRunning(false);
         it("LTStartTest").background = kLightRedButton;
         return;
     }
@@ -193,7 +191,7 @@ void MainForm::ltStartTestClick() {
     ltStartMs_ = clock_();
     it("LTTextInput").locked = true;
     for (const char* b : {"LTExitRestore", "LTCounterReset", "LTRSSIStartStop"}) it(b).enabled = false;
-    it("LTStartTest").caption = "Stop Test";
+    setLinkTextTestRunning(true);
 }
 
 void MainForm::ltTestFrameTick() {
@@ -210,7 +208,7 @@ void MainForm::ltTestFrameTick() {
         ltShowCounters();
     }
     if (!ltFrame_.empty()) ltRecord(echo.received());
-    if (item("LTStartTest").caption == "Start Test") {
+    if (!ltTextRunning_) {
         timer3_.setEnabled(false);
         it("LTStartTest").background = ItemState::kSystemColour;
         it("LTTextInput").locked = false;
@@ -225,11 +223,11 @@ void MainForm::ltTestFrameTick() {
 }
 
 void MainForm::ltRssiClick() {
-    if (item("LTRSSIStartStop").caption != "Start") {
-        it("LTRSSIStartStop").caption = "Start";
+    if (ltSignalRunning_) {
+        setLinkSignalTestRunning(false);
         timer3_.setEnabled(false);
         timer3_.setInterval(0);
-        ltStep_ = 0;
+        ltStep_ = LtStep::Idle;
         it("LTTextInput").locked = false;
         for (const char* b : {"LTExitRestore", "LTCounterReset", "LTStartTest"}) it(b).enabled = true;
         return;
@@ -243,12 +241,12 @@ void MainForm::ltRssiClick() {
     ltSend();
     timer3_.setEnabled(true);
     timer3_.setInterval(ltTimeout_);
-    ltStep_ = 11;
+    ltStep_ = LtStep::SignalCycle;
     linkCycles_.clear();
     ltStartMs_ = clock_();
     it("LTTextInput").locked = true;
     for (const char* b : {"LTExitRestore", "LTStartTest", "LTCounterReset"}) it(b).enabled = false;
-    it("LTRSSIStartStop").caption = "Stop";
+    setLinkSignalTestRunning(true);
 }
 
 void MainForm::ltSignalTick() {

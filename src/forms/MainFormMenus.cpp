@@ -33,7 +33,7 @@ void MainForm::runMenuItem(const std::string& name) {
     else if (name == "remoto") remoteModeClick();
     else if (name == "configport") {
         // Refused while a read or write is under way.
-        const bool busy = (!item("ReadData").enabled || !item("WriteData").enabled) && ltStep_ == 0;
+        const bool busy = !readWriteEnabled_ && ltStep_ == LtStep::Idle;
         if (!busy) view_.openPortSelector();
     } else if (name == "khz12_5") spacingItemClick(false);
     else if (name == "khz25") spacingItemClick(true);
@@ -59,9 +59,9 @@ void MainForm::button(const std::string& name) {
     else if (name == "LTCounterReset") ltCounterReset();
     else if (name == "Uscita" || name == "Uscita2") view_.quit();
     else if (name == "Image1" || name == "Image2" || name == "Image3") {
-        if (item("ReadData").enabled && item("WriteData").enabled) view_.openWebPage();
+        if (readWriteEnabled_) view_.openWebPage();
     } else if (name == "PassOption") {
-        if (item("ReadData").enabled && item("WriteData").enabled) {
+        if (readWriteEnabled_) {
             closePortIfOpen();
             view_.openServiceWindow();
         }
@@ -90,12 +90,11 @@ std::string MainForm::itemHelpText(const std::string& name) const {
         if (name == h.item) return h.text;
     if (name == "Image1" || name == "Image2" || name == "Image3") return settings_.webAddress;
     if (name == "TurnOnOff" || name == "TurnOnOff2") {
-        const std::string& caption = item("TurnOnOff").caption;
-        if (item("locale").checked)
-            return caption == "Turn ON" ? "Turn ON the radio modem and put it in configuration mode"
-                   : caption == "Wait"  ? "Wait until stop blinking"
-                                        : "Turn OFF the radio modem";
-        return caption == "Turn ON" ? "Turn ON the radio modem" : "Turn OFF the radio modem";
+        if (mode_ == Mode::Local)
+            return power_ == Power::Off           ? "Turn ON the radio modem and put it in configuration mode"
+                   : power_ == Power::SwitchingOn ? "Wait until stop blinking"
+                                                  : "Turn OFF the radio modem";
+        return power_ == Power::Off ? "Turn ON the radio modem" : "Turn OFF the radio modem";
     }
     return {};
 }
@@ -144,7 +143,7 @@ void MainForm::selectSubBand(int subBand) {
     if (!free) {
         for (int r = 0; r < kRows; ++r) {
             ControlState& p = at(Ctl::PowerSel, r);
-            if (variantCode_ == codes_.power) {
+            if (variantCode_ == settings_.codes.power) {
                 p.text = "L";
                 p.enabled = true;
             } else {
@@ -241,36 +240,32 @@ void MainForm::pasteChannel(bool toAll) {
 // ---- modes, about, code dialog -----------------------------------------------------------------------
 
 void MainForm::localModeClick() {
-    it("locale").checked = true;
-    it("remoto").checked = false;
+    setMode(Mode::Local);
     closePortIfOpen();
-    it("TurnOnOff").caption = "Turn ON";
-    it("TurnOnOff2").caption = "Turn ON";
-    ltStep_ = 1;
+    setPower(Power::Off);
+    ltStep_ = LtStep::SwitchOn;
     disableReadWriteButtons();
 }
 
 void MainForm::remoteModeClick() {
-    it("remoto").checked = true;
-    it("locale").checked = false;
-    if (item("TurnOnOff").caption == "Turn OFF") {
+    setMode(Mode::Remote);
+    if (power_ == Power::On) {
         closePortIfOpen();
-        it("TurnOnOff").caption = "Turn ON";
-        it("TurnOnOff2").caption = "Turn ON";
-        ltStep_ = 1;
+        setPower(Power::Off);
+        ltStep_ = LtStep::SwitchOn;
         disableReadWriteButtons();
     }
 }
 
 void MainForm::aboutClick() {
-    if (ltStep_ == 0 && (!item("ReadData").enabled || !item("WriteData").enabled)) return;
+    if (ltStep_ == LtStep::Idle && !readWriteEnabled_) return;
     view_.openAbout();
 }
 
 void MainForm::codeDialogEnter(const std::string& text) {
     variantCode_ = text;
     const bool free = currentSubBand_ == 1 || currentSubBand_ == 9 || currentSubBand_ == 14;
-    if (text == codes_.power || text == codes_.lab) {
+    if (text == settings_.codes.power || text == settings_.codes.lab) {
         for (int r = 0; r < kRows; ++r) {
             at(Ctl::RxFreq, r).locked = false;
             at(Ctl::TxFreq, r).locked = false;

@@ -77,10 +77,11 @@ void MainForm::remoteDialogCancel() { remoteDialogResult_ = 1; }
 // ---- the operations ----------------------------------------------------------------------------
 
 void MainForm::remoteClick(bool read) {
-    if (!item("ReadData").enabled || !item("WriteData").enabled) return;
+    if (!readWriteEnabled_) return;
     remoteDialogResult_ = 1;
     view_.openRemoteDialog();
     if (remoteDialogResult_ == 2) {
+        beginExchange();
         disableReadWriteButtons();
         linkOperation_ = read ? 1 : 0;
         if (read) remoteReadStep();
@@ -91,6 +92,7 @@ void MainForm::remoteClick(bool read) {
 }
 
 void MainForm::endRemote() {
+    endExchange(ExchangeResult::Failed); // unless the answer already ended it
     timer1_.setInterval(0);
     timer1_.setEnabled(false);
     enableReadWriteButtons();
@@ -161,6 +163,7 @@ void MainForm::remoteReadStep() {
     }
     applyReceivedImage(judged.image);
     setErrMsg1(kReadSuccessMessage);
+    endExchange(ExchangeResult::Succeeded);
     endRemote();
 }
 
@@ -184,10 +187,12 @@ void MainForm::remoteWriteStep() {
         selectSubBand(currentSubBand_);
         lockModelItems(variant);
         setErrMsg1(judged.message);
+        endExchange(ExchangeResult::Succeeded);
         break;
     }
     case RemoteWriteAnswer::Outcome::Mismatch:
         setErrMsg1(judged.message);
+        endExchange(ExchangeResult::BandMismatch);
         view_.messageBox({judged.message, kBandMismatchTitle, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
         break;
     case RemoteWriteAnswer::Outcome::BandError:

@@ -207,14 +207,14 @@ void MainForm::activeClick(int i) {
 
 void MainForm::textEdited(Ctl c, int r, const std::string& text) {
     at(c, r).text = text;
-    if (c == Ctl::SysCode && sysCodeMustBecome63(text, variantCode_, codes_))
+    if (c == Ctl::SysCode && sysCodeMustBecome63(text, variantCode_, settings_.codes))
         at(c, r).text = "63";
 }
 
 void MainForm::keyUp(Ctl c, int r) {
     if (!ctlIsTextField(c)) return;
     if (row(c, r).text.find(' ') != std::string::npos) at(c, r).text.clear();
-    if (c == Ctl::SysCode && sysCodeMustBecome63(row(c, r).text, variantCode_, codes_))
+    if (c == Ctl::SysCode && sysCodeMustBecome63(row(c, r).text, variantCode_, settings_.codes))
         at(c, r).text = "63";
 }
 
@@ -370,7 +370,7 @@ KeyOutcome MainForm::keyDown(const KeyContext& key, const std::optional<FocusTar
         }
         break;
     case Key::J:
-        if (key.shift && key.alt && item("ReadData").enabled && item("WriteData").enabled) {
+        if (key.shift && key.alt && readWriteEnabled_) {
             view_.openCodeDialog();
             out.consumed = true;
         }

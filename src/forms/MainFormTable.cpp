@@ -42,10 +42,10 @@ const ByteField kByteFields[] = {
 
 bool MainForm::spacing25() const { return item("khz25").checked; }
 
-bool MainForm::wideLimits() const { return variantCode_ == codes_.power; }
+bool MainForm::wideLimits() const { return variantCode_ == settings_.codes.power; }
 
 bool MainForm::powerChoice() const {
-    return telim::powerChoice(variantCode_, codes_, currentSubBand_);
+    return telim::powerChoice(variantCode_, settings_.codes, currentSubBand_);
 }
 
 void MainForm::showChannelTable() {

@@ -129,6 +129,8 @@ void ServiceForm::status(const std::string& text) {
 
 void ServiceForm::failWithBeep(const std::string& text) {
     status(text);
+    if (outcome_.result == ServiceOutcome::Result::Running)
+        outcome_ = {ServiceOutcome::Result::Failed, text, {}, 0, 0};
     view_.beep();
 }
 
@@ -227,6 +229,7 @@ void ServiceForm::answerTick() {
     const Bytes answer = portOpen() ? link_->readAll(&readStatus) : Bytes{};
     if (!portOpen() || !readStatus.ok()) {
         clearAnswerLabels();
+        // reportLinkError ends a running command as failed.
         reportLinkError(readStatus.ok() ? LinkStatus{LinkError::DeviceUnavailable, 8002, {}}
                                         : readStatus);
         return;
@@ -244,6 +247,9 @@ void ServiceForm::answerTick() {
         it("Label1").caption = std::to_string(judged.lbtDbm);
     }
     status(judged.message);
+    if (outcome_.result == ServiceOutcome::Result::Running)
+        outcome_ = {ServiceOutcome::Result::Succeeded, judged.message, judged.levels,
+                    judged.lbtRaw, judged.lbtDbm};
 }
 
 void ServiceForm::clearAnswerLabels() {
@@ -257,6 +263,9 @@ void ServiceForm::click(const std::string& name) {
     const ItemState& state = item(name);
     if (!state.enabled || !state.visible) return;
     if (isViewerControl(name) && !viewer_.isOpen()) return;
+    const bool command =
+        name == "StartPowerSet" || name == "PowerStore" || name == "Command1" || name == "Command2";
+    if (command) outcome_ = {ServiceOutcome::Result::Running, {}, {}, 0, 0};
 
     if (name == "StartPowerSet") {
         if (!portOpen()) return failWithBeep(kDeviceUnavailable);

@@ -14,6 +14,7 @@
 #include "model/Bytes.h"
 #include "service/CalibrationViewer.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,6 +27,17 @@ class MainForm;
 class SerialLink;
 struct LinkStatus;
 
+/// How the window's last command (power entry, power store, LBT, IR flag) ended: the
+/// status line's message, and the values of a successful answer.
+struct ServiceOutcome {
+    enum class Result { None, Running, Succeeded, Failed };
+    Result result = Result::None;
+    std::string message;
+    std::array<int, 3> levels{}; // power store: Low, Mid, High
+    int lbtRaw = 0;              // LBT: the value read directly
+    int lbtDbm = 0;              // LBT: the threshold in dBm
+};
+
 class ServiceForm {
 public:
     /// Receives the texts for the main window's status line `ErrMsg1`.
@@ -36,6 +48,8 @@ public:
                 std::size_t viewerLimit = ViewerBuffer::kDefaultLimit);
     /// A window reporting into `main`'s status line, on `main`'s port number at opening.
     ServiceForm(ServiceFormView& view, SerialLink* link, MainForm& main);
+    ServiceForm(const ServiceForm&) = delete;
+    ServiceForm& operator=(const ServiceForm&) = delete;
 
     // ---- state for rendering ----------------------------------------------------------
     /// A control by name ("StartPowerSet", "PLow", "Label1", "NumChar", "Check1",
@@ -60,6 +74,8 @@ public:
     const CalibrationViewer& viewer() const { return viewer_; }
     /// True while the window's own port is open.
     bool portOpen() const;
+    /// The last command's outcome.
+    const ServiceOutcome& lastCommand() const { return outcome_; }
     FormTimer& timer1() { return timer1_; }
 
     // ---- events -----------------------------------------------------------------------
@@ -112,6 +128,7 @@ private:
     std::map<std::string, ItemState> items_;
     CalibrationViewer viewer_;
     int serviceMode_ = 5;
+    ServiceOutcome outcome_;
     std::uint32_t foreColour_ = ItemState::kSystemColour;
     std::uint32_t backColour_ = ItemState::kSystemColour;
     std::optional<std::string> focusRequest_;

@@ -2,6 +2,7 @@
 // byte-identical to what the window model does after the same clicks.
 #include "FakeMainFormView.h"
 #include "FakeSerialLink.h"
+#include "TempFolder.h"
 #include "forms/MainForm.h"
 #include "model/Bytes.h"
 
@@ -38,14 +39,8 @@ int runTelimctl(const std::string& args, std::string* output = nullptr) {
 
 class CliMatchesWindow : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("telim-cli-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    test::TempFolder folder;
+    std::filesystem::path dir = folder.path();
     std::string path(const char* name) const { return (dir / name).string(); }
 };
 

@@ -32,7 +32,7 @@ TEST_F(DeviceSequence, TurnOnSendsTheConfigurationModeFrameAndPollsForTheAcknowl
     EXPECT_EQ(form.item("TurnOnOff").caption, "Turn OFF");
     EXPECT_TRUE(form.item("ReadData").enabled && form.item("WriteData2").enabled);
     EXPECT_FALSE(form.timer3().running());
-    EXPECT_EQ(form.ltStep(), 0);
+    EXPECT_EQ(form.ltStep(), LtStep::Idle);
     EXPECT_EQ(view.beeps, 0);
 }
 
@@ -57,7 +57,7 @@ TEST_F(DeviceSequence, TurnOffClosesThePortAndDisablesReadAndWrite) {
     EXPECT_EQ(form.item("TurnOnOff2").caption, "Turn ON");
     EXPECT_FALSE(form.item("ReadData").enabled);
     EXPECT_FALSE(form.item("LTSaveCfg").enabled);
-    EXPECT_EQ(form.ltStep(), 1);
+    EXPECT_EQ(form.ltStep(), LtStep::SwitchOn);
 }
 
 TEST_F(DeviceSequence, RemoteModeSwitchesOnWithoutTheCommand) {

@@ -38,7 +38,7 @@ TEST_F(LinkTest, Step1KeepsTheConfigurationAndWritesTheLinkTestOne) {
     Bytes written;
     step1(&written);
     EXPECT_EQ(form.ltTab(), 1) << "Step 2 is shown";
-    EXPECT_EQ(form.ltStep(), 0);
+    EXPECT_EQ(form.ltStep(), LtStep::Idle);
     EXPECT_TRUE(link.isOpen());
     EXPECT_EQ(status(), "All channels are successfully written");
     EXPECT_TRUE(std::filesystem::exists(form.linkTestTempFile()));
@@ -116,7 +116,7 @@ TEST_F(LinkTest, SignalStrengthShowsTheFourCharacterAnswer) {
     form.button("LTRSSIStartStop");
     ASSERT_EQ(link.sent().size(), 1u);
     EXPECT_EQ(link.sent()[0], (Bytes{30, 8, 3, 12, 34, 7, 'U'}));
-    EXPECT_EQ(form.ltStep(), 11);
+    EXPECT_EQ(form.ltStep(), LtStep::SignalCycle);
     EXPECT_EQ(form.item("LTRSSIStartStop").caption, "Stop");
     EXPECT_FALSE(form.item("LTStartTest").enabled);
     link.feed({0, 150, 76, 60});
@@ -134,7 +134,7 @@ TEST_F(LinkTest, SignalStrengthShowsTheFourCharacterAnswer) {
     EXPECT_EQ(form.item("LTRSSIRem").caption, "-54.5");
     EXPECT_EQ(link.sent().size(), 4u);
     form.button("LTRSSIStartStop");
-    EXPECT_EQ(form.ltStep(), 0);
+    EXPECT_EQ(form.ltStep(), LtStep::Idle);
     EXPECT_FALSE(form.timer3().running());
     EXPECT_TRUE(form.item("LTStartTest").enabled);
 }
@@ -171,7 +171,7 @@ TEST_F(LinkTest, ExitRestoreWritesTheKeptConfigurationBack) {
     Bytes restored;
     link.respond = modemAnswers(modem, &restored);
     form.button("LTExitRestore");
-    EXPECT_EQ(form.ltStep(), 3);
+    EXPECT_EQ(form.ltStep(), LtStep::ReopenPort);
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(form.timer3().interval(), 500);
     runTimers();
@@ -187,19 +187,20 @@ TEST_F(LinkTest, ExitRestoreWritesTheKeptConfigurationBack) {
 TEST_F(LinkTest, Timer3TicksByStateAndMode) {
     struct Case {
         const char* name;
-        int step;
+        LtStep step;
         bool remote;
         int tab, ltTab;
         bool focusOnSaveCfg;
         std::size_t framesSent;   // what the tick sends
         std::size_t framesSize;   // size of the frame sent (0 when none)
-        int stepAfter;
+        LtStep stepAfter;
     };
     const Case cases[] = {
-        {"config-mode entry", 1, false, 0, 0, false, 1, 48, 10},
-        {"remote: no config-mode entry", 1, true, 0, 0, false, 0, 0, 1},
-        {"Step 1 write on the OK button", 0, false, 2, 0, true, 1, 145, 0},
-        {"Step 1 tab, focus elsewhere: test-frame tick", 0, false, 2, 0, false, 0, 0, 0},
+        {"config-mode entry", LtStep::SwitchOn, false, 0, 0, false, 1, 48, LtStep::AwaitConfigMode},
+        {"remote: no config-mode entry", LtStep::SwitchOn, true, 0, 0, false, 0, 0, LtStep::SwitchOn},
+        {"Step 1 write on the OK button", LtStep::Idle, false, 2, 0, true, 1, 145, LtStep::Idle},
+        {"Step 1 tab, focus elsewhere: test-frame tick", LtStep::Idle, false, 2, 0, false, 0, 0,
+         LtStep::Idle},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +216,7 @@ TEST_F(LinkTest, Timer3TicksByStateAndMode) {
         if (c.focusOnSaveCfg) f.focusInItem("LTSaveCfg");
         else f.focusInItem("ReadData");
         // Bring LTStep where the case wants it.
-        if (c.step == 0) {
+        if (c.step == LtStep::Idle) {
             l.respond = [](const Bytes& fr) { return fr.size() == 48 ? Bytes{0x96, 13} : Bytes{}; };
             f.timer3Tick();
             f.timer3Tick();
@@ -223,7 +224,7 @@ TEST_F(LinkTest, Timer3TicksByStateAndMode) {
             l.clearSent();
             if (c.focusOnSaveCfg) f.focusInItem("LTSaveCfg");
         }
-        ASSERT_EQ(f.ltStep(), c.remote ? 1 : c.step);
+        ASSERT_EQ(f.ltStep(), c.remote ? LtStep::SwitchOn : c.step);
         f.timer3Tick();
         EXPECT_EQ(l.sent().size(), c.framesSent);
         if (c.framesSize) {

@@ -1,6 +1,7 @@
 #pragma once
 // A loaded main window model with helpers that act as a user would.
 #include "FakeMainFormView.h"
+#include "TempFolder.h"
 #include "files/ConfigFile.h"
 #include "forms/MainForm.h"
 
@@ -15,17 +16,10 @@ class MainFormFixture : public ::testing::Test {
 protected:
     FakeMainFormView view;
     /// A folder of this test's own: configuration files and the link test's working file.
-    std::filesystem::path dir = makeDir();
+    test::TempFolder folder;
+    std::filesystem::path dir = folder.path();
     MainForm form{view, settingsIn(dir)};
 
-    static std::filesystem::path makeDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        auto d = std::filesystem::temp_directory_path() /
-                 ("telim-forms-" + std::to_string(::getpid()) + "-" + info->test_suite_name() +
-                  "-" + info->name());
-        std::filesystem::create_directories(d);
-        return d;
-    }
     static FormSettings settingsIn(const std::filesystem::path& d) {
         FormSettings s;
         s.workFolder = d.string();
@@ -33,7 +27,6 @@ protected:
     }
 
     void SetUp() override { form.load(); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     const ControlState& row(Ctl c, int r) const { return form.row(c, r); }
     std::string text(Ctl c, int r) const { return form.row(c, r).text; }

@@ -2,6 +2,7 @@
 // A service window model on a fake line, with a recording view and the main window's
 // status line captured, plus helpers that act as the technician would.
 #include "FakeSerialLink.h"
+#include "TempFolder.h"
 #include "device/ConfigModeFrame.h"
 #include "forms/ServiceForm.h"
 
@@ -69,21 +70,14 @@ protected:
     FakeServiceFormView view;
     FakeSerialLink link;
     std::vector<std::string> statuses; // every text written into the main window's ErrMsg1
-    std::filesystem::path dir;
+    test::TempFolder folder;
+    std::filesystem::path dir = folder.path();
 
     /// The form under test; made by SetUp with the default viewer limit.
     std::optional<ServiceForm> form;
 
     void SetUp() override {
         makeForm(ViewerBuffer::kDefaultLimit);
-        dir = std::filesystem::temp_directory_path() /
-              ("telim-service-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     void makeForm(std::size_t viewerLimit) {

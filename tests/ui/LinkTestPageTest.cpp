@@ -516,7 +516,7 @@ TEST(LinkTestScreenshots, DISABLED_DrawBothSteps) {
     ASSERT_TRUE(test::saveScreenshot(&window, "link-test-step1"));
 
     QTest::mouseClick(page->widget("LTSaveCfg"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ltTab() == 1 && form.ltStep() == 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ltTab() == 1 && form.ltStep() == LtStep::Idle; }, 10000));
     auto type = [&](const char* name, const char* text) {
         auto* box = static_cast<QLineEdit*>(page->widget(name));
         box->setFocus(Qt::MouseFocusReason);

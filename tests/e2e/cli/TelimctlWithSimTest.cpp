@@ -1,6 +1,7 @@
 // telimctl against the simulated modem over a real pseudo-terminal: the exchanges the
 // window's buttons run, every fault ending in its message, and a whole link test.
 #include "SimProcess.h"
+#include "TempFolder.h"
 #include "files/ConfigFile.h"
 
 #include <gtest/gtest.h>
@@ -51,16 +52,10 @@ std::string channelData(const std::string& path) {
 
 class TelimctlWithSim : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
+    telim::test::TempFolder folder;
+    std::filesystem::path dir = folder.path();
     void SetUp() override {
         if (::access("/dev/ptmx", R_OK | W_OK) != 0) GTEST_SKIP() << "no pseudo-terminals here";
-        dir = std::filesystem::temp_directory_path() /
-              ("telim-e2e-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!dir.empty()) std::filesystem::remove_all(dir);
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
 };

@@ -3,6 +3,7 @@
 // deadline; the waits for "no answer" are the utility's own (350 ms for a read).
 #include "PtyLine.h"
 #include "StartedSim.h"
+#include "TempFolder.h"
 #include "device/ConfigModeFrame.h"
 #include "device/ConfigurationImage.h"
 #include "device/ReadAnswer.h"
@@ -60,12 +61,6 @@ void edit(ChannelTable& t) {
     }
 }
 
-std::string tempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() /
-            (name + "-" + std::to_string(::getpid()) + ".qcf"))
-        .string();
-}
-
 } // namespace
 
 TEST(SimEndToEnd, ConfigModeReadWriteAndReadBack) {
@@ -109,8 +104,8 @@ TEST(SimEndToEnd, ClosingThePortLeavesConfigMode) {
 }
 
 TEST(SimEndToEnd, SavesOnStopAndStartsFromTheSavedFile) {
-    const std::string file = tempPath("telim-sim-save");
-    std::filesystem::remove(file);
+    const test::TempFolder folder;
+    const std::string file = folder.file("saved.qcf");
     Bytes written;
     {
         START_SIM_OR_SKIP(s, {"--band", "14", "--second-family", "--save", file});
@@ -139,7 +134,6 @@ TEST(SimEndToEnd, SavesOnStopAndStartsFromTheSavedFile) {
     ASSERT_TRUE(line.ok());
     enterConfigMode(line);
     EXPECT_EQ(readImage(line), written);
-    std::filesystem::remove(file);
 }
 
 TEST(SimEndToEnd, HangupSendsHalfAnAnswerThenTheLineComesBackElsewhere) {

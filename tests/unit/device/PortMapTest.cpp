@@ -1,5 +1,7 @@
 #include "device/PortMap.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,12 +26,11 @@ TEST(PortMap, ExplicitEntriesComeFirstThenFoundDevicesInOrder) {
 }
 
 TEST(PortMap, ScanPutsAdaptersFirstInNaturalOrder) {
-    const auto dir = std::filesystem::temp_directory_path() / ("telim-dev-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test::TempFolder folder;
+    const auto& dir = folder.path();
     for (const char* n : {"ttyS10", "ttyS2", "ttyACM0", "ttyUSB10", "ttyUSB2", "tty0", "null"})
         std::ofstream(dir / n).put('x');
     const auto found = PortMap::scanDevices(dir.string());
-    std::filesystem::remove_all(dir);
     const std::string d = dir.string() + "/";
     EXPECT_EQ(found, (std::vector<std::string>{d + "ttyACM0", d + "ttyUSB2", d + "ttyUSB10",
                                                d + "ttyS2", d + "ttyS10"}));

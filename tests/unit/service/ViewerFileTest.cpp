@@ -1,7 +1,7 @@
 // The viewer's text files: names, what a load takes from a file of any content, and the
 // atomic save.
 #include "service/ViewerFile.h"
-#include "../files/TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The configuration a simulated modem starts with: the defaults of a sub-band, or a file.
 #include "sim/StartConfiguration.h"
-#include "../files/TempFolder.h"
+#include "TempFolder.h"
 #include "device/ConfigurationImage.h"
 #include "files/ConfigFile.h"
 #include "model/Frequency.h"

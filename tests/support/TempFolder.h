@@ -1,6 +1,7 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with everything in it when
-// the object goes away.
+// A test's own folder: new, private (mkdtemp: mode 0700, a name no one can guess) and
+// removed with everything in it when the object goes away. Every test that writes files
+// makes its folder with this.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,7 @@ namespace telim::test {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "telim-files-XXXXXX");
+        std::string pattern = (std::filesystem::temp_directory_path() / "telim-test-XXXXXX");
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         if (::mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -59,9 +60,11 @@ inline std::string slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+#ifdef TELIM_TEST_DATA
 /// A stored configuration file of tests/data/files.
 inline std::string goldenPath(const std::string& name) {
     return std::string(TELIM_TEST_DATA) + "/files/" + name;
 }
+#endif
 
 } // namespace telim::test
