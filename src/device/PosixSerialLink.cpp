@@ -12,11 +12,6 @@ namespace telim {
 
 namespace {
 
-// The numbers the user sees: 57 for an I/O error, 68 for a device that went away.
-constexpr int kIoErrorCode = 57;
-constexpr int kDeviceGoneCode = 68;
-constexpr int kNoPortCode = 8002;
-
 LinkStatus fromErrno(int e, bool opening) {
     if (opening || e == ENXIO || e == ENODEV || e == EIO || e == EBADF)
         return {LinkError::DeviceUnavailable, opening ? kNoPortCode : kDeviceGoneCode, std::strerror(e)};

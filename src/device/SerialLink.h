@@ -15,12 +15,24 @@ enum class LinkError {
     Io,                // an I/O error on an open port
 };
 
+/// The numbers the user sees in "I/O Error, code: N" and that the lines report.
+inline constexpr int kIoErrorCode = 57;    // an I/O error on an open port
+inline constexpr int kDeviceGoneCode = 68; // the device went away while open
+inline constexpr int kNoPortCode = 8002;   // the port cannot be opened (or there is no line)
+
+inline constexpr const char* kDeviceUnavailableMessage = "Device unavailable, change serial port";
+
 struct LinkStatus {
     LinkError error = LinkError::None;
     int code = 0;       // the numeric code shown to the user ("I/O Error, code: 57")
     std::string detail; // the system's description, for logs and tooltips
     bool ok() const { return error == LinkError::None; }
 };
+
+/// What the status line says of a failed port operation: "Device unavailable, change
+/// serial port", or "I/O Error, code:" and the code with a leading blank (57 when the line
+/// gave none). Empty when the operation did not fail.
+std::string linkErrorMessage(const LinkStatus& status);
 
 class SerialLink {
 public:

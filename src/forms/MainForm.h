@@ -290,8 +290,8 @@ private:
     void closePortIfOpen();
 
     // device link
-    bool openPortIfClosed(bool settle, bool inTick);
-    void showLinkError(const LinkStatus& status, bool inTick);
+    bool openPortIfClosed(bool settle);
+    void showLinkError(const LinkStatus& status);
     void readDataClick();
     void writeDataClick();
     void turnOnOffClick();

@@ -20,32 +20,21 @@ constexpr int kAckPollLimit = 60;
 
 // ---- the port ----------------------------------------------------------------------------
 
-void MainForm::showLinkError(const LinkStatus& status, bool inTick) {
-    std::string text;
-    switch (status.error) {
-    case LinkError::DeviceUnavailable:
-        text = "Device unavailable, change serial port";
-        break;
-    case LinkError::Io:
-        text = "I/O Error, code:" + withLeadingBlank(status.code ? status.code : 57);
-        break;
-    case LinkError::None:
-        return;
-    }
-    (void)inTick;
-    setErrMsg1(text);
+void MainForm::showLinkError(const LinkStatus& status) {
+    if (status.ok()) return;
+    setErrMsg1(linkErrorMessage(status));
     view_.beep();
 }
 
-bool MainForm::openPortIfClosed(bool settle, bool inTick) {
+bool MainForm::openPortIfClosed(bool settle) {
     if (!link_) {
-        showLinkError({LinkError::DeviceUnavailable, 8002, "no serial line"}, inTick);
+        showLinkError({LinkError::DeviceUnavailable, kNoPortCode, "no serial line"});
         return false;
     }
     if (link_->isOpen()) return true;
     const LinkStatus status = link_->open(portNumber_);
     if (!status.ok()) {
-        showLinkError(status, inTick);
+        showLinkError(status);
         return false;
     }
     if (settle) link_->settle();
@@ -66,7 +55,7 @@ void MainForm::turnOnOffClick() {
     if (power_ == Power::SwitchingOn) return;
     if (power_ == Power::Off) {
         // A port that cannot be opened leaves the button at "Turn ON" with its message.
-        if (!openPortIfClosed(false, false)) return;
+        if (!openPortIfClosed(false)) return;
         if (mode_ == Mode::Local) {
             ltStep_ = LtStep::SwitchOn;
             timer3_.setInterval(100);
@@ -137,7 +126,7 @@ void MainForm::readDataClick() {
     beginExchange();
     setErrMsg1("Wait - Reading in progress");
     disableReadWriteButtons();
-    if (!openPortIfClosed(true, false)) {
+    if (!openPortIfClosed(true)) {
         enableReadWriteButtons();
         endExchange(ExchangeResult::Failed);
         return;
@@ -146,7 +135,7 @@ void MainForm::readDataClick() {
     linkOperation_ = 1;
     const LinkStatus sent = link_->send(readCommand());
     if (!sent.ok()) {
-        showLinkError(sent, false);
+        showLinkError(sent);
         enableReadWriteButtons();
         endExchange(ExchangeResult::Failed);
         return;
@@ -173,7 +162,7 @@ void MainForm::writeDataClick() {
         ltPowerSaveOff_ = kept.powerSaveOff;
     }
     setErrMsg1("Wait - Writing in progress");
-    if (!openPortIfClosed(true, false)) {
+    if (!openPortIfClosed(true)) {
         enableReadWriteButtons();
         requestFocusItem("WriteData");
         endExchange(ExchangeResult::Failed);
@@ -184,7 +173,7 @@ void MainForm::writeDataClick() {
     link_->readAll();
     const LinkStatus sent = link_->send(frame);
     if (!sent.ok()) {
-        showLinkError(sent, false);
+        showLinkError(sent);
         enableReadWriteButtons();
         requestFocusItem("WriteData");
         endExchange(ExchangeResult::Failed);
@@ -215,10 +204,7 @@ void MainForm::timer1Tick() {
     Bytes answer;
     if (link_) answer = link_->readAll(&status);
     if (!link_ || !status.ok()) {
-        if (!link_ || status.error == LinkError::DeviceUnavailable)
-            setErrMsg1("Device unavailable, change serial port");
-        else
-            setErrMsg1("I/O Error, code:" + withLeadingBlank(status.code ? status.code : 57));
+        setErrMsg1(link_ ? linkErrorMessage(status) : kDeviceUnavailableMessage);
         endOfSequence(true);
         return;
     }

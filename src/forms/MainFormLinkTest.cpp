@@ -43,7 +43,7 @@ void MainForm::timer3Tick() {
         case LtStep::ReopenPort: // reopen the port before restoring
             if (link_ && !link_->isOpen()) {
                 const LinkStatus s = link_->open(portNumber_);
-                if (!s.ok()) showLinkError(s, true);
+                if (!s.ok()) showLinkError(s);
             }
             ltStep_ = LtStep::SwitchOn;
             timer3_.setInterval(150);
@@ -55,7 +55,7 @@ void MainForm::timer3Tick() {
             timer3_.setEnabled(false);
             if (link_ && !link_->isOpen()) {
                 const LinkStatus s = link_->open(portNumber_);
-                if (!s.ok()) showLinkError(s, true);
+                if (!s.ok()) showLinkError(s);
             }
             ltTab_ = 1;
             return;
@@ -133,12 +133,12 @@ bool MainForm::ltCheckInput(std::uint8_t& target, std::vector<std::uint8_t>& dig
 
 bool MainForm::ltOpenPort() {
     if (!link_) {
-        showLinkError({LinkError::DeviceUnavailable, 8002, ""}, false);
+        showLinkError({LinkError::DeviceUnavailable, kNoPortCode, ""});
         return false;
     }
     if (link_->isOpen()) return true;
     const LinkStatus s = link_->open(portNumber_);
-    if (!s.ok()) showLinkError(s, false);
+    if (!s.ok()) showLinkError(s);
     return s.ok();
 }
 

@@ -101,7 +101,7 @@ void MainForm::endRemote() {
 
 void MainForm::remoteSendPath() {
     const bool read = linkOperation_ == 1;
-    if (!openPortIfClosed(false, true)) {
+    if (!openPortIfClosed(false)) {
         endRemote();
         return;
     }
@@ -126,7 +126,7 @@ void MainForm::remoteSendPath() {
     }
     const LinkStatus sent = link_->send(frame);
     if (!sent.ok()) {
-        showLinkError(sent, true);
+        showLinkError(sent);
         endRemote();
         return;
     }
@@ -138,7 +138,7 @@ bool MainForm::takeRemoteAnswer(Bytes& answer) {
     LinkStatus status;
     if (link_) answer = link_->readAll(&status);
     if (link_ && status.ok()) return true;
-    showLinkError(link_ ? status : LinkStatus{LinkError::DeviceUnavailable, 68, ""}, true);
+    showLinkError(link_ ? status : LinkStatus{LinkError::DeviceUnavailable, kDeviceGoneCode, ""});
     endRemote();
     return false;
 }

@@ -22,7 +22,6 @@ constexpr int kModeConfigMode = 6;
 constexpr int kOpenDelayMs = 50;
 constexpr int kConfigModeDelayMs = 150;
 constexpr int kAnswerDelayMs = 300;
-constexpr const char* kDeviceUnavailable = "Device unavailable, change serial port";
 constexpr const char* kTxtPreset = "*.txt";
 
 struct Caption {
@@ -135,10 +134,7 @@ void ServiceForm::failWithBeep(const std::string& text) {
 }
 
 void ServiceForm::reportLinkError(const LinkStatus& linkStatus) {
-    if (linkStatus.error == LinkError::Io)
-        failWithBeep("I/O Error, code:" + withLeadingBlank(linkStatus.code ? linkStatus.code : 57));
-    else
-        failWithBeep(kDeviceUnavailable);
+    failWithBeep(linkStatus.ok() ? kDeviceUnavailableMessage : linkErrorMessage(linkStatus));
 }
 
 // Empties the input buffer, then sends; a failed send is reported and gives false.
@@ -195,7 +191,7 @@ void ServiceForm::openTick() {
     if (!link_) {
         timer1_.setEnabled(false);
         timer1_.setInterval(0);
-        failWithBeep(kDeviceUnavailable);
+        failWithBeep(kDeviceUnavailableMessage);
         return;
     }
     if (!link_->isOpen()) {
@@ -230,7 +226,7 @@ void ServiceForm::answerTick() {
     if (!portOpen() || !readStatus.ok()) {
         clearAnswerLabels();
         // reportLinkError ends a running command as failed.
-        reportLinkError(readStatus.ok() ? LinkStatus{LinkError::DeviceUnavailable, 8002, {}}
+        reportLinkError(readStatus.ok() ? LinkStatus{LinkError::DeviceUnavailable, kNoPortCode, {}}
                                         : readStatus);
         return;
     }
@@ -268,13 +264,13 @@ void ServiceForm::click(const std::string& name) {
     if (command) outcome_ = {ServiceOutcome::Result::Running, {}, {}, 0, 0};
 
     if (name == "StartPowerSet") {
-        if (!portOpen()) return failWithBeep(kDeviceUnavailable);
+        if (!portOpen()) return failWithBeep(kDeviceUnavailableMessage);
         it("PowerValues").caption.clear();
         status("Wait - Entering Power setting mode");
         startCommand(static_cast<int>(ServiceCommand::PowerEntry),
                      serviceFrame(kPowerLevelCommand));
     } else if (name == "PowerStore") {
-        if (!portOpen()) return failWithBeep(kDeviceUnavailable);
+        if (!portOpen()) return failWithBeep(kDeviceUnavailableMessage);
         startCommand(static_cast<int>(ServiceCommand::PowerStore),
                      powerKeyCommand(PowerKey::Store));
     } else if (name == "PLow" || name == "PMid" || name == "PHigh") {
@@ -283,13 +279,13 @@ void ServiceForm::click(const std::string& name) {
     } else if (name == "PDown" || name == "PUp") {
         powerKey(name);
     } else if (name == "Command1") {
-        if (!portOpen()) return failWithBeep(kDeviceUnavailable);
+        if (!portOpen()) return failWithBeep(kDeviceUnavailableMessage);
         it("Label1").caption.clear();
         it("Label2").caption.clear();
         status("Wait - LBT Treshold reading in progress");
         startCommand(static_cast<int>(ServiceCommand::Lbt), serviceFrame(kLbtCommand));
     } else if (name == "Command2") {
-        if (!portOpen()) return failWithBeep(kDeviceUnavailable);
+        if (!portOpen()) return failWithBeep(kDeviceUnavailableMessage);
         status("Waiting for the response");
         startCommand(static_cast<int>(ServiceCommand::Ir), serviceFrame(kIrCommand));
     } else if (name == "Command3") {

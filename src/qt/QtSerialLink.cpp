@@ -15,12 +15,6 @@ namespace telim {
 
 namespace {
 
-// The numbers the user sees: 8002 for a port that cannot be opened, 68 for a device that
-// went away, 57 for any other I/O error.
-constexpr int kNoPortCode = 8002;
-constexpr int kDeviceGoneCode = 68;
-constexpr int kIoErrorCode = 57;
-
 // A send waits this long for the system to take the bytes: with the settle pause before it,
 // a click never holds the window for more than 50 ms.
 constexpr int kSendWaitMs = 25;
