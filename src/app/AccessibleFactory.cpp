@@ -46,10 +46,8 @@ public:
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override {
-        if (action == pressAction() && selector()->isEnabled())
-            selector()->activate();
-        else
-            QAccessibleWidget::doAction(action);
+        if (action == pressAction() && selector()->isEnabled()) selector()->activate();
+        else QAccessibleWidget::doAction(action);
     }
 
     // Text: the shown value, nothing to select or edit.

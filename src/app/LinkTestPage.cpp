@@ -437,15 +437,12 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == steps_->tabBar()) {
         switch (event->type()) {
         case QEvent::Enter:
-        case QEvent::MouseMove:
-            forward([this] { form_.ltMouseMove("LTSSTab2"); });
-            break;
+        case QEvent::MouseMove: forward([this] { form_.ltMouseMove("LTSSTab2"); }); break;
         case QEvent::FocusIn:
             if (!ignoredFocusReason(static_cast<QFocusEvent*>(event)->reason()))
                 forward([this] { form_.focusInItem("LTSSTab2"); });
             break;
-        default:
-            break;
+        default: break;
         }
         return QWidget::eventFilter(watched, event);
     }
@@ -484,8 +481,7 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             forward([this] { form_.ltTextOutputClick(); });
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -530,10 +526,8 @@ void LinkTestPage::saveLog() {
     const QString title = QStringLiteral("Save log");
     const QString text = QStringLiteral("The log could not be written to %1: %2")
                              .arg(QDir::toNativeSeparators(path), q(result.description));
-    if (errorReport_)
-        errorReport_(title, text);
-    else
-        QMessageBox::warning(this, title, text);
+    if (errorReport_) errorReport_(title, text);
+    else QMessageBox::warning(this, title, text);
 }
 
 } // namespace telim

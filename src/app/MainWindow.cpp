@@ -52,24 +52,15 @@ QString q(const std::string& s) {
 Key keyOf(int qtKey) {
     switch (qtKey) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return Key::Enter;
-    case Qt::Key_Left:
-        return Key::Left;
-    case Qt::Key_Right:
-        return Key::Right;
-    case Qt::Key_Up:
-        return Key::Up;
-    case Qt::Key_Down:
-        return Key::Down;
-    case Qt::Key_F5:
-        return Key::F5;
-    case Qt::Key_F6:
-        return Key::F6;
-    case Qt::Key_J:
-        return Key::J;
-    default:
-        return Key::Other;
+    case Qt::Key_Enter: return Key::Enter;
+    case Qt::Key_Left: return Key::Left;
+    case Qt::Key_Right: return Key::Right;
+    case Qt::Key_Up: return Key::Up;
+    case Qt::Key_Down: return Key::Down;
+    case Qt::Key_F5: return Key::F5;
+    case Qt::Key_F6: return Key::F6;
+    case Qt::Key_J: return Key::J;
+    default: return Key::Other;
     }
 }
 
@@ -410,8 +401,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             render();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -1,12 +1,12 @@
 // Building the main window: menus, the two channel tabs, the link-test tab, the footers.
 #include "app/ClickableLabel.h"
+#include "app/FormCheckBox.h"
 #include "app/FormWidgets.h"
+#include "app/LogoWidget.h"
+#include "app/MainWindow.h"
 #include "app/SelectorLabel.h"
 #include "app/StatusLabel.h"
 #include "model/CodeTables.h"
-#include "app/FormCheckBox.h"
-#include "app/LogoWidget.h"
-#include "app/MainWindow.h"
 #include "model/Variants.h"
 
 #include <QAction>
@@ -72,12 +72,9 @@ const Column kAdvancedColumns[] = {
 int fieldChars(Ctl c) {
     switch (c) {
     case Ctl::RxFreq:
-    case Ctl::TxFreq:
-        return 10; // 869.412.50
-    case Ctl::BaudDte:
-        return 5; // 38400
-    default:
-        return 3; // one byte
+    case Ctl::TxFreq: return 10; // 869.412.50
+    case Ctl::BaudDte: return 5; // 38400
+    default: return 3;           // one byte
     }
 }
 
@@ -168,10 +165,8 @@ QMenu* MainWindow::makeMenu(QWidget* owner, const std::string& name) {
     auto* menu = new QMenu(q(form_.item(name).caption), owner);
     menu->setObjectName(q(name));
     registerItem(name, nullptr, menu->menuAction());
-    if (auto* bar = qobject_cast<QMenuBar*>(owner))
-        bar->addMenu(menu);
-    else if (auto* parentMenu = qobject_cast<QMenu*>(owner))
-        parentMenu->addMenu(menu);
+    if (auto* bar = qobject_cast<QMenuBar*>(owner)) bar->addMenu(menu);
+    else if (auto* parentMenu = qobject_cast<QMenu*>(owner)) parentMenu->addMenu(menu);
     return menu;
 }
 

@@ -8,14 +8,10 @@ namespace telim {
 namespace {
 QMessageBox::StandardButton standardButtonOf(MsgAnswer answer) {
     switch (answer) {
-    case MsgAnswer::Ok:
-        return QMessageBox::Ok;
-    case MsgAnswer::Yes:
-        return QMessageBox::Yes;
-    case MsgAnswer::No:
-        return QMessageBox::No;
-    case MsgAnswer::Cancel:
-        return QMessageBox::Cancel;
+    case MsgAnswer::Ok: return QMessageBox::Ok;
+    case MsgAnswer::Yes: return QMessageBox::Yes;
+    case MsgAnswer::No: return QMessageBox::No;
+    case MsgAnswer::Cancel: return QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -25,15 +21,9 @@ MsgAnswer execMessageBox(QWidget* parent, const MessageBoxRequest& request) {
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     switch (request.icon) {
-    case MsgIcon::None:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case MsgIcon::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
     }
     box.setWindowTitle(QString::fromStdString(request.title));
     box.setTextFormat(Qt::PlainText);
@@ -41,8 +31,7 @@ MsgAnswer execMessageBox(QWidget* parent, const MessageBoxRequest& request) {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     MsgAnswer dismissed = MsgAnswer::Ok; // the answer of Escape or the close box
     switch (request.buttons) {
-    case MsgButtons::Ok:
-        break;
+    case MsgButtons::Ok: break;
     case MsgButtons::YesNo:
         buttons = QMessageBox::Yes | QMessageBox::No;
         dismissed = MsgAnswer::No;
@@ -57,16 +46,11 @@ MsgAnswer execMessageBox(QWidget* parent, const MessageBoxRequest& request) {
     if (buttons.testFlag(preferred)) box.setDefaultButton(preferred);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Ok:
-        return MsgAnswer::Ok;
-    case QMessageBox::Yes:
-        return MsgAnswer::Yes;
-    case QMessageBox::No:
-        return MsgAnswer::No;
-    case QMessageBox::Cancel:
-        return MsgAnswer::Cancel;
-    default:
-        return dismissed;
+    case QMessageBox::Ok: return MsgAnswer::Ok;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    default: return dismissed;
     }
 }
 

@@ -166,8 +166,7 @@ bool RemoteDialog::eventFilter(QObject* watched, QEvent* event) {
         form_.remoteFieldMouseMove(i);
         if (afterEvent_) afterEvent_();
         break;
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -209,8 +208,7 @@ bool RemoteDialog::fieldKey(QLineEdit* edit, QKeyEvent* event) {
         }
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -49,8 +49,7 @@ void SelectorLabel::keyPressEvent(QKeyEvent* event) {
             if (at >= 0) stepTo((at + choiceCount() - 1) % choiceCount());
             event->accept();
             return;
-        default:
-            break;
+        default: break;
         }
     }
     ClickableLabel::keyPressEvent(event);

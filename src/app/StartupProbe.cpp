@@ -50,10 +50,8 @@ void StartupProbe::onFirstPaint() {
 
 bool StartupProbe::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Timer) {
-        if (watched->inherits("QTimer"))
-            ++timerTicks_;
-        else
-            ++otherTimerEvents_;
+        if (watched->inherits("QTimer")) ++timerTicks_;
+        else ++otherTimerEvents_;
     }
     return false;
 }

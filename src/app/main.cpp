@@ -45,9 +45,10 @@ struct Options {
         QStringLiteral(
             "Save a picture of the main window to <file> after its first paint, then end."),
         QStringLiteral("file")};
-    QCommandLineOption tab{QStringLiteral("tab"),
-                           QStringLiteral("Start on tab <index> (0 Basic, 1 Advanced, 2 Link Test)."),
-                           QStringLiteral("index")};
+    QCommandLineOption tab{
+        QStringLiteral("tab"),
+        QStringLiteral("Start on tab <index> (0 Basic, 1 Advanced, 2 Link Test)."),
+        QStringLiteral("index")};
     QCommandLineOption portMap{
         QStringLiteral("port-map"),
         QStringLiteral("Devices of the port numbers, e.g. \"1=/dev/ttyUSB0,2=/dev/pts/3\"; its "
@@ -75,8 +76,8 @@ void nameApplication() {
 bool asksForTextOnly(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" ||
-            arg == "-v" || arg == "--version")
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" ||
+            arg == "--version")
             return true;
     }
     return false;
@@ -123,10 +124,9 @@ bool displayMissing(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (asksForTextOnly(argc, argv)) return printTextOnly(argc, argv);
     if (displayMissing(argc, argv)) {
-        std::fprintf(stderr,
-                     "telim-config: no display to open the window on (DISPLAY and "
-                     "WAYLAND_DISPLAY are not set); start it on a desktop, or use telimctl "
-                     "from the command line\n");
+        std::fprintf(stderr, "telim-config: no display to open the window on (DISPLAY and "
+                             "WAYLAND_DISPLAY are not set); start it on a desktop, or use telimctl "
+                             "from the command line\n");
         return 1;
     }
     QApplication app(argc, argv);
@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
     // the main window's line; it reopens when next needed).
     window.setServiceWindowFactory([ports](telim::MainWindow& w) {
         telim::QtSerialLink serviceLine(ports);
-        telim::ServiceWindow dialog(&serviceLine, w.form(), [&w] { w.render(); }, &w);
+        telim::ServiceWindow dialog(
+            &serviceLine, w.form(), [&w] { w.render(); }, &w);
         dialog.exec();
         w.render();
     });

@@ -33,11 +33,13 @@ int DefaultsCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
             if (*model == m.item || *model == m.caption) modelItem = &m;
         if (!modelItem && problem.empty()) {
             problem = "unknown model '" + *model + "' (one of:";
-            for (const auto& m : modelItems()) problem += std::string(" ") + m.item;
+            for (const auto& m : modelItems())
+                problem += std::string(" ") + m.item;
             problem += ")";
         }
     }
-    if (problem.empty() && !opts.positional().empty()) problem = "unexpected '" + opts.positional()[0] + "'";
+    if (problem.empty() && !opts.positional().empty())
+        problem = "unexpected '" + opts.positional()[0] + "'";
     if (!problem.empty()) {
         err << "telimctl defaults: " << problem << "\nusage: telimctl defaults " << kUsage << "\n";
         return CommandDispatcher::kUsage;

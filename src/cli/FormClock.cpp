@@ -25,7 +25,8 @@ bool FormClock::runUntil(const std::function<bool()>& done, int timeoutMs) {
     for (;;) {
         if (done()) return true;
         auto now = Clock::now();
-        for (auto& e : entries_) rearm(e, now);
+        for (auto& e : entries_)
+            rearm(e, now);
         Entry* next = nullptr;
         for (auto& e : entries_)
             if (e.armed && (!next || e.due < next->due)) next = &e;

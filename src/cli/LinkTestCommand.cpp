@@ -14,7 +14,9 @@ namespace telim {
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
-extern "C" void onInterrupt(int) { interrupted = 1; }
+extern "C" void onInterrupt(int) {
+    interrupted = 1;
+}
 
 constexpr int kStepTimeoutMs = 20000;
 constexpr int kMaxCycles = 1000000;
@@ -32,7 +34,8 @@ bool digiBoxes(const std::string& text, std::vector<std::string>& boxes) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
-        boxes.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        boxes.push_back(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -54,8 +57,11 @@ void printCycle(std::ostream& out, int n, const MainForm::LinkCycle& c) {
 
 } // namespace
 
-int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err) {
-    Options opts(args, {"--port", "--device", "--port-number", "--target", "--digi", "--text", "--cycles", "--csv"},
+int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
+                         std::ostream& err) {
+    Options opts(args,
+                 {"--port", "--device", "--port-number", "--target", "--digi", "--text", "--cycles",
+                  "--csv"},
                  {"--rssi"});
     ModemSession session(err);
     std::string problem = session.configure(opts);
@@ -65,9 +71,11 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     if (problem.empty() && !opts.value("--target")) problem = "--target is required";
     if (problem.empty() && !digiBoxes(opts.value("--digi").value_or(""), digis))
         problem = "at most 7 digipeaters";
-    if (problem.empty() && !opts.positional().empty()) problem = "unexpected '" + opts.positional()[0] + "'";
+    if (problem.empty() && !opts.positional().empty())
+        problem = "unexpected '" + opts.positional()[0] + "'";
     if (!problem.empty()) {
-        err << "telimctl link-test: " << problem << "\nusage: telimctl link-test " << kUsage << "\n";
+        err << "telimctl link-test: " << problem << "\nusage: telimctl link-test " << kUsage
+            << "\n";
         return CommandDispatcher::kUsage;
     }
     const int wanted = cycles.value_or(10);
@@ -90,9 +98,12 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     form.tabChanged(2);
     form.ltTabChanged(0);
     form.button("LTSaveCfg");
-    session.runUntil([&] { return stop() || (form.ltTab() == 1 && !form.timer3().running() &&
-                                              !form.timer1().running()); },
-                     kStepTimeoutMs);
+    session.runUntil(
+        [&] {
+            return stop() ||
+                   (form.ltTab() == 1 && !form.timer3().running() && !form.timer1().running());
+        },
+        kStepTimeoutMs);
     bool ok = form.ltTab() == 1;
     if (!ok) {
         err << "Step 1 failed: " << session.status() << "\n";
@@ -124,7 +135,8 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
                     printCycle(out, static_cast<int>(shown + 1), form.linkCycles()[shown]);
             }
             form.button(button); // stop
-            if (!rssi) session.runUntil([&] { return !form.timer3().running(); }, form.ltTimeout() + 5000);
+            if (!rssi)
+                session.runUntil([&] { return !form.timer3().running(); }, form.ltTimeout() + 5000);
             for (; shown < form.linkCycles().size(); ++shown)
                 printCycle(out, static_cast<int>(shown + 1), form.linkCycles()[shown]);
         }
@@ -134,9 +146,12 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     interrupted = 0;
     if (form.ltTab() == 1) {
         form.button("LTExitRestore");
-        session.runUntil([&] { return form.currentTab() == 0 || (!form.timer1().running() &&
-                                                                  !form.timer3().running()); },
-                         kStepTimeoutMs);
+        session.runUntil(
+            [&] {
+                return form.currentTab() == 0 ||
+                       (!form.timer1().running() && !form.timer3().running());
+            },
+            kStepTimeoutMs);
     }
     std::signal(SIGINT, previous);
     std::signal(SIGTERM, previousTerm);
@@ -145,11 +160,13 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
         form.currentTab() == 0 && form.lastExchange().result == ExchangeResult::Succeeded;
 
     const LinkSummary s = summarizeLinkCycles(form.linkCycles());
-    out << "sent " << s.sent << ", received " << s.received << ", loss " << fixed(s.lossPercent, 1) << " %\n";
+    out << "sent " << s.sent << ", received " << s.received << ", loss " << fixed(s.lossPercent, 1)
+        << " %\n";
     if (s.reports > 0)
-        out << "remote RSSI min/avg/max " << fixed(s.remoteMin, 1) << "/" << fixed(s.remoteAvg, 1) << "/"
-            << fixed(s.remoteMax, 1) << " dBm, local RSSI min/avg/max " << fixed(s.localMin, 1) << "/"
-            << fixed(s.localAvg, 1) << "/" << fixed(s.localMax, 1) << " dBm\n";
+        out << "remote RSSI min/avg/max " << fixed(s.remoteMin, 1) << "/" << fixed(s.remoteAvg, 1)
+            << "/" << fixed(s.remoteMax, 1) << " dBm, local RSSI min/avg/max "
+            << fixed(s.localMin, 1) << "/" << fixed(s.localAvg, 1) << "/" << fixed(s.localMax, 1)
+            << " dBm\n";
     if (auto csv = opts.value("--csv")) {
         const FileWriteResult w = AtomicFileWriter::write(*csv, linkCyclesCsv(form.linkCycles()));
         if (!w.ok) err << *csv << ": " << w.description << "\n";

@@ -16,7 +16,6 @@ namespace {
 constexpr int kSwitchOnTimeoutMs = 10000; // 60 polls of 70 ms end well before
 constexpr int kExchangeTimeoutMs = 10000;
 
-
 /// A new folder of this user only (mode 0700) in the system's temporary folder; empty when
 /// none can be made (the form then falls back to the temporary folder itself).
 std::string makePrivateFolder() {
@@ -104,7 +103,9 @@ int ModemSession::reportRead(const Options& opts, std::ostream& out) {
     return 0;
 }
 
-std::string ModemSession::status() const { return form_->item("ErrMsg1").caption; }
+std::string ModemSession::status() const {
+    return form_->item("ErrMsg1").caption;
+}
 
 bool ModemSession::switchOn() {
     form_->button("TurnOnOff");

@@ -52,7 +52,8 @@ std::optional<int> Options::integer(const std::string& name, int lo, int hi) {
     if (!v) return std::nullopt;
     if (!isAllDigits(*v) || v->size() > 6 || std::stoi(*v) < lo || std::stoi(*v) > hi) {
         if (error_.empty())
-            error_ = name + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+            error_ =
+                name + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi);
         return std::nullopt;
     }
     return std::stoi(*v);

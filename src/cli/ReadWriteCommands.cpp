@@ -10,7 +10,8 @@ namespace {
 const std::set<std::string> kLineOptions = {"--port", "--device", "--port-number"};
 
 int usage(std::ostream& err, const char* name, const char* use, const std::string& problem) {
-    err << "telimctl " << name << ": " << problem << "\nusage: telimctl " << name << " " << use << "\n";
+    err << "telimctl " << name << ": " << problem << "\nusage: telimctl " << name << " " << use
+        << "\n";
     return CommandDispatcher::kUsage;
 }
 } // namespace
@@ -21,9 +22,9 @@ int ReadCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
     Options opts(args, valued, {"--json", "--force"});
     ModemSession session(err);
     if (std::string p = session.configure(opts); !p.empty()) return usage(err, kName, kUsage, p);
-    if (!opts.positional().empty()) return usage(err, kName, kUsage, "unexpected '" + opts.positional()[0] + "'");
-    if (!session.switchOn() || !session.exchange("ReadData"))
-        return CommandDispatcher::kFailed;
+    if (!opts.positional().empty())
+        return usage(err, kName, kUsage, "unexpected '" + opts.positional()[0] + "'");
+    if (!session.switchOn() || !session.exchange("ReadData")) return CommandDispatcher::kFailed;
     return session.reportRead(opts, out);
 }
 
@@ -33,8 +34,7 @@ int WriteCommand::run(const CommandDispatcher::Args& args, std::ostream& out, st
     if (std::string p = session.configure(opts); !p.empty()) return usage(err, kName, kUsage, p);
     if (opts.positional().size() != 1) return usage(err, kName, kUsage, "one FILE to write");
     if (!session.openFileKeepingPort(opts.positional()[0])) return CommandDispatcher::kFailed;
-    if (!session.switchOn() || !session.exchange("WriteData"))
-        return CommandDispatcher::kFailed;
+    if (!session.switchOn() || !session.exchange("WriteData")) return CommandDispatcher::kFailed;
     out << session.status() << "\n";
     return CommandDispatcher::kOk;
 }

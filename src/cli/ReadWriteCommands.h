@@ -8,7 +8,8 @@ namespace telim {
 class ReadCommand {
 public:
     static constexpr const char* kName = "read";
-    static constexpr const char* kUsage = "(--port N | --device PATH) [-o FILE] [--port-number P] [--json] [--force]";
+    static constexpr const char* kUsage =
+        "(--port N | --device PATH) [-o FILE] [--port-number P] [--json] [--force]";
     static constexpr const char* kSummary = "read the local modem's configuration";
     static int run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err);
 };

@@ -10,9 +10,9 @@ namespace {
 
 constexpr int kRemoteTimeoutMs = 120000; // five attempts of the longest wait
 
-const std::set<std::string> kRemoteOptions = {"--port",   "--device", "--port-number", "--system",
-                                              "--target", "--digi",   "--pwsavoff",
-                                              "--read-command-byte"};
+const std::set<std::string> kRemoteOptions = {"--port",     "--device",           "--port-number",
+                                              "--system",   "--target",           "--digi",
+                                              "--pwsavoff", "--read-command-byte"};
 
 /// Runs one remote operation: the dialog's checks on the given values, then the frames.
 /// Returns 0 done, 1 failed, 2 refused input (the dialog's message on stderr).
@@ -46,31 +46,38 @@ int runRemote(ModemSession& session, const Options& opts, bool read, std::ostrea
 }
 
 int usage(std::ostream& err, const char* name, const char* use, const std::string& problem) {
-    err << "telimctl " << name << ": " << problem << "\nusage: telimctl " << name << " " << use << "\n";
+    err << "telimctl " << name << ": " << problem << "\nusage: telimctl " << name << " " << use
+        << "\n";
     return CommandDispatcher::kUsage;
 }
 
 } // namespace
 
-int RemoteCommands::read(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err) {
+int RemoteCommands::read(const CommandDispatcher::Args& args, std::ostream& out,
+                         std::ostream& err) {
     std::set<std::string> valued = kRemoteOptions;
     valued.insert({"-o", "--output"});
     Options opts(args, valued, {"--json", "--force"});
     ModemSession session(err);
-    if (std::string p = session.configure(opts); !p.empty()) return usage(err, kReadName, kReadUsage, p);
+    if (std::string p = session.configure(opts); !p.empty())
+        return usage(err, kReadName, kReadUsage, p);
     if (!opts.positional().empty())
         return usage(err, kReadName, kReadUsage, "unexpected '" + opts.positional()[0] + "'");
     if (const int rc = runRemote(session, opts, true, err); rc != CommandDispatcher::kOk) return rc;
     return session.reportRead(opts, out);
 }
 
-int RemoteCommands::write(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err) {
+int RemoteCommands::write(const CommandDispatcher::Args& args, std::ostream& out,
+                          std::ostream& err) {
     Options opts(args, kRemoteOptions, {});
     ModemSession session(err);
-    if (std::string p = session.configure(opts); !p.empty()) return usage(err, kWriteName, kWriteUsage, p);
-    if (opts.positional().size() != 1) return usage(err, kWriteName, kWriteUsage, "one FILE to write");
+    if (std::string p = session.configure(opts); !p.empty())
+        return usage(err, kWriteName, kWriteUsage, p);
+    if (opts.positional().size() != 1)
+        return usage(err, kWriteName, kWriteUsage, "one FILE to write");
     if (!session.openFileKeepingPort(opts.positional()[0])) return CommandDispatcher::kFailed;
-    if (const int rc = runRemote(session, opts, false, err); rc != CommandDispatcher::kOk) return rc;
+    if (const int rc = runRemote(session, opts, false, err); rc != CommandDispatcher::kOk)
+        return rc;
     out << session.status() << "\n";
     return CommandDispatcher::kOk;
 }

@@ -15,7 +15,8 @@ public:
     static constexpr const char* kWriteUsage =
         "(--port N | --device PATH) --system S --target T [--digi A,B,...] [--pwsavoff P] FILE";
     static constexpr const char* kReadSummary = "read a remote modem's configuration over the air";
-    static constexpr const char* kWriteSummary = "write a .qcf file into a remote modem over the air";
+    static constexpr const char* kWriteSummary =
+        "write a .qcf file into a remote modem over the air";
 
     static int read(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err);
     static int write(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err);

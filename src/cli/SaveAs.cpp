@@ -4,7 +4,8 @@
 
 namespace telim {
 
-bool saveAs(MainForm& form, HeadlessView& view, const std::string& path, bool force, std::ostream& err) {
+bool saveAs(MainForm& form, HeadlessView& view, const std::string& path, bool force,
+            std::ostream& err) {
     view.savePath = path;
     view.overwrite = force;
     const std::size_t boxes = view.boxes.size();

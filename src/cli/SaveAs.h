@@ -10,6 +10,7 @@
 namespace telim {
 
 /// Runs "Save As" into `path`; false (with the reason on `err`) when nothing was saved.
-bool saveAs(MainForm& form, HeadlessView& view, const std::string& path, bool force, std::ostream& err);
+bool saveAs(MainForm& form, HeadlessView& view, const std::string& path, bool force,
+            std::ostream& err);
 
 } // namespace telim

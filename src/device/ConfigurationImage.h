@@ -27,7 +27,8 @@ std::uint16_t recordChecksum(const std::uint8_t* record);
 /// is not its sum, -1 when all agree. `unprogrammedFirst`, when given, is checked on each
 /// record before its sum and stops the search where it holds (the record index is returned
 /// and `*stoppedByRule` set).
-int firstBadRecord(const std::uint8_t* image, bool (*unprogrammedFirst)(const std::uint8_t*) = nullptr,
+int firstBadRecord(const std::uint8_t* image,
+                   bool (*unprogrammedFirst)(const std::uint8_t*) = nullptr,
                    bool* stoppedByRule = nullptr);
 
 /// Stores each record's checksum in its bytes 23 (sum mod 256) and 24 (sum / 256).

@@ -14,7 +14,8 @@ namespace {
 bool naturalLess(const std::string& a, const std::string& b) {
     auto split = [](const std::string& s) {
         std::size_t i = s.size();
-        while (i > 0 && s[i - 1] >= '0' && s[i - 1] <= '9') --i;
+        while (i > 0 && s[i - 1] >= '0' && s[i - 1] <= '9')
+            --i;
         const std::string digits = s.substr(i).substr(0, 9);
         return std::make_pair(s.substr(0, i), digits.empty() ? -1L : std::stol(digits));
     };
@@ -65,7 +66,8 @@ std::vector<std::string> PortMap::scanDevices(const std::string& devDir) {
     std::vector<std::string> out;
     for (auto& group : names) {
         std::sort(group.begin(), group.end(), naturalLess);
-        for (const auto& n : group) out.push_back(devDir + "/" + n);
+        for (const auto& n : group)
+            out.push_back(devDir + "/" + n);
     }
     return out;
 }

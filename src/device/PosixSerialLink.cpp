@@ -14,13 +14,16 @@ namespace {
 
 LinkStatus fromErrno(int e, bool opening) {
     if (opening || e == ENXIO || e == ENODEV || e == EIO || e == EBADF)
-        return {LinkError::DeviceUnavailable, opening ? kNoPortCode : kDeviceGoneCode, std::strerror(e)};
+        return {LinkError::DeviceUnavailable, opening ? kNoPortCode : kDeviceGoneCode,
+                std::strerror(e)};
     return {LinkError::Io, kIoErrorCode, std::strerror(e)};
 }
 
 } // namespace
 
-PosixSerialLink::~PosixSerialLink() { close(); }
+PosixSerialLink::~PosixSerialLink() {
+    close();
+}
 
 LinkStatus PosixSerialLink::open(int port) {
     close();
@@ -68,7 +71,8 @@ Bytes PosixSerialLink::readAll(LinkStatus* status) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && status) *status = fromErrno(errno, false);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && status)
+            *status = fromErrno(errno, false);
         break;
     }
     return out;
@@ -95,6 +99,8 @@ LinkStatus PosixSerialLink::send(const Bytes& bytes) {
     return {};
 }
 
-void PosixSerialLink::settle() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+void PosixSerialLink::settle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
 
 } // namespace telim

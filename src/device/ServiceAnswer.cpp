@@ -61,14 +61,10 @@ ServiceAnswer judgeIrAnswer(const Bytes& answer) {
 
 ServiceAnswer judgeServiceAnswer(ServiceCommand command, const Bytes& answer) {
     switch (command) {
-    case ServiceCommand::Lbt:
-        return judgeLbtAnswer(answer);
-    case ServiceCommand::Ir:
-        return judgeIrAnswer(answer);
-    case ServiceCommand::PowerEntry:
-        return judgePowerEntryAnswer(answer);
-    case ServiceCommand::PowerStore:
-        return judgePowerStoreAnswer(answer);
+    case ServiceCommand::Lbt: return judgeLbtAnswer(answer);
+    case ServiceCommand::Ir: return judgeIrAnswer(answer);
+    case ServiceCommand::PowerEntry: return judgePowerEntryAnswer(answer);
+    case ServiceCommand::PowerStore: return judgePowerStoreAnswer(answer);
     }
     return failure(answer);
 }

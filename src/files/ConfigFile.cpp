@@ -35,8 +35,7 @@ ConfigFileResult ConfigFile::read(const std::string& path) {
     case DelimitedFieldReader::Status::ReadError:
         return ConfigFileError::system(ConfigFileError::Kind::ReadFailed,
                                        std::strerror(field.errorNumber));
-    case DelimitedFieldReader::Status::Ok:
-        break;
+    case DelimitedFieldReader::Status::Ok: break;
     }
     if (field.truncated) return ConfigFileError::badFormat();
     return ConfigFileCodec::parseLine(field.text);

@@ -38,27 +38,44 @@ const char* ctlName(Ctl c) {
     return "";
 }
 
-bool ctlOnAdvancedTab(Ctl c) { return static_cast<int>(c) >= static_cast<int>(Ctl::LabelChan2); }
+bool ctlOnAdvancedTab(Ctl c) {
+    return static_cast<int>(c) >= static_cast<int>(Ctl::LabelChan2);
+}
 
 bool ctlIsTextField(Ctl c) {
     switch (c) {
-    case Ctl::SysCode: case Ctl::RxFreq: case Ctl::TxFreq: case Ctl::TimeDtx: case Ctl::BaudDte:
-    case Ctl::DigRepeatT: case Ctl::ItsAdr: case Ctl::TarAdr: case Ctl::DigAdr: case Ctl::Repeat:
-    case Ctl::PwSavOff: case Ctl::PwSava:
-        return true;
-    default:
-        return false;
+    case Ctl::SysCode:
+    case Ctl::RxFreq:
+    case Ctl::TxFreq:
+    case Ctl::TimeDtx:
+    case Ctl::BaudDte:
+    case Ctl::DigRepeatT:
+    case Ctl::ItsAdr:
+    case Ctl::TarAdr:
+    case Ctl::DigAdr:
+    case Ctl::Repeat:
+    case Ctl::PwSavOff:
+    case Ctl::PwSava: return true;
+    default: return false;
     }
 }
 
 bool ctlIsCheckBox(Ctl c) {
     switch (c) {
-    case Ctl::Broad: case Ctl::Cts485: case Ctl::Rt485: case Ctl::RtcUpd: case Ctl::Lbt:
-    case Ctl::ChAttivo: case Ctl::ChAttivo2: case Ctl::Ack: case Ctl::Nak2Dte: case Ctl::Echo:
-    case Ctl::Add2Dte: case Ctl::RxAddForTx: case Ctl::AddFromDte:
-        return true;
-    default:
-        return false;
+    case Ctl::Broad:
+    case Ctl::Cts485:
+    case Ctl::Rt485:
+    case Ctl::RtcUpd:
+    case Ctl::Lbt:
+    case Ctl::ChAttivo:
+    case Ctl::ChAttivo2:
+    case Ctl::Ack:
+    case Ctl::Nak2Dte:
+    case Ctl::Echo:
+    case Ctl::Add2Dte:
+    case Ctl::RxAddForTx:
+    case Ctl::AddFromDte: return true;
+    default: return false;
     }
 }
 

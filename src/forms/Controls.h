@@ -9,11 +9,36 @@ namespace telim {
 /// Per-channel controls: one array of six per name, index = channel 0..5.
 enum class Ctl {
     // tab "Basic"
-    LabelChan, SysCode, RxFreq, TxFreq, Broad, TimeDtx, BaudDte, ParityLabel, Cts485, PowerSel,
-    Rt485, RtcUpd, Lbt, DigRepeatT, ChAttivo,
+    LabelChan,
+    SysCode,
+    RxFreq,
+    TxFreq,
+    Broad,
+    TimeDtx,
+    BaudDte,
+    ParityLabel,
+    Cts485,
+    PowerSel,
+    Rt485,
+    RtcUpd,
+    Lbt,
+    DigRepeatT,
+    ChAttivo,
     // tab "Advanced"
-    LabelChan2, ChAttivo2, ItsAdr, TarAdr, DigAdr, Repeat, Ack, Nak2Dte, Echo, Add2Dte,
-    RxAddForTx, AddFromDte, PwSavOff, PwSava,
+    LabelChan2,
+    ChAttivo2,
+    ItsAdr,
+    TarAdr,
+    DigAdr,
+    Repeat,
+    Ack,
+    Nak2Dte,
+    Echo,
+    Add2Dte,
+    RxAddForTx,
+    AddFromDte,
+    PwSavOff,
+    PwSava,
     Count
 };
 constexpr int kCtlCount = static_cast<int>(Ctl::Count);
@@ -33,7 +58,7 @@ struct ControlState {
     bool checked = false; // check boxes
     bool enabled = true;
     bool visible = true;
-    bool locked = false;  // read-only text fields
+    bool locked = false; // read-only text fields
     bool operator==(const ControlState& o) const {
         return text == o.text && checked == o.checked && enabled == o.enabled &&
                visible == o.visible && locked == o.locked;

@@ -14,13 +14,14 @@ std::string fixed(double v, int decimals) {
 } // namespace
 
 std::string linkCyclesCsv(const std::vector<MainForm::LinkCycle>& cycles) {
-    std::string out = "time_ms,frame_sent,echo_received,remote_rssi_dbm,remote_battery_v,local_rssi_dbm\n";
+    std::string out =
+        "time_ms,frame_sent,echo_received,remote_rssi_dbm,remote_battery_v,local_rssi_dbm\n";
     for (const auto& c : cycles) {
-        out += std::to_string(c.timeMs) + "," + hexUpper(c.sent) + "," + (c.received ? "1" : "0") + ",";
+        out += std::to_string(c.timeMs) + "," + hexUpper(c.sent) + "," + (c.received ? "1" : "0") +
+               ",";
         if (c.signal && c.received)
             out += fixed(c.remoteRssi, 1) + "," + fixed(c.battery, 2) + "," + fixed(c.localRssi, 1);
-        else
-            out += ",,";
+        else out += ",,";
         out += "\n";
     }
     return out;

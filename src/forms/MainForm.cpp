@@ -2,59 +2,87 @@
 
 #include "device/SerialLink.h"
 
-#include <chrono>
 #include "model/DefaultPlan.h"
 #include "model/Variants.h"
+#include <chrono>
 
 namespace telim {
 
 namespace {
 const char* const kSubBandItems[15] = {
-    "banda_uno",  "banda_due",    "banda_tre",     "banda_quattro",     "banda_cinque",
-    "banda_sei",  "banda_sette",  "banda_otto",    "banda_nove",        "banda_dieci",
+    "banda_uno",    "banda_due",    "banda_tre",     "banda_quattro",     "banda_cinque",
+    "banda_sei",    "banda_sette",  "banda_otto",    "banda_nove",        "banda_dieci",
     "banda_undici", "banda_dodici", "banda_tredici", "banda_quattordici", "banda_quindici"};
 } // namespace
 
 MainForm::MainForm(MainFormView& view, FormSettings settings)
     : view_(view), settings_(std::move(settings)) {
     // Design-time state of the named controls.
-    const char* buttons[][2] = {
-        {"ReadData", "Read"},         {"ReadData2", "Read"},         {"WriteData", "Write"},
-        {"WriteData2", "Write"},      {"LoadDef", "Load Default"},   {"LoadDef2", "Load Default"},
-        {"Uscita", "Exit"},           {"Uscita2", "Exit"},           {"TurnOnOff", "Turn ON"},
-        {"TurnOnOff2", "Turn ON"},    {"PassOption", "Lab Options"}, {"LTSaveCfg", "OK"},
-        {"LTExitRestore", "Exit / Restore"}};
-    for (auto& b : buttons) it(b[0]).caption = b[1];
+    const char* buttons[][2] = {{"ReadData", "Read"},
+                                {"ReadData2", "Read"},
+                                {"WriteData", "Write"},
+                                {"WriteData2", "Write"},
+                                {"LoadDef", "Load Default"},
+                                {"LoadDef2", "Load Default"},
+                                {"Uscita", "Exit"},
+                                {"Uscita2", "Exit"},
+                                {"TurnOnOff", "Turn ON"},
+                                {"TurnOnOff2", "Turn ON"},
+                                {"PassOption", "Lab Options"},
+                                {"LTSaveCfg", "OK"},
+                                {"LTExitRestore", "Exit / Restore"}};
+    for (auto& b : buttons)
+        it(b[0]).caption = b[1];
     // The link test's "Step 2" controls.
-    const char* linkTest[][2] = {{"LTStartTest", "Start Test"}, {"LTRSSIStartStop", "Start"},
-                                 {"LTCounterReset", "Counters Reset"}, {"LTTXCounter", " 0"},
-                                 {"LTRXCounter", " 0"}, {"LTTargetInput", ""},
-                                 {"LTTextInput", ""}, {"LTTextOutput", ""},
-                                 {"LTRSSIRem", ""}, {"LTVBattRem", ""}, {"LTRSSILoc", ""}};
-    for (auto& l : linkTest) it(l[0]).caption = l[1];
-    for (int i = 1; i <= 7; ++i) it("LTDigiInput" + std::to_string(i));
+    const char* linkTest[][2] = {{"LTStartTest", "Start Test"},
+                                 {"LTRSSIStartStop", "Start"},
+                                 {"LTCounterReset", "Counters Reset"},
+                                 {"LTTXCounter", " 0"},
+                                 {"LTRXCounter", " 0"},
+                                 {"LTTargetInput", ""},
+                                 {"LTTextInput", ""},
+                                 {"LTTextOutput", ""},
+                                 {"LTRSSIRem", ""},
+                                 {"LTVBattRem", ""},
+                                 {"LTRSSILoc", ""}};
+    for (auto& l : linkTest)
+        it(l[0]).caption = l[1];
+    for (int i = 1; i <= 7; ++i)
+        it("LTDigiInput" + std::to_string(i));
     it("LTTargetInput").background = 0xFFC6C6; // light red while empty
     clock_ = [] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
-    for (const char* l : {"ErrMsg1", "ErrMsg2", "ErrMsg3", "Info1", "Info2", "Info3"}) it(l);
+    for (const char* l : {"ErrMsg1", "ErrMsg2", "ErrMsg3", "Info1", "Info2", "Info3"})
+        it(l);
     it("ChBlanked");
     it("ChBlanked2");
-    const char* menus[][2] = {
-        {"file", "&File"},          {"open", "&Open"},
-        {"save", "&Save"},          {"saveas", "Save &As"},
-        {"exit", "&Exit"},          {"options", "&Options"},
-        {"mode", "&Mode"},          {"locale", "&Local"},
-        {"remoto", "&Remote"},      {"configport", "&Serial port selector"},
-        {"model", "&Model"},        {"bandsel", "&Sub-band selector"},
-        {"canalization", "&Canalization"}, {"khz12_5", "12.5 KHz"},
-        {"khz25", "25 KHz"},        {"help", "&Help"},
-        {"italiano", "&Index   F1"}, {"about", "&About"},
-        {"edit", "Edit"},           {"copy", "Copy"},
-        {"paste", "Paste"},         {"paste_to_all", "Paste to all channels"}};
-    for (auto& m : menus) it(m[0]).caption = m[1];
+    const char* menus[][2] = {{"file", "&File"},
+                              {"open", "&Open"},
+                              {"save", "&Save"},
+                              {"saveas", "Save &As"},
+                              {"exit", "&Exit"},
+                              {"options", "&Options"},
+                              {"mode", "&Mode"},
+                              {"locale", "&Local"},
+                              {"remoto", "&Remote"},
+                              {"configport", "&Serial port selector"},
+                              {"model", "&Model"},
+                              {"bandsel", "&Sub-band selector"},
+                              {"canalization", "&Canalization"},
+                              {"khz12_5", "12.5 KHz"},
+                              {"khz25", "25 KHz"},
+                              {"help", "&Help"},
+                              {"italiano", "&Index   F1"},
+                              {"about", "&About"},
+                              {"edit", "Edit"},
+                              {"copy", "Copy"},
+                              {"paste", "Paste"},
+                              {"paste_to_all", "Paste to all channels"}};
+    for (auto& m : menus)
+        it(m[0]).caption = m[1];
     it("titolo").caption = kSubBandHeading;
     for (const auto& m : modelItems()) {
         ItemState& s = it(m.item);
@@ -78,7 +106,9 @@ MainForm::MainForm(MainFormView& view, FormSettings settings)
     timer2_.setEnabled(true);
 }
 
-const char* subBandItemName(int k) { return (k >= 1 && k <= 15) ? kSubBandItems[k - 1] : ""; }
+const char* subBandItemName(int k) {
+    return (k >= 1 && k <= 15) ? kSubBandItems[k - 1] : "";
+}
 
 ControlState& MainForm::at(Ctl c, int r) {
     return rows_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
@@ -88,7 +118,9 @@ const ControlState& MainForm::row(Ctl c, int r) const {
     return rows_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
 }
 
-ItemState& MainForm::it(const std::string& name) { return items_[name]; }
+ItemState& MainForm::it(const std::string& name) {
+    return items_[name];
+}
 
 const ItemState& MainForm::item(const std::string& name) const {
     static const ItemState none{};
@@ -102,13 +134,17 @@ std::optional<FocusTarget> MainForm::takeFocusRequest() {
     return r;
 }
 
-void MainForm::requestFocus(Ctl c, int r) { focusRequest_ = FocusTarget{c, r, {}}; }
+void MainForm::requestFocus(Ctl c, int r) {
+    focusRequest_ = FocusTarget{c, r, {}};
+}
 
 void MainForm::requestFocusItem(const std::string& name) {
     focusRequest_ = FocusTarget{Ctl::Count, 0, name};
 }
 
-void MainForm::setText(Ctl c, int r, const std::string& text) { at(c, r).text = text; }
+void MainForm::setText(Ctl c, int r, const std::string& text) {
+    at(c, r).text = text;
+}
 
 // ---- start-up -----------------------------------------------------------------------
 
@@ -162,7 +198,8 @@ void MainForm::load() {
         }
     }
     writeStartupRecords(table_, currentSubBand_);
-    for (int r = 0; r < kRows; ++r) at(Ctl::PowerSel, r).text = "H";
+    for (int r = 0; r < kRows; ++r)
+        at(Ctl::PowerSel, r).text = "H";
     showChannelTable();
 }
 
@@ -218,19 +255,23 @@ void MainForm::timer2Tick() {
 
 void MainForm::enableReadWriteButtons() {
     readWriteEnabled_ = true;
-    for (const char* b : {"ReadData", "ReadData2", "WriteData", "WriteData2"}) it(b).enabled = true;
+    for (const char* b : {"ReadData", "ReadData2", "WriteData", "WriteData2"})
+        it(b).enabled = true;
 }
 
 void MainForm::disableReadWriteButtons() {
     readWriteEnabled_ = false;
-    for (const char* b : {"ReadData", "ReadData2", "WriteData", "WriteData2"}) it(b).enabled = false;
+    for (const char* b : {"ReadData", "ReadData2", "WriteData", "WriteData2"})
+        it(b).enabled = false;
 }
 
 // ---- typed state and what shows it -------------------------------------------------------
 
 void MainForm::setPower(Power power) {
     power_ = power;
-    const char* caption = power == Power::Off ? "Turn ON" : power == Power::SwitchingOn ? "Wait" : "Turn OFF";
+    const char* caption = power == Power::Off           ? "Turn ON"
+                          : power == Power::SwitchingOn ? "Wait"
+                                                        : "Turn OFF";
     it("TurnOnOff").caption = caption;
     it("TurnOnOff2").caption = caption;
 }
@@ -241,7 +282,9 @@ void MainForm::setMode(Mode mode) {
     it("remoto").checked = mode == Mode::Remote;
 }
 
-void MainForm::beginExchange() { exchange_ = {ExchangeResult::Running, {}}; }
+void MainForm::beginExchange() {
+    exchange_ = {ExchangeResult::Running, {}};
+}
 
 void MainForm::endExchange(ExchangeResult result) {
     if (!exchangeRunning()) return;
@@ -260,12 +303,17 @@ void MainForm::setLinkSignalTestRunning(bool running) {
 
 // ---- tabs ------------------------------------------------------------------------------
 
-void MainForm::tabChanged(int tab) { tab_ = tab; }
+void MainForm::tabChanged(int tab) {
+    tab_ = tab;
+}
 
-void MainForm::ltTabChanged(int tab) { ltTab_ = tab; }
+void MainForm::ltTabChanged(int tab) {
+    ltTab_ = tab;
+}
 
 void MainForm::tabMousePress() {
-    for (const char* l : {"Info1", "Info2", "Info3"}) it(l).caption.clear();
+    for (const char* l : {"Info1", "Info2", "Info3"})
+        it(l).caption.clear();
 }
 
 void MainForm::tabMouseRelease() {
@@ -278,6 +326,8 @@ void MainForm::closePortIfOpen() {
     if (link_ && link_->isOpen()) link_->close();
 }
 
-void MainForm::windowClosing() { closePortIfOpen(); }
+void MainForm::windowClosing() {
+    closePortIfOpen();
+}
 
 } // namespace telim

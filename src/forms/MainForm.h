@@ -4,12 +4,12 @@
 // handler of the window. Plain C++: the Qt window renders this state and forwards the
 // user's events; tests and the command line drive it directly.
 #include "forms/Controls.h"
+#include "forms/FormSettings.h"
 #include "forms/FormTimer.h"
 #include "forms/MainFormView.h"
 #include "model/Bytes.h"
 #include "model/ChannelTable.h"
 #include "model/Frequency.h"
-#include "forms/FormSettings.h"
 
 #include <array>
 #include <functional>
@@ -60,15 +60,15 @@ struct KeyContext {
     bool shift = false;
     bool alt = false;
     bool ctrl = false;
-    int caret = 0;            // caret position in the focused text field
-    int textLength = 0;       // length of its text
+    int caret = 0;      // caret position in the focused text field
+    int textLength = 0; // length of its text
     bool hasSelection = false;
 };
 
 /// What the window must do after the key preview.
 struct KeyOutcome {
-    bool consumed = false;    // the key must not reach the focused control
-    int setCaret = -1;        // put the caret of the focused field here first (when >= 0)
+    bool consumed = false; // the key must not reach the focused control
+    int setCaret = -1;     // put the caret of the focused field here first (when >= 0)
 };
 
 class MainForm {
@@ -198,7 +198,9 @@ public:
     // ---- the remote address dialog (Form5) ----
     /// Field texts of the dialog: 0 R_System, 1 R_Digi, 2 R_Target, 3 R_PwSavOff.
     static constexpr int kRemoteFields = 4;
-    const std::string& remoteField(int i) const { return remoteDialogText_[static_cast<std::size_t>(i)]; }
+    const std::string& remoteField(int i) const {
+        return remoteDialogText_[static_cast<std::size_t>(i)];
+    }
     /// The dialog loads: help lines and the last confirmed texts.
     void remoteDialogLoad();
     void remoteFieldEdited(int i, const std::string& text);
@@ -222,10 +224,10 @@ public:
     void ltMouseMove(const std::string& name);
     /// One cycle of a running measurement, for the chart and the log.
     struct LinkCycle {
-        std::int64_t timeMs = 0;   // since the measurement started
-        bool signal = false;       // a signal-strength request (else a text frame)
-        Bytes sent;                // the frame sent for this cycle
-        bool received = false;     // an echo (text) or a 4-byte report (signal) came back
+        std::int64_t timeMs = 0; // since the measurement started
+        bool signal = false;     // a signal-strength request (else a text frame)
+        Bytes sent;              // the frame sent for this cycle
+        bool received = false;   // an echo (text) or a 4-byte report (signal) came back
         double remoteRssi = 0, battery = 0, localRssi = 0; // dBm, V, dBm (signal, received)
     };
     const std::vector<LinkCycle>& linkCycles() const { return linkCycles_; }

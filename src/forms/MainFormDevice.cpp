@@ -91,7 +91,8 @@ void MainForm::configModeWait() {
     if (link_ && link_->isOpen()) answer = link_->readAll();
     ++ackPolls_;
     if (isConfigModeAck(answer) || ackPolls_ >= kAckPollLimit) {
-        for (const char* b : {"TurnOnOff", "TurnOnOff2"}) it(b).background = ItemState::kSystemColour;
+        for (const char* b : {"TurnOnOff", "TurnOnOff2"})
+            it(b).background = ItemState::kSystemColour;
         setPower(Power::On);
         enableReadWriteButtons();
         if (!(tab_ == 2 && ltTab_ == 0)) it("LTSaveCfg").enabled = true;
@@ -114,7 +115,6 @@ void MainForm::configModeWait() {
     }
     if (link_ && link_->isOpen()) link_->send(configModeFrame_);
 }
-
 
 // ---- read and write ---------------------------------------------------------------------------
 
@@ -271,7 +271,8 @@ void MainForm::applyWriteAck(const Bytes& answer) {
         view_.beep();
         setErrMsg1(ack.message);
         endExchange(ExchangeResult::BandMismatch);
-        view_.messageBox({ack.message, "Band mismatch", MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+        view_.messageBox(
+            {ack.message, "Band mismatch", MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
         endOfSequence(false);
         return;
     }
@@ -314,7 +315,8 @@ void MainForm::lockModelItems(int variant) {
     case 4: enabled = second ? "meridan868" : "kt868h"; break;
     default: break;
     }
-    for (const auto& m : modelItems()) it(m.item).enabled = enabled && std::string(m.item) == enabled;
+    for (const auto& m : modelItems())
+        it(m.item).enabled = enabled && std::string(m.item) == enabled;
 }
 
 } // namespace telim

@@ -64,15 +64,18 @@ bool MainForm::readConfigFile() {
         switch (e.kind) {
         case ConfigFileError::Kind::BadFormat:
             it("save").enabled = false;
-            view_.messageBox({e.messageBoxText, e.title, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+            view_.messageBox(
+                {e.messageBoxText, e.title, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
             break;
         case ConfigFileError::Kind::BandNotSupported:
             setErrMsg1(e.statusText);
             it("save").enabled = false;
-            view_.messageBox({e.messageBoxText, e.title, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+            view_.messageBox(
+                {e.messageBoxText, e.title, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
             break;
         default:
-            view_.messageBox({e.messageBoxText, e.title, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+            view_.messageBox(
+                {e.messageBoxText, e.title, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
             break;
         }
         return false;
@@ -87,7 +90,8 @@ bool MainForm::readConfigFile() {
     data.applyTo(table_);
     selectVariant(subBandToVariant(currentSubBand_));
     selectSubBand(currentSubBand_);
-    for (const auto& m : modelItems()) it(m.item).enabled = true;
+    for (const auto& m : modelItems())
+        it(m.item).enabled = true;
     showChannelTable();
     if (tab_ == 2 && ltTab_ == 1) {
         // Exit / Restore: the kept configuration goes back into the modem.
@@ -103,16 +107,20 @@ void MainForm::fileOpen() {
     if (!chosen) return;
     activeFileName_ = *chosen;
     if (!hasExtension(activeFileName_, ".qcf")) {
-        view_.messageBox({"Unknow Extension", "File Error", MsgIcon::Critical, MsgButtons::Ok, MsgAnswer::Ok});
+        view_.messageBox(
+            {"Unknow Extension", "File Error", MsgIcon::Critical, MsgButtons::Ok, MsgAnswer::Ok});
         return;
     }
     if (!activeFileName_.empty())
-        caption_ = std::string(kProgramName) + "          Active file: " + baseName(activeFileName_);
+        caption_ =
+            std::string(kProgramName) + "          Active file: " + baseName(activeFileName_);
     it("save").enabled = true;
     readConfigFile();
 }
 
-void MainForm::fileSave() { writeConfigFile(); }
+void MainForm::fileSave() {
+    writeConfigFile();
+}
 
 void MainForm::fileSaveAs() {
     if (!fileGateOpen()) return;

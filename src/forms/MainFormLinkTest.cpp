@@ -76,7 +76,8 @@ void MainForm::timer3Tick() {
     ltTestFrameTick();
 }
 
-// ---- Step 1 and Exit / Restore --------------------------------------------------------------------
+// ---- Step 1 and Exit / Restore
+// --------------------------------------------------------------------
 
 void MainForm::ltSaveCfgClick() {
     focused_ = FocusTarget{Ctl::Count, 0, "LTSaveCfg"}; // a click focuses the button
@@ -94,16 +95,20 @@ void MainForm::ltExitRestoreClick() {
     timer3_.setEnabled(true);
 }
 
-// ---- Step 2 --------------------------------------------------------------------------------------
+// ---- Step 2
+// --------------------------------------------------------------------------------------
 
 void MainForm::ltInputEdited(const std::string& name, const std::string& text) {
     ItemState& box = it(name);
     if (box.locked) return;
     box.caption = text;
-    if (name == "LTTargetInput") box.background = text.empty() ? kLightRedInput : ItemState::kSystemColour;
+    if (name == "LTTargetInput")
+        box.background = text.empty() ? kLightRedInput : ItemState::kSystemColour;
 }
 
-void MainForm::ltTextOutputClick() { it("LTTextOutput").caption.clear(); }
+void MainForm::ltTextOutputClick() {
+    it("LTTextOutput").caption.clear();
+}
 
 void MainForm::ltMouseMove(const std::string& name) {
     std::string text;
@@ -118,12 +123,14 @@ void MainForm::ltMouseMove(const std::string& name) {
 
 bool MainForm::ltCheckInput(std::uint8_t& target, std::vector<std::uint8_t>& digis) {
     std::array<std::string, 7> boxes;
-    for (int i = 0; i < 7; ++i) boxes[static_cast<std::size_t>(i)] = item(kDigiBoxes[i]).caption;
+    for (int i = 0; i < 7; ++i)
+        boxes[static_cast<std::size_t>(i)] = item(kDigiBoxes[i]).caption;
     const LinkTestInput input = checkLinkTestInput(item("LTTargetInput").caption, boxes);
     if (!input.ok) {
         setErrMsg1(input.message);
-        requestFocusItem(input.failingBox == LinkTestInput::kTargetBox ? "LTTargetInput"
-                                                                       : kDigiBoxes[input.failingBox - 1]);
+        requestFocusItem(input.failingBox == LinkTestInput::kTargetBox
+                             ? "LTTargetInput"
+                             : kDigiBoxes[input.failingBox - 1]);
         return false;
     }
     target = input.target;
@@ -190,7 +197,8 @@ void MainForm::ltStartTestClick() {
     linkCycles_.clear();
     ltStartMs_ = clock_();
     it("LTTextInput").locked = true;
-    for (const char* b : {"LTExitRestore", "LTCounterReset", "LTRSSIStartStop"}) it(b).enabled = false;
+    for (const char* b : {"LTExitRestore", "LTCounterReset", "LTRSSIStartStop"})
+        it(b).enabled = false;
     setLinkTextTestRunning(true);
 }
 
@@ -212,7 +220,8 @@ void MainForm::ltTestFrameTick() {
         timer3_.setEnabled(false);
         it("LTStartTest").background = ItemState::kSystemColour;
         it("LTTextInput").locked = false;
-        for (const char* b : {"LTCounterReset", "LTExitRestore", "LTRSSIStartStop"}) it(b).enabled = true;
+        for (const char* b : {"LTCounterReset", "LTExitRestore", "LTRSSIStartStop"})
+            it(b).enabled = true;
         enableReadWriteButtons();
         return;
     }
@@ -229,7 +238,8 @@ void MainForm::ltRssiClick() {
         timer3_.setInterval(0);
         ltStep_ = LtStep::Idle;
         it("LTTextInput").locked = false;
-        for (const char* b : {"LTExitRestore", "LTCounterReset", "LTStartTest"}) it(b).enabled = true;
+        for (const char* b : {"LTExitRestore", "LTCounterReset", "LTStartTest"})
+            it(b).enabled = true;
         return;
     }
     std::vector<std::uint8_t> digis;
@@ -245,7 +255,8 @@ void MainForm::ltRssiClick() {
     linkCycles_.clear();
     ltStartMs_ = clock_();
     it("LTTextInput").locked = true;
-    for (const char* b : {"LTExitRestore", "LTStartTest", "LTCounterReset"}) it(b).enabled = false;
+    for (const char* b : {"LTExitRestore", "LTStartTest", "LTCounterReset"})
+        it(b).enabled = false;
     setLinkSignalTestRunning(true);
 }
 

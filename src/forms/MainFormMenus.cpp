@@ -74,15 +74,14 @@ struct ItemHelp {
     const char* label;
     const char* text;
 };
-const ItemHelp kItemHelps[] = {
-    {"LoadDef", "Info1", "Load default values in all channels"},
-    {"LoadDef2", "Info2", "Load default values in all channels"},
-    {"Uscita", "Info1", "Exit from Program"},
-    {"Uscita2", "Info2", "Exit from program"},
-    {"ReadData", "Info1", "Read all channels"},
-    {"ReadData2", "Info2", "Read all channels"},
-    {"WriteData", "Info1", "Write all channels"},
-    {"WriteData2", "Info2", "Write all channels"}};
+const ItemHelp kItemHelps[] = {{"LoadDef", "Info1", "Load default values in all channels"},
+                               {"LoadDef2", "Info2", "Load default values in all channels"},
+                               {"Uscita", "Info1", "Exit from Program"},
+                               {"Uscita2", "Info2", "Exit from program"},
+                               {"ReadData", "Info1", "Read all channels"},
+                               {"ReadData2", "Info2", "Read all channels"},
+                               {"WriteData", "Info1", "Write all channels"},
+                               {"WriteData2", "Info2", "Write all channels"}};
 } // namespace
 
 std::string MainForm::itemHelpText(const std::string& name) const {
@@ -91,7 +90,7 @@ std::string MainForm::itemHelpText(const std::string& name) const {
     if (name == "Image1" || name == "Image2" || name == "Image3") return settings_.webAddress;
     if (name == "TurnOnOff" || name == "TurnOnOff2") {
         if (mode_ == Mode::Local)
-            return power_ == Power::Off           ? "Turn ON the radio modem and put it in configuration mode"
+            return power_ == Power::Off ? "Turn ON the radio modem and put it in configuration mode"
                    : power_ == Power::SwitchingOn ? "Wait until stop blinking"
                                                   : "Turn OFF the radio modem";
         return power_ == Power::Off ? "Turn ON the radio modem" : "Turn OFF the radio modem";
@@ -106,7 +105,10 @@ void MainForm::mouseMoveItem(const std::string& name) {
             return;
         }
     if (name == "Image1" || name == "Image2" || name == "Image3")
-        it(name == "Image1" ? "Info1" : name == "Image2" ? "Info2" : "Info3").caption = itemHelpText(name);
+        it(name == "Image1"   ? "Info1"
+           : name == "Image2" ? "Info2"
+                              : "Info3")
+            .caption = itemHelpText(name);
     else if (name == "TurnOnOff" || name == "TurnOnOff2")
         it(name == "TurnOnOff" ? "Info1" : "Info2").caption = itemHelpText(name);
 }
@@ -124,7 +126,8 @@ void MainForm::selectVariant(int variant) {
     default: break;
     }
     if (checkedItem)
-        for (const auto& m : modelItems()) it(m.item).checked = std::strcmp(m.item, checkedItem) == 0;
+        for (const auto& m : modelItems())
+            it(m.item).checked = std::strcmp(m.item, checkedItem) == 0;
     currentVariant_ = variant;
     showVariantSubBands(variant);
 }
@@ -132,10 +135,14 @@ void MainForm::selectVariant(int variant) {
 void MainForm::showVariantSubBands(int variant) {
     const auto rule = variantMenuRule(variant);
     if (!rule) return;
-    for (int k : rule->enabled) it(subBandItemName(k)).enabled = true;
-    for (int k : rule->disabled) it(subBandItemName(k)).enabled = false;
-    for (int k : rule->madeVisible) it(subBandItemName(k)).visible = true;
-    for (int k : rule->madeHidden) it(subBandItemName(k)).visible = false;
+    for (int k : rule->enabled)
+        it(subBandItemName(k)).enabled = true;
+    for (int k : rule->disabled)
+        it(subBandItemName(k)).enabled = false;
+    for (int k : rule->madeVisible)
+        it(subBandItemName(k)).visible = true;
+    for (int k : rule->madeHidden)
+        it(subBandItemName(k)).visible = false;
 }
 
 void MainForm::selectSubBand(int subBand) {
@@ -153,7 +160,8 @@ void MainForm::selectSubBand(int subBand) {
         }
     }
     if (subBand >= 1 && subBand <= 14)
-        for (int k = 1; k <= 14; ++k) it(subBandItemName(k)).checked = k == subBand;
+        for (int k = 1; k <= 14; ++k)
+            it(subBandItemName(k)).checked = k == subBand;
     if (subBand == 1) {
         for (int r = 0; r < kRows; ++r) {
             ControlState& p = at(Ctl::PowerSel, r);
@@ -219,7 +227,8 @@ void MainForm::loadDefault() {
     showChannelTable();
 }
 
-// ---- copy and paste ------------------------------------------------------------------------------
+// ---- copy and paste
+// ------------------------------------------------------------------------------
 
 void MainForm::copyChannel() {
     if (!storeChannelTable()) return;
@@ -232,12 +241,14 @@ void MainForm::copyChannel() {
 void MainForm::pasteChannel(bool toAll) {
     for (int c = 0; c < kRows; ++c) {
         if (!toAll && c != popupChannel_) continue;
-        for (int b = 2; b <= 22; ++b) table_.at(c, b) = copyBuffer_[static_cast<std::size_t>(b - 1)];
+        for (int b = 2; b <= 22; ++b)
+            table_.at(c, b) = copyBuffer_[static_cast<std::size_t>(b - 1)];
     }
     showChannelTable();
 }
 
-// ---- modes, about, code dialog -----------------------------------------------------------------------
+// ---- modes, about, code dialog
+// -----------------------------------------------------------------------
 
 void MainForm::localModeClick() {
     setMode(Mode::Local);
@@ -283,6 +294,8 @@ void MainForm::codeDialogEnter(const std::string& text) {
     }
 }
 
-void MainForm::codeDialogClosed(const std::string& text) { variantCode_ = text; }
+void MainForm::codeDialogClosed(const std::string& text) {
+    variantCode_ = text;
+}
 
 } // namespace telim

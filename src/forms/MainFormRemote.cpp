@@ -72,7 +72,9 @@ bool MainForm::remoteDialogOk() {
     return true;
 }
 
-void MainForm::remoteDialogCancel() { remoteDialogResult_ = 1; }
+void MainForm::remoteDialogCancel() {
+    remoteDialogResult_ = 1;
+}
 
 // ---- the operations ----------------------------------------------------------------------------
 
@@ -116,9 +118,9 @@ void MainForm::remoteSendPath() {
     // The message stays for 14 ticks of 2 s while the attempts run.
     timer2_.setInterval(2000);
     link_->readAll();
-    const Bytes frame =
-        read ? remoteReadFrame(remoteSystem_, remoteDigis_, remoteTarget_, settings_.remoteReadCommandByte)
-             : remoteWriteFrame(remoteSystem_, remoteDigis_, remoteTarget_, table_);
+    const Bytes frame = read ? remoteReadFrame(remoteSystem_, remoteDigis_, remoteTarget_,
+                                               settings_.remoteReadCommandByte)
+                             : remoteWriteFrame(remoteSystem_, remoteDigis_, remoteTarget_, table_);
     if (++remoteAttempts_ > kRemoteAttemptLimit) {
         setErrMsg1(kNoAnswerMessage);
         endRemote();
@@ -131,7 +133,8 @@ void MainForm::remoteSendPath() {
         return;
     }
     timer1_.setEnabled(true);
-    timer1_.setInterval(remoteTimeout(read, static_cast<int>(remoteDigis_.size()), remotePwSavOff_));
+    timer1_.setInterval(
+        remoteTimeout(read, static_cast<int>(remoteDigis_.size()), remotePwSavOff_));
 }
 
 bool MainForm::takeRemoteAnswer(Bytes& answer) {
@@ -177,9 +180,7 @@ void MainForm::remoteWriteStep() {
     const RemoteWriteAnswer judged =
         judgeRemoteWriteAnswer(answer, remoteTarget_, table_.channel(0), currentVariant_);
     switch (judged.outcome) {
-    case RemoteWriteAnswer::Outcome::NewAttempt:
-        remoteSendPath();
-        return;
+    case RemoteWriteAnswer::Outcome::NewAttempt: remoteSendPath(); return;
     case RemoteWriteAnswer::Outcome::Accepted: {
         currentSubBand_ = judged.subBand;
         const int variant = subBandToVariant(currentSubBand_);
@@ -193,11 +194,10 @@ void MainForm::remoteWriteStep() {
     case RemoteWriteAnswer::Outcome::Mismatch:
         setErrMsg1(judged.message);
         endExchange(ExchangeResult::BandMismatch);
-        view_.messageBox({judged.message, kBandMismatchTitle, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+        view_.messageBox(
+            {judged.message, kBandMismatchTitle, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
         break;
-    case RemoteWriteAnswer::Outcome::BandError:
-        setErrMsg1(judged.message);
-        break;
+    case RemoteWriteAnswer::Outcome::BandError: setErrMsg1(judged.message); break;
     }
     endRemote();
 }

@@ -42,13 +42,12 @@ Ctl ctlOfKind(int kind) {
 }
 
 // The per-channel fields of a row that the active group shows and hides together.
-const Ctl kRowFields[] = {Ctl::SysCode, Ctl::RxFreq,    Ctl::TxFreq,     Ctl::RtcUpd,
-                          Ctl::Lbt,     Ctl::PowerSel,  Ctl::Broad,      Ctl::Cts485,
-                          Ctl::Rt485,   Ctl::TimeDtx,   Ctl::BaudDte,    Ctl::ParityLabel,
-                          Ctl::DigRepeatT, Ctl::ItsAdr, Ctl::TarAdr,     Ctl::DigAdr,
-                          Ctl::Ack,     Ctl::Nak2Dte,   Ctl::Add2Dte,    Ctl::RxAddForTx,
-                          Ctl::Echo,    Ctl::AddFromDte, Ctl::Repeat,    Ctl::PwSavOff,
-                          Ctl::PwSava};
+const Ctl kRowFields[] = {
+    Ctl::SysCode,  Ctl::RxFreq,      Ctl::TxFreq,     Ctl::RtcUpd,   Ctl::Lbt,
+    Ctl::PowerSel, Ctl::Broad,       Ctl::Cts485,     Ctl::Rt485,    Ctl::TimeDtx,
+    Ctl::BaudDte,  Ctl::ParityLabel, Ctl::DigRepeatT, Ctl::ItsAdr,   Ctl::TarAdr,
+    Ctl::DigAdr,   Ctl::Ack,         Ctl::Nak2Dte,    Ctl::Add2Dte,  Ctl::RxAddForTx,
+    Ctl::Echo,     Ctl::AddFromDte,  Ctl::Repeat,     Ctl::PwSavOff, Ctl::PwSava};
 
 } // namespace
 
@@ -121,11 +120,13 @@ void MainForm::runClickRules(Ctl c, int r) {
             at(Ctl::SysCode, r).text = "1";
             at(Ctl::TarAdr, r).text = "2";
             at(Ctl::DigAdr, r).text = "0";
-            for (Ctl f : {Ctl::SysCode, Ctl::TarAdr, Ctl::DigAdr}) at(f, r).enabled = false;
+            for (Ctl f : {Ctl::SysCode, Ctl::TarAdr, Ctl::DigAdr})
+                at(f, r).enabled = false;
             clearAndDisable(Ctl::Broad, r);
         } else {
             at(Ctl::RxAddForTx, r).enabled = true;
-            for (Ctl f : {Ctl::SysCode, Ctl::TarAdr, Ctl::DigAdr}) at(f, r).enabled = true;
+            for (Ctl f : {Ctl::SysCode, Ctl::TarAdr, Ctl::DigAdr})
+                at(f, r).enabled = true;
             showStored(Ctl::SysCode, r, 10);
             showStored(Ctl::TarAdr, r, 12);
             showStored(Ctl::DigAdr, r, 13);
@@ -160,14 +161,9 @@ void MainForm::runClickRules(Ctl c, int r) {
             showStored(Ctl::TimeDtx, r, 19);
         }
         break;
-    case Ctl::ChAttivo:
-        activeClick(r);
-        break;
-    case Ctl::ChAttivo2:
-        setChecked(Ctl::ChAttivo, r, on);
-        break;
-    default:
-        break;
+    case Ctl::ChAttivo: activeClick(r); break;
+    case Ctl::ChAttivo2: setChecked(Ctl::ChAttivo, r, on); break;
+    default: break;
     }
 }
 
@@ -182,7 +178,8 @@ void MainForm::setRowVisible(int r, bool visible, bool frequenciesToo) {
 
 void MainForm::activeClick(int i) {
     std::array<bool, kRows> boxes{};
-    for (int r = 0; r < kRows; ++r) boxes[static_cast<std::size_t>(r)] = row(Ctl::ChAttivo, r).checked;
+    for (int r = 0; r < kRows; ++r)
+        boxes[static_cast<std::size_t>(r)] = row(Ctl::ChAttivo, r).checked;
     const ActiveGroupOutcome out =
         applyActiveClick(boxes, i, currentSubBand_, item("kt868h").checked);
     for (int r = 0; r < kRows; ++r) {
@@ -199,7 +196,8 @@ void MainForm::activeClick(int i) {
             break;
         }
     }
-    for (const char* m : {"copy", "paste", "paste_to_all"}) it(m).visible = out.editItemsVisible;
+    for (const char* m : {"copy", "paste", "paste_to_all"})
+        it(m).visible = out.editItemsVisible;
     if (out.popupChannel) popupChannel_ = *out.popupChannel;
 }
 
@@ -232,7 +230,9 @@ void MainForm::focusIn(Ctl c, int r) {
     }
 }
 
-void MainForm::focusInItem(const std::string& name) { focused_ = FocusTarget{Ctl::Count, 0, name}; }
+void MainForm::focusInItem(const std::string& name) {
+    focused_ = FocusTarget{Ctl::Count, 0, name};
+}
 
 void MainForm::focusOut(Ctl c, int r) {
     if (c == Ctl::RxFreq || c == Ctl::TxFreq) {
@@ -280,7 +280,8 @@ std::string MainForm::helpText(Ctl c, int r) const {
     if (c == Ctl::TxFreq) return "Set transmit frequency   (F5 to decrement  F6 to increment)";
     if (c == Ctl::ChAttivo || c == Ctl::ChAttivo2) {
         std::array<bool, kRows> boxes{};
-        for (int i = 0; i < kRows; ++i) boxes[static_cast<std::size_t>(i)] = row(Ctl::ChAttivo, i).checked;
+        for (int i = 0; i < kRows; ++i)
+            boxes[static_cast<std::size_t>(i)] = row(Ctl::ChAttivo, i).checked;
         return activeBoxHelp(boxes, r);
     }
     if (c == Ctl::LabelChan || c == Ctl::LabelChan2)
@@ -312,7 +313,8 @@ void MainForm::labelMouseRelease(Ctl, int r, bool rightButton) {
     view_.showEditPopup();
 }
 
-// ---- key preview ---------------------------------------------------------------------------------
+// ---- key preview
+// ---------------------------------------------------------------------------------
 
 KeyOutcome MainForm::keyDown(const KeyContext& key, const std::optional<FocusTarget>& focused) {
     KeyOutcome out;
@@ -362,9 +364,8 @@ KeyOutcome MainForm::keyDown(const KeyContext& key, const std::optional<FocusTar
     case Key::F5:
     case Key::F6:
         if (onField && (focused->ctl == Ctl::RxFreq || focused->ctl == Ctl::TxFreq)) {
-            const CheckedFrequency stepped =
-                stepFrequency(row(focused->ctl, focused->row).text, key.key == Key::F6,
-                              spacing25(), limits_);
+            const CheckedFrequency stepped = stepFrequency(
+                row(focused->ctl, focused->row).text, key.key == Key::F6, spacing25(), limits_);
             at(focused->ctl, focused->row).text = stepped.text;
             out.consumed = true;
         }
@@ -375,8 +376,7 @@ KeyOutcome MainForm::keyDown(const KeyContext& key, const std::optional<FocusTar
             out.consumed = true;
         }
         break;
-    case Key::Other:
-        break;
+    case Key::Other: break;
     }
     return out;
 }

@@ -18,14 +18,18 @@ struct FlagBit {
     int bit;
 };
 // Byte 17: one option per bit.
-const FlagBit kByte17[] = {{Ctl::Broad, 0},      {Ctl::Ack, 1},        {Ctl::Echo, 2},
-                           {Ctl::Nak2Dte, 3},    {Ctl::Add2Dte, 4},    {Ctl::RxAddForTx, 5},
+const FlagBit kByte17[] = {{Ctl::Broad, 0},      {Ctl::Ack, 1},     {Ctl::Echo, 2},
+                           {Ctl::Nak2Dte, 3},    {Ctl::Add2Dte, 4}, {Ctl::RxAddForTx, 5},
                            {Ctl::AddFromDte, 6}, {Ctl::Cts485, 7}};
 
-bool bit(std::uint8_t value, int n) { return ((value >> n) & 1) != 0; }
+bool bit(std::uint8_t value, int n) {
+    return ((value >> n) & 1) != 0;
+}
 
 /// The byte a number field stores. Callers make sure it fits (firstUnfitNumberField).
-std::uint8_t fieldByte(const std::string& text) { return byteFromText(text).value_or(0); }
+std::uint8_t fieldByte(const std::string& text) {
+    return byteFromText(text).value_or(0);
+}
 
 struct ByteField {
     Ctl ctl;
@@ -33,16 +37,20 @@ struct ByteField {
 };
 // The number fields stored as one byte each.
 const ByteField kByteFields[] = {
-    {Ctl::SysCode, FieldKind::SysCode}, {Ctl::ItsAdr, FieldKind::ItsAdr},
-    {Ctl::TarAdr, FieldKind::TarAdr},   {Ctl::DigAdr, FieldKind::DigAdr},
-    {Ctl::TimeDtx, FieldKind::TimeDtx}, {Ctl::Repeat, FieldKind::Repeat},
+    {Ctl::SysCode, FieldKind::SysCode},   {Ctl::ItsAdr, FieldKind::ItsAdr},
+    {Ctl::TarAdr, FieldKind::TarAdr},     {Ctl::DigAdr, FieldKind::DigAdr},
+    {Ctl::TimeDtx, FieldKind::TimeDtx},   {Ctl::Repeat, FieldKind::Repeat},
     {Ctl::PwSavOff, FieldKind::PwSavOff}, {Ctl::PwSava, FieldKind::PwSava}};
 
 } // namespace
 
-bool MainForm::spacing25() const { return item("khz25").checked; }
+bool MainForm::spacing25() const {
+    return item("khz25").checked;
+}
 
-bool MainForm::wideLimits() const { return variantCode_ == settings_.codes.power; }
+bool MainForm::wideLimits() const {
+    return variantCode_ == settings_.codes.power;
+}
 
 bool MainForm::powerChoice() const {
     return telim::powerChoice(variantCode_, settings_.codes, currentSubBand_);
@@ -57,23 +65,29 @@ void MainForm::showChannelTable() {
     const bool wide = bit(first.byte(2), 7);
     it("khz12_5").checked = !wide;
     it("khz25").checked = wide;
-    for (int i = 0; i < kRows; ++i) setChecked(Ctl::ChAttivo, i, false);
+    for (int i = 0; i < kRows; ++i)
+        setChecked(Ctl::ChAttivo, i, false);
     // 3. active channels
-    for (int i = 0; i < kRows; ++i) setChecked(Ctl::ChAttivo, i, bit(table_.at(0, 3), i));
+    for (int i = 0; i < kRows; ++i)
+        setChecked(Ctl::ChAttivo, i, bit(table_.at(0, 3), i));
     const bool secondFamily = bit(table_.at(0, 3), 7);
     const bool choice = powerChoice();
     // 4. every channel
     for (int c = 0; c < kRows; ++c) {
         const ChannelRecord& rec = table_.channel(c);
-        if (auto baud = baudFromCode(rec.byte(14) & 0x0F)) at(Ctl::BaudDte, c).text = std::to_string(*baud);
-        if (auto parity = parityFromCode(rec.byte(14) >> 4)) at(Ctl::ParityLabel, c).text = std::string(1, *parity);
-        for (const auto& f : kByte17) setChecked(f.ctl, c, bit(rec.byte(17), f.bit));
+        if (auto baud = baudFromCode(rec.byte(14) & 0x0F))
+            at(Ctl::BaudDte, c).text = std::to_string(*baud);
+        if (auto parity = parityFromCode(rec.byte(14) >> 4))
+            at(Ctl::ParityLabel, c).text = std::string(1, *parity);
+        for (const auto& f : kByte17)
+            setChecked(f.ctl, c, bit(rec.byte(17), f.bit));
         at(Ctl::Repeat, c).text = std::to_string(rec.byte(20));
         if (!choice) {
             at(Ctl::PowerSel, c).text.clear();
         } else {
             at(Ctl::PowerSel, c).enabled = true;
-            if (auto p = powerFromCode(rec.byte(18) & 0x03)) at(Ctl::PowerSel, c).text = std::string(1, *p);
+            if (auto p = powerFromCode(rec.byte(18) & 0x03))
+                at(Ctl::PowerSel, c).text = std::string(1, *p);
         }
         setChecked(Ctl::Lbt, c, bit(rec.byte(18), 2));
         setChecked(Ctl::RtcUpd, c, bit(rec.byte(18), 3));
@@ -116,7 +130,8 @@ void MainForm::showChannelTable() {
             at(Ctl::SysCode, c).text = "1";
             at(Ctl::TarAdr, c).text = "2";
             at(Ctl::DigAdr, c).text = "0";
-            for (Ctl f : {Ctl::SysCode, Ctl::TarAdr, Ctl::DigAdr}) at(f, c).enabled = false;
+            for (Ctl f : {Ctl::SysCode, Ctl::TarAdr, Ctl::DigAdr})
+                at(f, c).enabled = false;
             clearAndDisable(Ctl::Broad, c);
         } else if (row(Ctl::RxAddForTx, c).checked) {
             clearAndDisable(Ctl::AddFromDte, c);
@@ -127,7 +142,8 @@ void MainForm::showChannelTable() {
         } else if (row(Ctl::Broad, c).checked) {
             clearAndDisable(Ctl::RxAddForTx, c);
             clearAndDisable(Ctl::AddFromDte, c);
-            for (Ctl f : {Ctl::SysCode, Ctl::TarAdr, Ctl::DigAdr}) at(f, c).enabled = true;
+            for (Ctl f : {Ctl::SysCode, Ctl::TarAdr, Ctl::DigAdr})
+                at(f, c).enabled = true;
         } else {
             for (Ctl f : {Ctl::RxAddForTx, Ctl::AddFromDte, Ctl::SysCode, Ctl::TarAdr, Ctl::DigAdr})
                 at(f, c).enabled = true;
@@ -150,7 +166,8 @@ void MainForm::applyOptionInterlocks(int c) {
         at(Ctl::Repeat, c).enabled = false;
         clearAndDisable(Ctl::Nak2Dte, c);
         clearAndDisable(Ctl::Echo, c);
-        for (Ctl f : {Ctl::Add2Dte, Ctl::AddFromDte, Ctl::RxAddForTx}) clearAndDisable(f, c);
+        for (Ctl f : {Ctl::Add2Dte, Ctl::AddFromDte, Ctl::RxAddForTx})
+            clearAndDisable(f, c);
         return;
     }
     at(Ctl::AddFromDte, c).enabled = true;
@@ -203,7 +220,8 @@ bool MainForm::storeChannelTable() {
     const bool choice = powerChoice();
     for (int c = 0; c < kRows; ++c) {
         ChannelRecord& rec = table_.channel(c);
-        rec.byte(2) = static_cast<std::uint8_t>((rec.byte(2) & 0x7F) | (it("khz12_5").checked ? 0 : 0x80));
+        rec.byte(2) =
+            static_cast<std::uint8_t>((rec.byte(2) & 0x7F) | (it("khz12_5").checked ? 0 : 0x80));
         rec.byte(3) = static_cast<std::uint8_t>((rec.byte(3) & 0x80) | mask);
         rec.byte(10) = fieldByte(row(Ctl::SysCode, c).text);
         rec.byte(11) = fieldByte(row(Ctl::ItsAdr, c).text);
@@ -229,8 +247,8 @@ bool MainForm::storeChannelTable() {
                            ? std::uint8_t{10}
                            : fieldByte(row(Ctl::TimeDtx, c).text);
         rec.byte(20) = bit(rec.byte(17), 1) ? fieldByte(row(Ctl::Repeat, c).text) : std::uint8_t{0};
-        rec.byte(2) = static_cast<std::uint8_t>((rec.byte(2) & 0x80) |
-                                                digRepeatBitsFromText(row(Ctl::DigRepeatT, c).text));
+        rec.byte(2) = static_cast<std::uint8_t>(
+            (rec.byte(2) & 0x80) | digRepeatBitsFromText(row(Ctl::DigRepeatT, c).text));
         rec.byte(21) = fieldByte(row(Ctl::PwSavOff, c).text);
         rec.byte(22) = fieldByte(row(Ctl::PwSava, c).text);
         checkFrequency(true, c);
@@ -266,14 +284,16 @@ void MainForm::checkFrequency(bool receive, int r) {
     at(field, r).text = checked.text;
     const auto bytes = encodeFrequency(value, currentSubBand_, receive);
     const int firstByte = receive ? 4 : 7;
-    for (int k = 0; k < 3; ++k) table_.at(r, firstByte + k) = bytes[static_cast<std::size_t>(k)];
+    for (int k = 0; k < 3; ++k)
+        table_.at(r, firstByte + k) = bytes[static_cast<std::size_t>(k)];
 }
 
 void MainForm::showRxFrequencies() {
     freqPreset_ = true;
     for (int r = 0; r < kRows; ++r) {
         const ChannelRecord& rec = table_.channel(r);
-        rxFreqValue_ = decodeFrequency(rec.byte(4), rec.byte(5), rec.byte(6), currentSubBand_, true);
+        rxFreqValue_ =
+            decodeFrequency(rec.byte(4), rec.byte(5), rec.byte(6), currentSubBand_, true);
         checkFrequency(true, r);
     }
     freqPreset_ = false;
@@ -283,7 +303,8 @@ void MainForm::showTxFrequencies() {
     freqPreset_ = true;
     for (int r = 0; r < kRows; ++r) {
         const ChannelRecord& rec = table_.channel(r);
-        txFreqValue_ = decodeFrequency(rec.byte(7), rec.byte(8), rec.byte(9), currentSubBand_, false);
+        txFreqValue_ =
+            decodeFrequency(rec.byte(7), rec.byte(8), rec.byte(9), currentSubBand_, false);
         checkFrequency(false, r);
     }
     freqPreset_ = false;

@@ -175,15 +175,9 @@ void ServiceForm::unload() {
 
 void ServiceForm::timer1Tick() {
     switch (serviceMode_) {
-    case kModeOpenPort:
-        openTick();
-        break;
-    case kModeConfigMode:
-        configModeTick();
-        break;
-    default:
-        answerTick();
-        break;
+    case kModeOpenPort: openTick(); break;
+    case kModeConfigMode: configModeTick(); break;
+    default: answerTick(); break;
     }
 }
 
@@ -244,8 +238,8 @@ void ServiceForm::answerTick() {
     }
     status(judged.message);
     if (outcome_.result == ServiceOutcome::Result::Running)
-        outcome_ = {ServiceOutcome::Result::Succeeded, judged.message, judged.levels,
-                    judged.lbtRaw, judged.lbtDbm};
+        outcome_ = {ServiceOutcome::Result::Succeeded, judged.message, judged.levels, judged.lbtRaw,
+                    judged.lbtDbm};
 }
 
 void ServiceForm::clearAnswerLabels() {

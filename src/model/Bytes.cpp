@@ -5,14 +5,16 @@ namespace telim {
 Bytes bytesFromText(std::string_view text) {
     Bytes out;
     out.reserve(text.size());
-    for (char c : text) out.push_back(static_cast<std::uint8_t>(c));
+    for (char c : text)
+        out.push_back(static_cast<std::uint8_t>(c));
     return out;
 }
 
 std::string textFromBytes(const Bytes& bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (std::uint8_t b : bytes) out.push_back(static_cast<char>(b));
+    for (std::uint8_t b : bytes)
+        out.push_back(static_cast<char>(b));
     return out;
 }
 

@@ -16,38 +16,26 @@ struct SteppedPlan {
 std::optional<SteppedPlan> steppedPlan(int subBand) {
     switch (subBand) {
     case 4:
-    case 12:
-        return SteppedPlan{868012.5f, 868575.0f, 868006.25f, 868587.5f};
-    case 5:
-        return SteppedPlan{868612.5f, 868675.0f, 868606.25f, 868687.5f};
+    case 12: return SteppedPlan{868012.5f, 868575.0f, 868006.25f, 868587.5f};
+    case 5: return SteppedPlan{868612.5f, 868675.0f, 868606.25f, 868687.5f};
     case 6:
-    case 13:
-        return SteppedPlan{868712.5f, 869175.0f, 868706.25f, 869187.5f};
-    case 7:
-        return SteppedPlan{869262.5f, 869275.0f, 869256.25f, 869287.5f};
-    case 8:
-        return SteppedPlan{869312.5f, 869375.0f, 869306.25f, 869387.5f};
-    case 10:
-        return SteppedPlan{869662.5f, 869675.0f, 869656.25f, 869687.5f};
+    case 13: return SteppedPlan{868712.5f, 869175.0f, 868706.25f, 869187.5f};
+    case 7: return SteppedPlan{869262.5f, 869275.0f, 869256.25f, 869287.5f};
+    case 8: return SteppedPlan{869312.5f, 869375.0f, 869306.25f, 869387.5f};
+    case 10: return SteppedPlan{869662.5f, 869675.0f, 869656.25f, 869687.5f};
     case 11:
-    case 15:
-        return SteppedPlan{869712.5f, 869975.0f, 869706.25f, 869987.5f};
-    default:
-        return std::nullopt;
+    case 15: return SteppedPlan{869712.5f, 869975.0f, 869706.25f, 869987.5f};
+    default: return std::nullopt;
     }
 }
 
 // First frequency of the plans that step without a threshold (sub-bands 1, 2, 3).
 std::optional<float> openPlanFirst(int subBand, bool spacing25) {
     switch (subBand) {
-    case 1:
-        return spacing25 ? 169412.5f : 169406.25f;
-    case 2:
-        return spacing25 ? 433087.5f : 433081.25f;
-    case 3:
-        return spacing25 ? 434062.5f : 434056.25f;
-    default:
-        return std::nullopt;
+    case 1: return spacing25 ? 169412.5f : 169406.25f;
+    case 2: return spacing25 ? 433087.5f : 433081.25f;
+    case 3: return spacing25 ? 434062.5f : 434056.25f;
+    default: return std::nullopt;
     }
 }
 

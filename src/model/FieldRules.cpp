@@ -41,12 +41,9 @@ struct Limit {
 
 Limit limitOf(FieldKind kind) {
     switch (kind) {
-    case FieldKind::PwSavOff:
-        return {240, "240", "Maximum allowed value: 240"};
-    case FieldKind::DigRepeatT:
-        return {60, "60", "Maximum allowed value: 60"};
-    default:
-        return {255, "255", "Maximum allowed value: 255"};
+    case FieldKind::PwSavOff: return {240, "240", "Maximum allowed value: 240"};
+    case FieldKind::DigRepeatT: return {60, "60", "Maximum allowed value: 60"};
+    default: return {255, "255", "Maximum allowed value: 255"};
     }
 }
 
@@ -88,27 +85,18 @@ bool sysCodeMustBecome63(std::string_view text, std::string_view variantCode,
 
 const char* fieldHelpText(FieldKind kind) {
     switch (kind) {
-    case FieldKind::SysCode:
-        return "Set System Code";
-    case FieldKind::TimeDtx:
-        return "Set DTE data time out";
-    case FieldKind::BaudDte:
-        return "Set serial port baud rate";
+    case FieldKind::SysCode: return "Set System Code";
+    case FieldKind::TimeDtx: return "Set DTE data time out";
+    case FieldKind::BaudDte: return "Set serial port baud rate";
     case FieldKind::DigRepeatT:
         return "Set repetition time between trasmission of digital input level. Write 0 to "
                "disable this function";
-    case FieldKind::ItsAdr:
-        return "Set the address of this radio modem";
-    case FieldKind::TarAdr:
-        return "Set target Address";
-    case FieldKind::DigAdr:
-        return "Set digipeater Address";
-    case FieldKind::Repeat:
-        return "Packet repetition number";
-    case FieldKind::PwSavOff:
-        return "Power Save duty cycle OFF time (Step 10 mS)";
-    case FieldKind::PwSava:
-        return "Power Save reactivation time (Step 100 mS)";
+    case FieldKind::ItsAdr: return "Set the address of this radio modem";
+    case FieldKind::TarAdr: return "Set target Address";
+    case FieldKind::DigAdr: return "Set digipeater Address";
+    case FieldKind::Repeat: return "Packet repetition number";
+    case FieldKind::PwSavOff: return "Power Save duty cycle OFF time (Step 10 mS)";
+    case FieldKind::PwSava: return "Power Save reactivation time (Step 100 mS)";
     }
     return "";
 }
@@ -120,10 +108,8 @@ int messageLabelOf(FieldKind kind) {
     case FieldKind::DigAdr:
     case FieldKind::Repeat:
     case FieldKind::PwSavOff:
-    case FieldKind::PwSava:
-        return 2;
-    default:
-        return 1;
+    case FieldKind::PwSava: return 2;
+    default: return 1;
     }
 }
 

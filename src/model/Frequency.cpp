@@ -58,28 +58,17 @@ FrequencyLimits frequencyLimits(int subBand, bool spacing25, bool wide, Frequenc
     FrequencyLimits l;
     if (subBand == 1)
         l = spacing25 ? FrequencyLimits{169412, 169463} : FrequencyLimits{169406, 169469};
-    else if (subBand == 2)
-        l = {433087, 434013};
-    else if (subBand == 3)
-        l = {434062, 434738};
-    else if (sameLimitsOf(subBand, 4, 12))
-        l = {868012, 868588};
-    else if (subBand == 5)
-        l = {868612, 868688};
-    else if (sameLimitsOf(subBand, 6, 13))
-        l = {868712, 869188};
-    else if (subBand == 7)
-        l = {869262, 869288};
-    else if (subBand == 8)
-        l = {869312, 869388};
-    else if (sameLimitsOf(subBand, 9, 14))
-        l = {869412, 869638};
-    else if (subBand == 10)
-        l = {869662, 869688};
-    else if (sameLimitsOf(subBand, 11, 15))
-        l = {869712, 869988};
-    else
-        return previous; // widening again here would move the limits at every check
+    else if (subBand == 2) l = {433087, 434013};
+    else if (subBand == 3) l = {434062, 434738};
+    else if (sameLimitsOf(subBand, 4, 12)) l = {868012, 868588};
+    else if (subBand == 5) l = {868612, 868688};
+    else if (sameLimitsOf(subBand, 6, 13)) l = {868712, 869188};
+    else if (subBand == 7) l = {869262, 869288};
+    else if (subBand == 8) l = {869312, 869388};
+    else if (sameLimitsOf(subBand, 9, 14)) l = {869412, 869638};
+    else if (subBand == 10) l = {869662, 869688};
+    else if (sameLimitsOf(subBand, 11, 15)) l = {869712, 869988};
+    else return previous; // widening again here would move the limits at every check
     if (wide) {
         l.lower -= 1000;
         l.upper += 1000;
@@ -113,14 +102,10 @@ std::string frequencyText(float value) {
     const std::int64_t mhz = floorDiv(hz, 1000000);
     const std::int64_t khz = floorMod(hz, 1000000) / 1000;
     const char* hundredths;
-    if (floorMod(hz, 25000) == 0)
-        hundredths = "00";
-    else if (floorMod(hz, 12500) == 0)
-        hundredths = "50";
-    else if (floorMod(hz - 6250, 25000) == 0)
-        hundredths = "25";
-    else
-        hundredths = "75";
+    if (floorMod(hz, 25000) == 0) hundredths = "00";
+    else if (floorMod(hz, 12500) == 0) hundredths = "50";
+    else if (floorMod(hz - 6250, 25000) == 0) hundredths = "25";
+    else hundredths = "75";
     std::string k = std::to_string(khz);
     k.insert(0, 3 - k.size(), '0');
     // MHz is three digits, so that a text below 100 MHz (only a sub-band without limits
@@ -250,12 +235,9 @@ std::string storedFrequencyText(const ChannelRecord& rec, bool receive, int subB
 
 const char* limitMessage(LimitViolation violation) {
     switch (violation) {
-    case LimitViolation::Below:
-        return "Frequency below lower limit";
-    case LimitViolation::Above:
-        return "Frequency above upper limit";
-    default:
-        return "";
+    case LimitViolation::Below: return "Frequency below lower limit";
+    case LimitViolation::Above: return "Frequency above upper limit";
+    default: return "";
     }
 }
 

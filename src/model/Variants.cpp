@@ -80,32 +80,25 @@ std::optional<int> fixedPowerCode(int subBand) {
     case 5:
     case 7:
     case 8:
-    case 11:
-        return 1;
+    case 11: return 1;
     case 4:
     case 6:
     case 10:
     case 12:
     case 13:
-    case 15:
-        return 2;
-    default:
-        return std::nullopt;
+    case 15: return 2;
+    default: return std::nullopt;
     }
 }
 
 int usableChannels(int subBand, bool spacing25) {
     switch (subBand) {
-    case 1:
-        return spacing25 ? 3 : 6;
+    case 1: return spacing25 ? 3 : 6;
     case 5:
-    case 8:
-        return spacing25 ? 4 : 6;
+    case 8: return spacing25 ? 4 : 6;
     case 7:
-    case 10:
-        return spacing25 ? 2 : 4;
-    default:
-        return subBand >= 2 && subBand <= 15 ? 6 : 0;
+    case 10: return spacing25 ? 2 : 4;
+    default: return subBand >= 2 && subBand <= 15 ? 6 : 0;
     }
 }
 
@@ -130,17 +123,14 @@ const ModelItem* modelItem(std::string_view item) {
 
 std::optional<VariantMenuRule> variantMenuRule(int variant) {
     switch (variant) {
-    case 1:
-        return VariantMenuRule{{1}, range(2, 14), {1}, {2}};
+    case 1: return VariantMenuRule{{1}, range(2, 14), {1}, {2}};
     case 2:
         return VariantMenuRule{{2, 3}, join({1}, range(4, 14)), {2, 3}, join({1}, range(4, 10))};
     case 3:
         return VariantMenuRule{range(4, 11), join(range(1, 3), range(12, 14)), range(4, 11),
                                join(range(1, 3), {12, 13})};
-    case 4:
-        return VariantMenuRule{range(12, 14), range(1, 11), range(12, 14), range(1, 11)};
-    default:
-        return std::nullopt;
+    case 4: return VariantMenuRule{range(12, 14), range(1, 11), range(12, 14), range(1, 11)};
+    default: return std::nullopt;
     }
 }
 

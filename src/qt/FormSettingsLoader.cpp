@@ -20,7 +20,8 @@ FormSettings FormSettingsLoader::load(const QSettings& store) {
     // The remote read command byte of the modem family in use (0..255; default 3).
     bool ok = false;
     const int byte = store.value(QStringLiteral("remote/readCommandByte")).toInt(&ok);
-    if (ok && byte >= 0 && byte <= 255) settings.remoteReadCommandByte = static_cast<std::uint8_t>(byte);
+    if (ok && byte >= 0 && byte <= 255)
+        settings.remoteReadCommandByte = static_cast<std::uint8_t>(byte);
     return settings;
 }
 

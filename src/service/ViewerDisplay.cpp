@@ -4,8 +4,7 @@ namespace telim {
 
 std::string displayPiece(ViewerDisplay display, std::uint8_t code) {
     switch (display) {
-    case ViewerDisplay::Decimal:
-        return " " + std::to_string(code) + " ";
+    case ViewerDisplay::Decimal: return " " + std::to_string(code) + " ";
     case ViewerDisplay::Hex: {
         static constexpr char kDigits[] = "0123456789ABCDEF";
         std::string piece;
@@ -13,8 +12,7 @@ std::string displayPiece(ViewerDisplay display, std::uint8_t code) {
         piece.push_back(kDigits[code % 16]);
         return piece + "  ";
     }
-    case ViewerDisplay::Ascii:
-        break;
+    case ViewerDisplay::Ascii: break;
     }
     return std::string(1, static_cast<char>(code));
 }

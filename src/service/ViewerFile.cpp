@@ -83,8 +83,7 @@ ViewerLoad readField(std::FILE* file, std::size_t limit) {
     }
     case DelimitedFieldReader::Status::PastEnd:
         return failure(0); // reading past the end of the file
-    case DelimitedFieldReader::Status::ReadError:
-        break;
+    case DelimitedFieldReader::Status::ReadError: break;
     }
     return failure(field.errorNumber != 0 ? field.errorNumber : EIO);
 }

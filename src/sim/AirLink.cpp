@@ -119,7 +119,8 @@ std::optional<AirLink::Answer> AirLink::relay(const RadioFrame& frame, std::size
 
     if (frame.type == RadioFrame::kSignalType) {
         const double remoteDbm = noisy(remoteSetup.rssiDbm, remoteSetup.noiseDb, rng);
-        const double localDbm = noisy(remoteSetup.localRssiDbm.value_or(remoteSetup.rssiDbm), remoteSetup.noiseDb, rng);
+        const double localDbm =
+            noisy(remoteSetup.localRssiDbm.value_or(remoteSetup.rssiDbm), remoteSetup.noiseDb, rng);
         a.bytes = remote->signalAnswer(remoteDbm, localDbm);
         a.what = "remote " + target + "'s signal report (remote " + dbmText(remoteDbm) +
                  ", local " + dbmText(localDbm) + ", battery " + std::to_string(a.bytes[2]) + ")";
@@ -178,10 +179,8 @@ std::optional<AirLink::Answer> AirLink::relay(const RadioFrame& frame, std::size
         a.bytes = remote->textAnswer(frame.payload);
         a.what = "remote " + target + "'s echo of the text";
         if (!garbage && a.faults.has(Fault::WrongEcho)) {
-            if (a.bytes.size() > 1)
-                a.bytes.back() ^= 0x01;
-            else
-                a.bytes.push_back('?');
+            if (a.bytes.size() > 1) a.bytes.back() ^= 0x01;
+            else a.bytes.push_back('?');
             a.notes += " wrong-echo";
         }
         a.delayMs = linkTestDelay(

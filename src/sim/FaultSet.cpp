@@ -61,8 +61,7 @@ bool FaultSet::addList(std::string_view list, std::string* error) {
                             std::string(value) + "\"");
             next.dropRate_ = share;
             break;
-        default:
-            return fail("fault \"" + std::string(name) + "\" takes no value");
+        default: return fail("fault \"" + std::string(name) + "\" takes no value");
         }
     }
     *this = next;

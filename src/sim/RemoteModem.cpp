@@ -21,7 +21,8 @@ std::uint8_t toByte(double value) {
 } // namespace
 
 RemoteModem::RemoteModem(const RemoteModemSetup& remoteSetup, int systemCode, int subBand)
-    : setup_(remoteSetup), address_(static_cast<std::uint8_t>(std::clamp(remoteSetup.address, 1, 254))),
+    : setup_(remoteSetup),
+      address_(static_cast<std::uint8_t>(std::clamp(remoteSetup.address, 1, 254))),
       systemCode_(static_cast<std::uint8_t>(std::clamp(systemCode, 0, 255))),
       subBand_(std::clamp(subBand, 1, 14)) {
     table_ = StartConfiguration::forBand(subBand_, remoteSetup.secondFamily)->table;

@@ -118,9 +118,7 @@ Bytes ServiceFunctions::key(std::uint8_t k, SimLog& log) {
         log.trace("power levels stored (" + levelsText(stored_) + "), power-setting mode left");
         return {static_cast<std::uint8_t>(stored_[0]), static_cast<std::uint8_t>(stored_[1]),
                 static_cast<std::uint8_t>(stored_[2]), kCr};
-    default:
-        log.trace(name + ": not a power key, ignored");
-        return {};
+    default: log.trace(name + ": not a power key, ignored"); return {};
     }
 }
 

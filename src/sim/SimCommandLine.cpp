@@ -24,18 +24,10 @@ bool unescapeStream(const std::string& text, std::string& out) {
         }
         if (++i >= text.size()) return false;
         switch (text[i]) {
-        case 'r':
-            out.push_back('\r');
-            break;
-        case 'n':
-            out.push_back('\n');
-            break;
-        case 't':
-            out.push_back('\t');
-            break;
-        case '\\':
-            out.push_back('\\');
-            break;
+        case 'r': out.push_back('\r'); break;
+        case 'n': out.push_back('\n'); break;
+        case 't': out.push_back('\t'); break;
+        case '\\': out.push_back('\\'); break;
         case 'x': {
             const std::string digits = text.substr(i + 1, 2);
             if (digits.size() != 2 ||
@@ -45,8 +37,7 @@ bool unescapeStream(const std::string& text, std::string& out) {
             i += 2;
             break;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
     return true;

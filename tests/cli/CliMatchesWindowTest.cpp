@@ -31,7 +31,8 @@ int runTelimctl(const std::string& args, std::string* output = nullptr) {
     if (!p) return -1;
     char buf[4096];
     std::string out;
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
     const int status = ::pclose(p);
     if (output) *output = out;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -92,7 +93,8 @@ TEST_F(CliMatchesWindow, FrameEqualsWhatTheWindowWrites) {
     EXPECT_EQ(window.portNumber(), 4);
     link.respond = [](const Bytes& f) { return f.size() == 48 ? Bytes{0x96, 13} : Bytes{}; };
     window.button("TurnOnOff");
-    for (int i = 0; i < 10 && window.timer3().running(); ++i) window.timer3Tick();
+    for (int i = 0; i < 10 && window.timer3().running(); ++i)
+        window.timer3Tick();
     link.clearSent();
     window.button("WriteData");
     ASSERT_EQ(link.sent().size(), 1u);

@@ -34,9 +34,11 @@ TEST_F(MainFormFixture, AdjacentChannelsAreRefusedInSubBandNine) {
     EXPECT_EQ(form.item("Info1").caption, "This is the Main Channel of the active channels group");
     // Leaving the box stores the mask in every record.
     form.focusOut(Ctl::ChAttivo, 0);
-    for (int c = 0; c < 6; ++c) EXPECT_EQ(form.table().at(c, 3) & 0x3F, 0x15);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(form.table().at(c, 3) & 0x3F, 0x15);
     // Clearing every box brings the rows and the Edit items back.
-    for (int r : {0, 2, 4}) form.click(Ctl::ChAttivo, r);
+    for (int r : {0, 2, 4})
+        form.click(Ctl::ChAttivo, r);
     EXPECT_TRUE(row(Ctl::SysCode, 3).visible);
     EXPECT_TRUE(form.item("copy").visible);
 }

@@ -17,10 +17,10 @@ protected:
     void switchOn() {
         link.respond = [](const Bytes& frame) {
             return frame.size() == 48 ? Bytes{0x96, 0x0D} : Bytes{};
-
         };
         form.button("TurnOnOff");
-        for (int i = 0; i < 100 && form.timer3().running(); ++i) form.timer3Tick();
+        for (int i = 0; i < 100 && form.timer3().running(); ++i)
+            form.timer3Tick();
         link.respond = nullptr;
         ASSERT_EQ(form.item("TurnOnOff").caption, "Turn OFF");
         link.clearSent();

@@ -3,8 +3,6 @@
 
 using namespace telim;
 
-
-
 TEST_F(DeviceSequence, TurnOnSendsTheConfigurationModeFrameAndPollsForTheAcknowledge) {
     form.button("TurnOnOff");
     EXPECT_EQ(link.opens, 1);
@@ -18,10 +16,12 @@ TEST_F(DeviceSequence, TurnOnSendsTheConfigurationModeFrameAndPollsForTheAcknowl
     form.button("TurnOnOff"); // ignored while waiting
     EXPECT_EQ(form.item("TurnOnOff").caption, "Wait");
     // Three polls without an answer make the buttons blink green; each poll resends.
-    for (int i = 0; i < 3; ++i) form.timer3Tick();
+    for (int i = 0; i < 3; ++i)
+        form.timer3Tick();
     EXPECT_EQ(form.item("TurnOnOff").background, 0x00FF11u);
     EXPECT_EQ(link.sent().size(), 4u);
-    for (int i = 0; i < 3; ++i) form.timer3Tick();
+    for (int i = 0; i < 3; ++i)
+        form.timer3Tick();
     EXPECT_EQ(form.item("TurnOnOff").background, ItemState::kSystemColour);
     // A three-byte answer is no acknowledge; a two-byte one with 6 in the low bits is.
     link.feed({0x06, 0x0D, 0x00});
@@ -99,7 +99,12 @@ TEST_F(DeviceSequence, ReadAnswersEndInTheirMessages) {
     const Case cases[] = {
         {"none", {}, "No answer from MODEM unit"},
         {"144", Bytes(good.begin(), good.end() - 1), "String lenght error: bytes are  144"},
-        {"146", [&] { Bytes b = good; b.push_back(1); return b; }(),
+        {"146",
+         [&] {
+             Bytes b = good;
+             b.push_back(1);
+             return b;
+         }(),
          "String lenght error: bytes are  146"},
         {"checksum", badSum, "Checksum Error: not programmed radiomodem"},
         {"band 15", readAnswerOf(band15), "Error: band is  15; not supported in this version"},
@@ -126,7 +131,8 @@ TEST_F(DeviceSequence, ReadAnswersEndInTheirMessages) {
     EXPECT_FALSE(form.item("kt169").enabled);
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(text(Ctl::SysCode, c), std::to_string(30 + c));
-        for (int b = 1; b <= 22; ++b) EXPECT_EQ(form.table().at(c, b), modem.at(c, b)) << c << "/" << b;
+        for (int b = 1; b <= 22; ++b)
+            EXPECT_EQ(form.table().at(c, b), modem.at(c, b)) << c << "/" << b;
     }
     EXPECT_EQ(text(Ctl::RxFreq, 0), "869.412.50");
 }
@@ -167,7 +173,8 @@ TEST_F(DeviceSequence, WriteSendsTheFrameAndJudgesTheAcknowledge) {
         EXPECT_EQ(form.currentSubBand(), 9);
         EXPECT_TRUE(form.item("WriteData").enabled);
         for (int r = 0; r < 6; ++r)
-            for (int b = 1; b <= 22; ++b) EXPECT_EQ(form.table().at(r, b), before.at(r, b));
+            for (int b = 1; b <= 22; ++b)
+                EXPECT_EQ(form.table().at(r, b), before.at(r, b));
     }
     // Another sub-band of the same variant is accepted and changes nothing.
     writeWith({0x56, 0x0D});

@@ -14,10 +14,10 @@ class FakeMainFormView : public MainFormView {
 public:
     int beeps = 0;
     std::vector<MessageBoxRequest> boxes;
-    std::deque<MsgAnswer> answers;                       // answers for boxes; Ok/default when empty
-    std::deque<std::optional<std::string>> openPaths;    // answers of the open dialog
-    std::deque<std::optional<std::string>> savePaths;    // answers of the save dialog
-    std::vector<bool> tabs;                              // synthesised Tab strokes (true = Shift+Tab)
+    std::deque<MsgAnswer> answers;                    // answers for boxes; Ok/default when empty
+    std::deque<std::optional<std::string>> openPaths; // answers of the open dialog
+    std::deque<std::optional<std::string>> savePaths; // answers of the save dialog
+    std::vector<bool> tabs;                           // synthesised Tab strokes (true = Shift+Tab)
     int popups = 0, codeDialogs = 0, abouts = 0, helps = 0, webPages = 0, portSelectors = 0,
         serviceWindows = 0, quits = 0;
 
@@ -29,8 +29,12 @@ public:
         answers.pop_front();
         return a;
     }
-    std::optional<std::string> openFileDialog(const std::string&) override { return pop(openPaths); }
-    std::optional<std::string> saveFileDialog(const std::string&) override { return pop(savePaths); }
+    std::optional<std::string> openFileDialog(const std::string&) override {
+        return pop(openPaths);
+    }
+    std::optional<std::string> saveFileDialog(const std::string&) override {
+        return pop(savePaths);
+    }
     void sendTab(bool backwards) override { tabs.push_back(backwards); }
     void showEditPopup() override { ++popups; }
     void openCodeDialog() override { ++codeDialogs; }

@@ -22,7 +22,8 @@ protected:
         for (int i = 0; i < limit; ++i) {
             const bool t1 = form.timer1().running(), t3 = form.timer3().running();
             if (!t1 && !t3) return;
-            if (t1 && (!t3 || form.timer1().interval() <= form.timer3().interval())) form.timer1Tick();
+            if (t1 && (!t3 || form.timer1().interval() <= form.timer3().interval()))
+                form.timer1Tick();
             else form.timer3Tick();
         }
         FAIL() << "timers still running";
@@ -177,7 +178,8 @@ TEST_F(LinkTest, ExitRestoreWritesTheKeptConfigurationBack) {
     runTimers();
     ASSERT_EQ(restored.size(), 145u);
     for (int c = 0; c < 6; ++c)
-        for (int b = 1; b <= 22; ++b) EXPECT_EQ(restored[1 + 24 * c + b - 1], modem.at(c, b)) << c << "/" << b;
+        for (int b = 1; b <= 22; ++b)
+            EXPECT_EQ(restored[1 + 24 * c + b - 1], modem.at(c, b)) << c << "/" << b;
     EXPECT_EQ(form.currentTab(), 0);
     EXPECT_TRUE(form.item("LTSaveCfg").enabled);
     EXPECT_EQ(status(), "All channels are successfully written");
@@ -191,13 +193,14 @@ TEST_F(LinkTest, Timer3TicksByStateAndMode) {
         bool remote;
         int tab, ltTab;
         bool focusOnSaveCfg;
-        std::size_t framesSent;   // what the tick sends
-        std::size_t framesSize;   // size of the frame sent (0 when none)
+        std::size_t framesSent; // what the tick sends
+        std::size_t framesSize; // size of the frame sent (0 when none)
         LtStep stepAfter;
     };
     const Case cases[] = {
         {"config-mode entry", LtStep::SwitchOn, false, 0, 0, false, 1, 48, LtStep::AwaitConfigMode},
-        {"remote: no config-mode entry", LtStep::SwitchOn, true, 0, 0, false, 0, 0, LtStep::SwitchOn},
+        {"remote: no config-mode entry", LtStep::SwitchOn, true, 0, 0, false, 0, 0,
+         LtStep::SwitchOn},
         {"Step 1 write on the OK button", LtStep::Idle, false, 2, 0, true, 1, 145, LtStep::Idle},
         {"Step 1 tab, focus elsewhere: test-frame tick", LtStep::Idle, false, 2, 0, false, 0, 0,
          LtStep::Idle},

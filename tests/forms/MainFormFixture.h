@@ -50,9 +50,10 @@ protected:
         ConfigFileData d;
         d.subBand = subBand;
         d.port = port;
-        for (int c = 0; c < 6; ++c) d.records[static_cast<std::size_t>(c)][0] =
-            static_cast<std::uint8_t>(subBand * 16 + c);
-        for (auto& rec : d.records) rec[1] = wide ? 0x80 : 0x00;
+        for (int c = 0; c < 6; ++c)
+            d.records[static_cast<std::size_t>(c)][0] = static_cast<std::uint8_t>(subBand * 16 + c);
+        for (auto& rec : d.records)
+            rec[1] = wide ? 0x80 : 0x00;
         const std::string path = (dir / name).string();
         EXPECT_TRUE(ConfigFile::write(path, d).ok);
         return path;

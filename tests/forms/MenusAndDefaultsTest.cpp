@@ -6,13 +6,15 @@ TEST_F(MainFormFixture, DefaultsOfSubBandSevenStepFromTheClampedValue) {
     // At 25 kHz: 869262.5, then 869287.5 for every further channel.
     useSubBand(7);
     EXPECT_EQ(text(Ctl::RxFreq, 0), "869.262.50");
-    for (int r = 1; r < 6; ++r) EXPECT_EQ(text(Ctl::RxFreq, r), "869.287.50") << r;
+    for (int r = 1; r < 6; ++r)
+        EXPECT_EQ(text(Ctl::RxFreq, r), "869.287.50") << r;
     // At 12.5 kHz the first value 869256.25 is clamped to the lower limit and snapped up,
     // and the plan steps on from there.
     form.menu("khz12_5");
     const char* expected[] = {"869.262.50", "869.275.00", "869.287.50",
                               "869.287.50", "869.287.50", "869.287.50"};
-    for (int r = 0; r < 6; ++r) EXPECT_EQ(text(Ctl::TxFreq, r), expected[r]) << r;
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(text(Ctl::TxFreq, r), expected[r]) << r;
     EXPECT_EQ(form.usableChannels(), 4);
 }
 
@@ -27,7 +29,8 @@ TEST_F(MainFormFixture, LoadDefaultTwiceGivesTheSameTableAndKeepsFlags) {
     }
     const char* freqs[] = {"869.412.50", "869.462.50", "869.512.50",
                            "869.537.50", "869.587.50", "869.637.50"};
-    for (int r = 0; r < 6; ++r) EXPECT_EQ(text(Ctl::RxFreq, r), freqs[r]);
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(text(Ctl::RxFreq, r), freqs[r]);
 }
 
 TEST_F(MainFormFixture, SubBandOneAtTwentyFiveKilohertzReplansThreeChannels) {
@@ -38,7 +41,8 @@ TEST_F(MainFormFixture, SubBandOneAtTwentyFiveKilohertzReplansThreeChannels) {
     EXPECT_EQ(text(Ctl::RxFreq, 2), "169.462.50");
     // Channel 6 keeps its 12.5 kHz frequency, which the display clamps to the new limit.
     EXPECT_EQ(text(Ctl::RxFreq, 5), "169.462.50");
-    for (int c = 0; c < 6; ++c) EXPECT_EQ(form.table().at(c, 2) & 0x80, 0x80);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(form.table().at(c, 2) & 0x80, 0x80);
 }
 
 TEST_F(MainFormFixture, VariantMenusFollowTheSubBand) {
@@ -79,7 +83,7 @@ TEST_F(MainFormFixture, SecondFamilyConfigurationForcesRs485) {
         rec[1] = 0x80 | 33; // 25 kHz, repeat time 33
         rec[2] = 0x80;      // second family
         rec[13] = 6;
-        rec[16] = 0x80;     // handshake on
+        rec[16] = 0x80; // handshake on
         rec[18] = 10;
     }
     const std::string path = (dir / "second.qcf").string();
@@ -122,7 +126,8 @@ TEST_F(MainFormFixture, CopyAndPasteChannels) {
     EXPECT_EQ(form.table().at(4, 1), 16 + 4);
     EXPECT_EQ(text(Ctl::SysCode, 0), "1");
     form.menu("paste_to_all");
-    for (int r = 0; r < 6; ++r) EXPECT_EQ(text(Ctl::SysCode, r), "42");
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(text(Ctl::SysCode, r), "42");
     // A sub-band change withdraws the copied channel.
     useSubBand(9);
     EXPECT_FALSE(form.item("paste").enabled);

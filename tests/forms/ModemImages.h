@@ -21,7 +21,8 @@ inline ChannelTable modemTable(int subBand, bool secondFamily = false) {
         const auto checked = checkFrequency(v, frequencyLimits(subBand, wide, false, {}));
         for (bool rx : {true, false}) {
             const auto b = encodeFrequency(checked.value, subBand, rx);
-            for (int k = 0; k < 3; ++k) t.at(c, (rx ? 4 : 7) + k) = b[static_cast<std::size_t>(k)];
+            for (int k = 0; k < 3; ++k)
+                t.at(c, (rx ? 4 : 7) + k) = b[static_cast<std::size_t>(k)];
         }
         return checked.value;
     });

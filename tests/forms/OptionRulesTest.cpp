@@ -60,8 +60,8 @@ TEST_F(OptionRules, ClearingBroadcastLeavesNakAndRepeatUntilAckIsChecked) {
     form.click(Ctl::Ack, 0); // clear Ack to free broadcast
     form.click(Ctl::Broad, 0);
     form.click(Ctl::Broad, 0);
-    expectStates(form, 0, {{Ctl::Ack, false, true}, {Ctl::Echo, false, true},
-                           {Ctl::Nak2Dte, false, false}});
+    expectStates(form, 0,
+                 {{Ctl::Ack, false, true}, {Ctl::Echo, false, true}, {Ctl::Nak2Dte, false, false}});
     EXPECT_FALSE(row(Ctl::Repeat, 0).enabled);
     form.click(Ctl::Ack, 0);
     expectStates(form, 0, {{Ctl::Nak2Dte, false, true}, {Ctl::Broad, false, false}});
@@ -69,7 +69,7 @@ TEST_F(OptionRules, ClearingBroadcastLeavesNakAndRepeatUntilAckIsChecked) {
 }
 
 TEST_F(OptionRules, AddressFromDteSetsFixedAddressesAndRestoresStoredOnes) {
-    type(Ctl::SysCode, 0, "44");  // typed, not stored
+    type(Ctl::SysCode, 0, "44"); // typed, not stored
     form.click(Ctl::AddFromDte, 0);
     EXPECT_EQ(text(Ctl::SysCode, 0), "1");
     EXPECT_EQ(text(Ctl::TarAdr, 0), "2");
@@ -86,8 +86,9 @@ TEST_F(OptionRules, AddressFromDteSetsFixedAddressesAndRestoresStoredOnes) {
 
 TEST_F(OptionRules, EchoExcludesBroadcastAndAck) {
     form.click(Ctl::Echo, 0);
-    expectStates(form, 0, {{Ctl::Broad, false, false}, {Ctl::Ack, false, false},
-                           {Ctl::Nak2Dte, false, false}});
+    expectStates(
+        form, 0,
+        {{Ctl::Broad, false, false}, {Ctl::Ack, false, false}, {Ctl::Nak2Dte, false, false}});
     form.click(Ctl::Echo, 0);
     expectStates(form, 0, {{Ctl::Broad, false, true}, {Ctl::Ack, false, true}});
 }
@@ -131,18 +132,19 @@ TEST_F(MainFormFixture, StoreWritesOptionBytesAndDerivedValues) {
     type(Ctl::Repeat, 1, "4");
     form.click(Ctl::Cts485, 1);
     type(Ctl::DigRepeatT, 1, "55");
-    form.click(Ctl::PowerSel, 1); // H -> L
+    form.click(Ctl::PowerSel, 1);    // H -> L
     form.click(Ctl::ParityLabel, 1); // N -> E
     type(Ctl::BaudDte, 1, "19200");
     ASSERT_TRUE(form.storeChannelTable());
     const ChannelTable& t = form.table();
     EXPECT_EQ(t.at(1, 17), 0x82); // Ack + Cts485
     EXPECT_EQ(t.at(1, 20), 4);
-    EXPECT_EQ(t.at(1, 19), 10);   // handshake on, RS232: fixed time-out
+    EXPECT_EQ(t.at(1, 19), 10); // handshake on, RS232: fixed time-out
     EXPECT_EQ(t.at(1, 2), 55);
     EXPECT_EQ(t.at(1, 18) & 3, 1);
     EXPECT_EQ(t.at(1, 14), 0x17); // parity E, 19200
     // A channel without Ack stores no repetitions whatever the field shows.
     EXPECT_EQ(t.at(0, 20), 0);
-    for (int c = 0; c < 6; ++c) EXPECT_EQ(t.at(c, 3) & 0x7F, 0);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(t.at(c, 3) & 0x7F, 0);
 }

@@ -16,7 +16,8 @@ protected:
         form.button("TurnOnOff"); // remote mode: on at once, no command sent
         view.remoteDialog = [this] {
             form.remoteDialogLoad();
-            for (int i = 0; i < 4; ++i) form.remoteFieldEdited(i, fields[static_cast<std::size_t>(i)]);
+            for (int i = 0; i < 4; ++i)
+                form.remoteFieldEdited(i, fields[static_cast<std::size_t>(i)]);
             if (!form.remoteDialogOk()) form.remoteDialogCancel();
         };
     }
@@ -59,7 +60,8 @@ TEST_F(Remote, DialogChecksItsFieldsInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.in[0]) + "|" + c.in[1] + "|" + c.in[2] + "|" + c.in[3]);
         form.remoteDialogLoad();
-        for (int i = 0; i < 4; ++i) form.remoteFieldEdited(i, c.in[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < 4; ++i)
+            form.remoteFieldEdited(i, c.in[static_cast<std::size_t>(i)]);
         const bool closed = form.remoteDialogOk();
         EXPECT_EQ(closed, c.badField < 0);
         if (c.badField >= 0) {
@@ -71,7 +73,8 @@ TEST_F(Remote, DialogChecksItsFieldsInOrder) {
     // The confirmed texts come back the next time the dialog opens.
     form.remoteDialogLoad();
     EXPECT_EQ(form.remoteField(1), "1,2,3,4,5,6,7,255");
-    EXPECT_EQ(form.item("Info1").caption, "Insert: System code, Digipeaters(if used) and Target address");
+    EXPECT_EQ(form.item("Info1").caption,
+              "Insert: System code, Digipeaters(if used) and Target address");
     form.remoteFieldMouseMove(2);
     EXPECT_EQ(form.item("Info2").caption, "Insert target address (1 to 255)");
 }
@@ -124,7 +127,8 @@ TEST_F(Remote, ReadEndsOnAStoredSumThatCannotBeOne) {
     a[1 + 23] = 0x80; // byte 24 of record 0
     link.feed(a);
     form.timer1Tick();
-    EXPECT_EQ(status(), "Checksum error: not programmed radio modem. Select the right Band and Write data");
+    EXPECT_EQ(status(),
+              "Checksum error: not programmed radio modem. Select the right Band and Write data");
     EXPECT_EQ(link.sent().size(), 1u);
     EXPECT_FALSE(form.timer1().running());
 }

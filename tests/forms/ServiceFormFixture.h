@@ -76,9 +76,7 @@ protected:
     /// The form under test; made by SetUp with the default viewer limit.
     std::optional<ServiceForm> form;
 
-    void SetUp() override {
-        makeForm(ViewerBuffer::kDefaultLimit);
-    }
+    void SetUp() override { makeForm(ViewerBuffer::kDefaultLimit); }
 
     void makeForm(std::size_t viewerLimit) {
         form.emplace(

@@ -158,10 +158,8 @@ TEST_P(ServiceClicks, SendsItsBytesAfterEmptyingTheInputBuffer) {
     EXPECT_EQ(form->serviceMode(), c.mode);
     EXPECT_EQ(form->timer1().running(), c.timerInterval > 0);
     EXPECT_EQ(form->timer1().interval(), c.timerInterval);
-    if (c.status)
-        EXPECT_EQ(status(), c.status);
-    else
-        EXPECT_TRUE(statuses.empty());
+    if (c.status) EXPECT_EQ(status(), c.status);
+    else EXPECT_TRUE(statuses.empty());
     EXPECT_EQ(view.beeps, 0);
 }
 

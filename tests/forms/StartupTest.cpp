@@ -53,9 +53,11 @@ TEST_F(MainFormFixture, StatusMessageStaysFourteenTicksAfterItWasLastSet) {
     EXPECT_TRUE(form.item("ErrMsg1").visible);
     EXPECT_TRUE(form.timer2().running());
     EXPECT_EQ(form.timer2().interval(), 300);
-    for (int i = 0; i < 10; ++i) form.timer2Tick();
+    for (int i = 0; i < 10; ++i)
+        form.timer2Tick();
     form.setErrMsg1("second"); // restarts the countdown
-    for (int i = 0; i < 13; ++i) form.timer2Tick();
+    for (int i = 0; i < 13; ++i)
+        form.timer2Tick();
     EXPECT_EQ(status(), "second");
     form.timer2Tick();
     EXPECT_EQ(status(), "");
@@ -83,12 +85,14 @@ TEST_F(MainFormFixture, HelpLinesFollowThePointer) {
     form.mouseMove(Ctl::LabelChan2, 3);
     EXPECT_EQ(form.item("Info2").caption, "For copy and paste function press right mouse button");
     form.mouseMove(Ctl::RxFreq, 0);
-    EXPECT_EQ(form.item("Info1").caption, "Set receive frequency   (F5 to decrement  F6 to increment)");
+    EXPECT_EQ(form.item("Info1").caption,
+              "Set receive frequency   (F5 to decrement  F6 to increment)");
     form.mouseMove(Ctl::Rt485, 0);
     EXPECT_EQ(form.item("Info1").caption,
               "Switch between RS232 and RS485 serial interface. Actual is RS232");
     form.mouseMoveItem("TurnOnOff");
-    EXPECT_EQ(form.item("Info1").caption, "Turn ON the radio modem and put it in configuration mode");
+    EXPECT_EQ(form.item("Info1").caption,
+              "Turn ON the radio modem and put it in configuration mode");
     form.tabMousePress();
     EXPECT_EQ(form.item("Info1").caption, "");
     EXPECT_EQ(form.item("Info2").caption, "");

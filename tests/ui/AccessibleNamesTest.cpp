@@ -1,12 +1,12 @@
 // Every control a keyboard user can reach, in every window and dialog, has a name a screen
 // reader can say.
+#include "FakeSerialLink.h"
 #include "app/CodeDialog.h"
 #include "app/LinkTestPage.h"
 #include "app/MainWindow.h"
 #include "app/PortSelectorDialog.h"
 #include "app/RemoteDialog.h"
 #include "app/ServiceWindow.h"
-#include "FakeSerialLink.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -52,11 +52,13 @@ TEST(AccessibleNames, EveryReachableControlOfEveryWindowIsNamed) {
     page->steps()->setCurrentIndex(1);
     EXPECT_EQ(unnamed(&window), std::vector<std::string>{});
 
-    PortSelectorDialog ports(1, [](int) { return std::string("/dev/pts/3"); }, &window);
+    PortSelectorDialog ports(
+        1, [](int) { return std::string("/dev/pts/3"); }, &window);
     ports.show();
     EXPECT_EQ(unnamed(&ports), std::vector<std::string>{});
 
-    RemoteDialog remote(window.form(), [] {}, &window);
+    RemoteDialog remote(
+        window.form(), [] {}, &window);
     remote.show();
     EXPECT_EQ(unnamed(&remote), std::vector<std::string>{});
 
@@ -65,7 +67,8 @@ TEST(AccessibleNames, EveryReachableControlOfEveryWindowIsNamed) {
     EXPECT_EQ(unnamed(&code), std::vector<std::string>{});
 
     FakeSerialLink link;
-    ServiceWindow service(&link, window.form(), [&window] { window.render(); }, &window);
+    ServiceWindow service(
+        &link, window.form(), [&window] { window.render(); }, &window);
     service.show();
     EXPECT_EQ(unnamed(&service), std::vector<std::string>{});
     auto* viewer = service.findChild<QAbstractButton*>(QStringLiteral("Command4"));

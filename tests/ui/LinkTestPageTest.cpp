@@ -8,11 +8,11 @@
 #ifdef QT_CHARTS_LIB
 
 #include "../forms/DeviceFixture.h"
+#include "Screenshot.h"
 #include "app/LinkChart.h"
 #include "app/LinkTestPage.h"
 #include "app/MainWindow.h"
 #include "forms/LinkCycleLog.h"
-#include "Screenshot.h"
 
 #include <QFile>
 #include <QLabel>
@@ -81,8 +81,7 @@ protected:
             }
             if (t1 && (!t3 || form.timer1().interval() <= form.timer3().interval()))
                 form.timer1Tick();
-            else
-                form.timer3Tick();
+            else form.timer3Tick();
         }
         FAIL() << "timers still running";
     }
@@ -111,10 +110,8 @@ protected:
         b->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([b] { return b->hasFocus(); }, 2000));
         b->selectAll();
-        if (*text)
-            QTest::keyClicks(b, QString::fromLatin1(text));
-        else
-            QTest::keyClick(b, Qt::Key_Delete);
+        if (*text) QTest::keyClicks(b, QString::fromLatin1(text));
+        else QTest::keyClick(b, Qt::Key_Delete);
     }
     static QRgb base(const QWidget* w) { return w->palette().color(QPalette::Base).rgba(); }
     static QRgb face(const QWidget* w) { return w->palette().color(QPalette::Button).rgba(); }
@@ -516,7 +513,8 @@ TEST(LinkTestScreenshots, DISABLED_DrawBothSteps) {
     ASSERT_TRUE(test::saveScreenshot(&window, "link-test-step1"));
 
     QTest::mouseClick(page->widget("LTSaveCfg"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ltTab() == 1 && form.ltStep() == LtStep::Idle; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form.ltTab() == 1 && form.ltStep() == LtStep::Idle; }, 10000));
     auto type = [&](const char* name, const char* text) {
         auto* box = static_cast<QLineEdit*>(page->widget(name));
         box->setFocus(Qt::MouseFocusReason);

@@ -3,7 +3,6 @@
 // the help and status lines by what they show; Alt+letter clicks a button.
 #include "app/MainWindow.h"
 
-#include <QSignalSpy>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -11,9 +10,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
-
 
 using namespace telim;
 
@@ -154,8 +153,11 @@ TEST_F(MainWindowAccessibilityTest, SelectorsAreReachedByTabSteppedByKeysAndRead
     const struct {
         Qt::Key key;
         const char* after;
-    } steps[] = {{Qt::Key_Space, "E"}, {Qt::Key_Up, "O"}, {Qt::Key_Up, "N"},
-                 {Qt::Key_Down, "O"}, {Qt::Key_Down, "E"}};
+    } steps[] = {{Qt::Key_Space, "E"},
+                 {Qt::Key_Up, "O"},
+                 {Qt::Key_Up, "N"},
+                 {Qt::Key_Down, "O"},
+                 {Qt::Key_Down, "E"}};
     ASSERT_EQ(shown(), "N");
     for (const auto& step : steps) {
         SCOPED_TRACE(step.after);

@@ -63,9 +63,7 @@ constexpr int kBackgroundRecheckMs = 1000;
 int SimProgram::main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const SimCommandLine::Result parsed = SimCommandLine::parse(args);
     switch (parsed.outcome) {
-    case SimCommandLine::Outcome::Help:
-        out << SimCommandLine::helpText();
-        return kOk;
+    case SimCommandLine::Outcome::Help: out << SimCommandLine::helpText(); return kOk;
     case SimCommandLine::Outcome::Version:
         out << "telim-modem-sim " << TELIM_VERSION << "\n";
         return kOk;
@@ -73,8 +71,7 @@ int SimProgram::main(const std::vector<std::string>& args, std::ostream& out, st
         err << "telim-modem-sim: " << parsed.error << "\n"
             << "usage: telim-modem-sim [options]; see telim-modem-sim --help\n";
         return kUsage;
-    case SimCommandLine::Outcome::Run:
-        break;
+    case SimCommandLine::Outcome::Run: break;
     }
     const SimSettings& s = parsed.settings;
     std::optional<StartConfiguration> start;
@@ -199,15 +196,11 @@ int SimProgram::run() {
         std::vector<pollfd> fds;
         fds.push_back({gSignalPipe[0], POLLIN, 0});
         const bool watchStdin = stdinWatched();
-        if (watchStdin)
-            fds.push_back({STDIN_FILENO, POLLIN, 0});
-        else if (isatty(STDIN_FILENO))
-            capTimeout(kBackgroundRecheckMs);
+        if (watchStdin) fds.push_back({STDIN_FILENO, POLLIN, 0});
+        else if (isatty(STDIN_FILENO)) capTimeout(kBackgroundRecheckMs);
         if (pty_.watchFd() >= 0) fds.push_back({pty_.watchFd(), POLLIN, 0});
-        if (pty_.hungUp())
-            capTimeout(kHungUpRecheckMs);
-        else
-            fds.push_back({pty_.masterFd(), POLLIN, 0});
+        if (pty_.hungUp()) capTimeout(kHungUpRecheckMs);
+        else fds.push_back({pty_.masterFd(), POLLIN, 0});
 
         const int n = ::poll(fds.data(), static_cast<nfds_t>(fds.size()), timeout);
         if (n < 0 && errno != EINTR) {

@@ -31,7 +31,8 @@ CliRun telimctl(const std::string& args) {
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
+        r.out.append(buf, n);
     const int status = ::pclose(p);
     r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -130,9 +131,12 @@ TEST_F(TelimctlWithSim, LinkTestLeavesTheModemWithItsOriginalConfiguration) {
     SimProcess sim({"--band", "14", "--save", path("after.qcf")});
     const std::string dev = sim.nextLine();
     ASSERT_FALSE(dev.empty());
-    const CliRun r = telimctl("link-test --device " + dev + " --target 7 --cycles 2 --csv " + path("log.csv"));
+    const CliRun r =
+        telimctl("link-test --device " + dev + " --target 7 --cycles 2 --csv " + path("log.csv"));
     EXPECT_EQ(r.rc, 0) << r.out;
-    EXPECT_NE(r.out.find("Exit / Restore: All channels are successfully written"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Exit / Restore: All channels are successfully written"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("sent 2, received 0"), std::string::npos) << r.out;
     sim.signal(SIGTERM);
     ASSERT_EQ(sim.waitExit(5000), 0);
@@ -189,7 +193,9 @@ TEST_F(TelimctlWithSim, RemoteReadAndWriteThroughTwoDigipeaters) {
     // The dialog's checks refuse before anything is sent; an unknown digipeater is silence.
     r = telimctl("remote-read --device " + dev + " --system 5 --target 255");
     EXPECT_EQ(r.rc, 1);
-    EXPECT_NE(r.out.find("Incorrect parameter, allowed value: number from 1 to 254"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Incorrect parameter, allowed value: number from 1 to 254"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST_F(TelimctlWithSim, LinkTestCountsTheRemoteEchoes) {
@@ -226,14 +232,17 @@ TEST_F(TelimctlWithSim, ServiceFunctions) {
     const std::string dev2 = silent.nextLine();
     const CliRun r = telimctl("service --device " + dev2 + " lbt");
     EXPECT_EQ(r.rc, 1);
-    EXPECT_NE(r.out.find("No answer from MODEM unit. Is the radiomodem in configuration ?"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("No answer from MODEM unit. Is the radiomodem in configuration ?"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST_F(TelimctlWithSim, RemoteReadCommandByteMatchesTheModemFamily) {
     SimProcess sim({"--band", "9", "--remote", "7", "--remote-read-byte", "9"});
     const std::string dev = sim.nextLine();
     ASSERT_FALSE(dev.empty());
-    const CliRun r = telimctl("remote-read --device " + dev + " --system 1 --target 7 --read-command-byte 9");
+    const CliRun r =
+        telimctl("remote-read --device " + dev + " --system 1 --target 7 --read-command-byte 9");
     EXPECT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("All Channels are succesfully read"), std::string::npos) << r.out;
 }

@@ -35,14 +35,9 @@ void check(const ConfigFileResult& r, const Expect& e) {
     EXPECT_EQ(r.error().messageBoxText, e.text);
     EXPECT_EQ(r.error().statusText, e.status);
     switch (e.kind) {
-    case Kind::BadFormat:
-        EXPECT_EQ(r.error().title, "Data File Error");
-        break;
-    case Kind::BandNotSupported:
-        EXPECT_EQ(r.error().title, "Band not supported");
-        break;
-    default:
-        EXPECT_EQ(r.error().title, e.text);
+    case Kind::BadFormat: EXPECT_EQ(r.error().title, "Data File Error"); break;
+    case Kind::BandNotSupported: EXPECT_EQ(r.error().title, "Band not supported"); break;
+    default: EXPECT_EQ(r.error().title, e.text);
     }
 }
 

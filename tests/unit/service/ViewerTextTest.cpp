@@ -160,22 +160,14 @@ TEST(CalibrationViewer, AWidgetThatOnlyAppendsWithinARevisionStaysExact) {
     viewer.open();
     for (int step = 0; step < 20000; ++step) {
         const auto action = random() % 100;
-        if (action < 90)
-            viewer.receive(static_cast<std::uint8_t>(random() % 256));
-        else if (action < 93)
-            viewer.setStopUpdate(!viewer.stopUpdate());
-        else if (action < 95)
-            viewer.setDisplay(static_cast<ViewerDisplay>(random() % 3));
-        else if (action < 96)
-            viewer.clear();
-        else if (action < 97)
-            viewer.load(std::string(random() % 300, 'L'), 1);
-        else if (action < 98)
-            viewer.open();
-        else if (action < 99)
-            viewer.close();
-        else
-            viewer.open();
+        if (action < 90) viewer.receive(static_cast<std::uint8_t>(random() % 256));
+        else if (action < 93) viewer.setStopUpdate(!viewer.stopUpdate());
+        else if (action < 95) viewer.setDisplay(static_cast<ViewerDisplay>(random() % 3));
+        else if (action < 96) viewer.clear();
+        else if (action < 97) viewer.load(std::string(random() % 300, 'L'), 1);
+        else if (action < 98) viewer.open();
+        else if (action < 99) viewer.close();
+        else viewer.open();
         widget.render(viewer);
         ASSERT_EQ(widget.text, viewer.shownText()) << "step " << step;
         if (!viewer.stopUpdate()) {

@@ -276,24 +276,12 @@ TEST(SimModem, AnyBytesAtAnyTimeAreHandled) {
         for (int k = 0; k < 20; ++k) {
             Bytes chunk;
             switch (rng() % 8) {
-            case 0:
-                chunk = prefix(cfg);
-                break;
-            case 1:
-                chunk = prefix(write);
-                break;
-            case 2:
-                chunk = kReadCmd;
-                break;
-            case 3:
-                chunk = prefix(service);
-                break;
-            case 4:
-                chunk = {static_cast<std::uint8_t>('a' + rng() % 6)};
-                break;
-            case 5:
-                chunk = prefix(rng() % 2 ? remoteRead : remoteWrite);
-                break;
+            case 0: chunk = prefix(cfg); break;
+            case 1: chunk = prefix(write); break;
+            case 2: chunk = kReadCmd; break;
+            case 3: chunk = prefix(service); break;
+            case 4: chunk = {static_cast<std::uint8_t>('a' + rng() % 6)}; break;
+            case 5: chunk = prefix(rng() % 2 ? remoteRead : remoteWrite); break;
             case 6: // a radio frame of random bytes
                 chunk.resize(2 + rng() % 200);
                 for (auto& b : chunk)
@@ -314,10 +302,8 @@ TEST(SimModem, AnyBytesAtAnyTimeAreHandled) {
         }
         modem.poll(t + 100000);
         // Everything has drained; only a running stream has more to send.
-        if (modem.stream().running())
-            EXPECT_LE(modem.nextEventMs().value_or(0), t + 100000 + 50);
-        else
-            EXPECT_FALSE(modem.nextEventMs().has_value());
+        if (modem.stream().running()) EXPECT_LE(modem.nextEventMs().value_or(0), t + 100000 + 50);
+        else EXPECT_FALSE(modem.nextEventMs().has_value());
     }
 }
 
