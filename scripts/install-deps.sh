@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # The build: compiler, build tools, test and benchmark libraries.
   cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
+  # The checks of the code: formatting and clang-tidy.
+  clang-format clang-tidy
   # Qt. Charts needs the OpenGL module, which its package only recommends; the window
   # needs the window-system plugins (xcb), which Qt's packages only recommend too.
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
