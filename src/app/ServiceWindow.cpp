@@ -44,40 +44,9 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// CalibView shows the received text as it is, with two changes that keep it readable and
-// cheap: CR, LF and CR LF each end a line, and a line that runs on without a line end is
-// broken after a blank once it is kBreakAfter characters long (anywhere at kForceBreak).
-// The breaks only shape the display; the viewer buffer (what Save writes) is untouched.
-// Without them a stream of decimal values is one paragraph that the text widget lays out
-// again on every append, which slows down with the square of its length.
-constexpr int kBreakAfter = 1024;
-constexpr int kForceBreak = 1280;
-
-/// The display form of `bytes` (Latin-1), continuing a line `column` characters long that
-/// ended in a CR when `afterCr` holds; both are updated for the next piece.
-QString toDisplay(std::string_view bytes, int& column, bool& afterCr) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size() + bytes.size() / kBreakAfter + 1));
-    for (const char ch : bytes) {
-        const auto code = static_cast<unsigned char>(ch);
-        if (code == '\n' && afterCr) {
-            afterCr = false; // the LF of a CR LF pair
-            continue;
-        }
-        afterCr = code == '\r';
-        if (code == '\r' || code == '\n') {
-            out += QLatin1Char('\n');
-            column = 0;
-            continue;
-        }
-        out += QChar(static_cast<char16_t>(code));
-        ++column;
-        if ((column >= kBreakAfter && code == ' ') || column >= kForceBreak) {
-            out += QLatin1Char('\n');
-            column = 0;
-        }
-    }
-    return out;
+/// The viewer's shaped text (one character per byte) for the text widget.
+QString latin1(const std::string& shaped) {
+    return QString::fromLatin1(shaped.data(), static_cast<qsizetype>(shaped.size()));
 }
 
 const char* const kTextFilter = "Text files (*.txt)";
@@ -97,48 +66,11 @@ const char* const kValueNameProperty = "telimValueName";
 
 } // namespace
 
-// ---- the line, watched ------------------------------------------------------------------
-
-/// The caller's line as the form uses it, remembering how the last read went: the viewer's
-/// poll stops after a failed read (the form has reported it) instead of failing, and
-/// beeping, every few milliseconds.
-class ServiceWindow::WatchedLine : public SerialLink {
-public:
-    explicit WatchedLine(SerialLink& line) : line_(line) {}
-    LinkStatus open(int port) override { return line_.open(port); }
-    void close() override { line_.close(); }
-    bool isOpen() const override { return line_.isOpen(); }
-    Bytes readAll(LinkStatus* status) override {
-        LinkStatus local;
-        Bytes out = line_.readAll(&local);
-        lastReadFailed_ = !local.ok();
-        lastReadSize_ = out.size();
-        if (status) *status = local;
-        return out;
-    }
-    LinkStatus send(const Bytes& bytes) override { return line_.send(bytes); }
-    void settle() override { line_.settle(); }
-
-    /// Forgets the last read.
-    void resetWatch() {
-        lastReadFailed_ = false;
-        lastReadSize_ = 0;
-    }
-    bool lastReadFailed() const { return lastReadFailed_; }
-    std::size_t lastReadSize() const { return lastReadSize_; }
-
-private:
-    SerialLink& line_;
-    bool lastReadFailed_ = false;
-    std::size_t lastReadSize_ = 0;
-};
-
 // ---- building -------------------------------------------------------------------------------
 
 ServiceWindow::ServiceWindow(SerialLink* ownLine, MainForm& main, std::function<void()> renderMain,
                              QWidget* parent)
-    : QDialog(parent), line_(ownLine ? std::make_unique<WatchedLine>(*ownLine) : nullptr),
-      form_(*this, line_.get(), main), renderMain_(std::move(renderMain)) {
+    : QDialog(parent), form_(*this, ownLine, main), renderMain_(std::move(renderMain)) {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Lab Options"));
     setModal(true);
@@ -404,8 +336,7 @@ void ServiceWindow::addMnemonic(const QKeySequence& keys, const std::string& nam
 
 void ServiceWindow::render() {
     renderState();
-    const bool wantPoll = loaded_ && !pollHalted_ && form_.receiveThreshold() == 1 &&
-                          line_ != nullptr && form_.portOpen();
+    const bool wantPoll = loaded_ && form_.viewerPollWanted();
     if (wantPoll && !poll_.isActive()) poll_.start();
     if (!wantPoll && poll_.isActive()) poll_.stop();
     if (auto target = form_.takeFocusRequest()) {
@@ -464,15 +395,14 @@ void ServiceWindow::renderCalibView() {
     CalibShown& shown = calibShown_;
     if (shown.drawn && revision == shown.revision && text.size() == shown.size) return;
     if (!shown.drawn || revision != shown.revision || text.size() < shown.size) {
-        shown.column = 0;
-        shown.afterCr = false;
-        calibView_->setPlainText(toDisplay(text, shown.column, shown.afterCr));
+        shown.lines.reset();
+        calibView_->setPlainText(latin1(shown.lines.shape(text)));
     } else {
         // Only grown at its end: append what is not shown yet.
         const std::string_view tail = std::string_view(text).substr(shown.size);
         QTextCursor end(calibView_->document());
         end.movePosition(QTextCursor::End);
-        end.insertText(toDisplay(tail, shown.column, shown.afterCr));
+        end.insertText(latin1(shown.lines.shape(tail)));
     }
     shown.revision = revision;
     shown.size = text.size();
@@ -524,7 +454,6 @@ void ServiceWindow::fitToContents() {
 // ---- events --------------------------------------------------------------------------------
 
 void ServiceWindow::forwardClick(const std::string& name) {
-    pollHalted_ = false; // the user acts: a halted viewer tries the line again
     lastClick_ = name;
     form_.click(name);
     afterEvent();
@@ -538,22 +467,15 @@ void ServiceWindow::afterEvent() {
 /// Takes what the line received while the viewer is open. An awaited answer belongs to
 /// the answer timer: while it runs the viewer takes nothing, so the answer is judged.
 void ServiceWindow::poll() {
-    if (!line_ || form_.receiveThreshold() != 1 || !form_.portOpen() || form_.timer1().running())
-        return;
-    line_->resetWatch();
-    form_.receiveEvent();
-    if (line_->lastReadFailed()) {
-        pollHalted_ = true; // reported by the form; the next click tries again
-    } else if (line_->lastReadSize() == 0) {
-        return;
-    }
-    afterEvent();
+    const ServiceForm::ViewerPoll polled = form_.pollViewer();
+    if (polled == ServiceForm::ViewerPoll::Received ||
+        polled == ServiceForm::ViewerPoll::LineFailed)
+        afterEvent();
 }
 
 void ServiceWindow::loadOnce() {
     if (loaded_) return;
     loaded_ = true;
-    pollHalted_ = false;
     form_.load();
     afterEvent();
 }

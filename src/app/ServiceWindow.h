@@ -8,6 +8,7 @@
 // The window opens its line on the first tick after it is shown and closes it whenever it
 // goes away (Exit, Escape, the close box, or being destroyed).
 #include "forms/ServiceForm.h"
+#include "service/ViewerLines.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -68,7 +69,6 @@ protected:
 private:
     /// The folder the file dialogs start in: the last one used, else the documents folder.
     QString& dialogFolder();
-    class WatchedLine;
 
     struct Item {
         std::string name;
@@ -81,8 +81,7 @@ private:
     struct CalibShown {
         std::uint64_t revision = 0;
         std::size_t size = 0;
-        int column = 0;
-        bool afterCr = false;
+        ViewerLines lines;
         bool drawn = false;
     };
 
@@ -112,12 +111,10 @@ private:
     void loadOnce();
     void unloadOnce();
 
-    std::unique_ptr<WatchedLine> line_;
     ServiceForm form_;
     std::function<void()> renderMain_;
     std::unique_ptr<QtFormTimer> timer1_;
     QTimer poll_;
-    bool pollHalted_ = false;
     bool loaded_ = false;
     std::vector<Item> items_;
     std::map<std::string, std::size_t> itemByName_;

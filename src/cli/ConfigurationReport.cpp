@@ -4,16 +4,13 @@
 #include "model/ChannelTable.h"
 #include "model/CodeTables.h"
 #include "model/Frequency.h"
+#include "model/RecordFields.h"
 
 #include <ostream>
 
 namespace telim {
 
 namespace {
-
-bool bit(std::uint8_t value, int n) {
-    return ((value >> n) & 1) != 0;
-}
 
 const char* jsonBool(bool b) {
     return b ? "true" : "false";
@@ -59,43 +56,41 @@ ConfigurationReport::ConfigurationReport(const ConfigFileData& data)
     ChannelTable table;
     data.applyTo(table);
     const ChannelRecord& first = table.channel(0);
-    spacing25_ = bit(first.byte(2), 7);
-    secondFamily_ = bit(first.byte(3), 7);
+    spacing25_ = field::kSpacing25.on(first);
+    secondFamily_ = field::kSecondFamily.on(first);
 
     for (int c = 0; c < ChannelTable::kChannels; ++c) {
         const ChannelRecord& rec = table.channel(c);
         Channel& ch = channels_[static_cast<std::size_t>(c)];
         ch.rxFreq = storedFrequencyText(rec, true, subBand_, spacing25_);
         ch.txFreq = storedFrequencyText(rec, false, subBand_, spacing25_);
-        ch.sysCode = rec.byte(10);
-        ch.itsAdr = rec.byte(11);
-        ch.tarAdr = rec.byte(12);
-        ch.digAdr = rec.byte(13);
-        ch.baudCode = rec.byte(14) & 0x0F;
-        ch.parityCode = rec.byte(14) >> 4;
+        ch.sysCode = field::kSysCode.get(rec);
+        ch.itsAdr = field::kItsAdr.get(rec);
+        ch.tarAdr = field::kTarAdr.get(rec);
+        ch.digAdr = field::kDigAdr.get(rec);
+        ch.baudCode = field::kBaud.get(rec);
+        ch.parityCode = field::kParity.get(rec);
         ch.baud = baudFromCode(ch.baudCode);
         ch.parity = parityFromCode(ch.parityCode);
-        const std::uint8_t flags = rec.byte(17);
-        ch.broad = bit(flags, 0);
-        ch.ack = bit(flags, 1);
-        ch.echo = bit(flags, 2);
-        ch.nak2Dte = bit(flags, 3);
-        ch.add2Dte = bit(flags, 4);
-        ch.rxAddForTx = bit(flags, 5);
-        ch.addFromDte = bit(flags, 6);
-        ch.cts485 = bit(flags, 7);
-        const std::uint8_t options = rec.byte(18);
-        ch.powerCode = options & 0x03;
+        ch.broad = field::kBroad.on(rec);
+        ch.ack = field::kAck.on(rec);
+        ch.echo = field::kEcho.on(rec);
+        ch.nak2Dte = field::kNak2Dte.on(rec);
+        ch.add2Dte = field::kAdd2Dte.on(rec);
+        ch.rxAddForTx = field::kRxAddForTx.on(rec);
+        ch.addFromDte = field::kAddFromDte.on(rec);
+        ch.cts485 = field::kCts485.on(rec);
+        ch.powerCode = field::kPower.get(rec);
         ch.power = powerFromCode(ch.powerCode);
-        ch.lbt = bit(options, 2);
-        ch.rtcUpd = bit(options, 3);
-        ch.rt485 = bit(options, 4);
-        ch.timeDtx = rec.byte(19);
-        ch.repeat = rec.byte(20);
-        ch.pwSavOff = rec.byte(21);
-        ch.pwSava = rec.byte(22);
-        ch.digRepeatT = rec.byte(2) & 0x7F;
-        ch.active = bit(first.byte(3), c);
+        ch.lbt = field::kLbt.on(rec);
+        ch.rtcUpd = field::kRtcUpd.on(rec);
+        ch.rt485 = field::kRt485.on(rec);
+        ch.timeDtx = field::kTimeDtx.get(rec);
+        ch.repeat = field::kRepeat.get(rec);
+        ch.pwSavOff = field::kPwSavOff.get(rec);
+        ch.pwSava = field::kPwSava.get(rec);
+        ch.digRepeatT = field::kDigRepeat.get(rec);
+        ch.active = field::kActiveChannels.bitOf(first, c);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "cli/LinkTestCommand.h"
 #include "cli/ReadWriteCommands.h"
 #include "cli/RemoteCommands.h"
-#include "cli/ServiceCommand.h"
+#include "cli/ServiceWindowCommand.h"
 #include "cli/ShowCommand.h"
 
 #include <iostream>
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
                  telim::RemoteCommands::kWriteSummary, telim::RemoteCommands::write);
     commands.add(telim::LinkTestCommand::kName, telim::LinkTestCommand::kUsage,
                  telim::LinkTestCommand::kSummary, telim::LinkTestCommand::run);
-    commands.add(telim::ServiceCommand::kName, telim::ServiceCommand::kUsage,
-                 telim::ServiceCommand::kSummary, telim::ServiceCommand::run);
+    commands.add(telim::ServiceWindowCommand::kName, telim::ServiceWindowCommand::kUsage,
+                 telim::ServiceWindowCommand::kSummary, telim::ServiceWindowCommand::run);
     return commands.run(CommandDispatcher::Args(argv + 1, argv + argc), std::cout, std::cerr);
 }

@@ -2,7 +2,9 @@
 // Names and states of the main window's controls, as the presentation model sees them.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace telim {
 
@@ -76,6 +78,15 @@ struct ItemState {
     std::uint32_t background = kSystemColour;
     static constexpr std::uint32_t kSystemColour = 0xFFFFFFFFu;
 };
+
+/// The enum value of a control's name in `names` (indexed by the enum); nullopt for a name
+/// not there.
+template <class E, std::size_t N>
+std::optional<E> namedItem(const std::array<const char*, N>& names, std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (name == names[i]) return static_cast<E>(i);
+    return std::nullopt;
+}
 
 /// A control that can take the keyboard focus: a per-channel control (ctl, row) or a named one.
 struct FocusTarget {

@@ -9,91 +9,88 @@
 namespace telim {
 
 namespace {
-const char* const kSubBandItems[15] = {
-    "banda_uno",    "banda_due",    "banda_tre",     "banda_quattro",     "banda_cinque",
-    "banda_sei",    "banda_sette",  "banda_otto",    "banda_nove",        "banda_dieci",
-    "banda_undici", "banda_dodici", "banda_tredici", "banda_quattordici", "banda_quindici"};
+// A status message stays for 14 ticks of 300 ms (a remote exchange stretches the tick).
+constexpr int kMessageTickMs = 300;
+constexpr int kMessageTicks = 14;
 } // namespace
 
 MainForm::MainForm(MainFormView& view, FormSettings settings)
     : view_(view), settings_(std::move(settings)) {
     // Design-time state of the named controls.
-    const char* buttons[][2] = {{"ReadData", "Read"},
-                                {"ReadData2", "Read"},
-                                {"WriteData", "Write"},
-                                {"WriteData2", "Write"},
-                                {"LoadDef", "Load Default"},
-                                {"LoadDef2", "Load Default"},
-                                {"Uscita", "Exit"},
-                                {"Uscita2", "Exit"},
-                                {"TurnOnOff", "Turn ON"},
-                                {"TurnOnOff2", "Turn ON"},
-                                {"PassOption", "Lab Options"},
-                                {"LTSaveCfg", "OK"},
-                                {"LTExitRestore", "Exit / Restore"}};
+    struct Initial {
+        Item item;
+        const char* caption;
+    };
+    const Initial buttons[] = {{Item::ReadData, "Read"},
+                               {Item::ReadData2, "Read"},
+                               {Item::WriteData, "Write"},
+                               {Item::WriteData2, "Write"},
+                               {Item::LoadDef, "Load Default"},
+                               {Item::LoadDef2, "Load Default"},
+                               {Item::Uscita, "Exit"},
+                               {Item::Uscita2, "Exit"},
+                               {Item::TurnOnOff, "Turn ON"},
+                               {Item::TurnOnOff2, "Turn ON"},
+                               {Item::PassOption, "Lab Options"},
+                               {Item::LTSaveCfg, "OK"},
+                               {Item::LTExitRestore, "Exit / Restore"}};
     for (auto& b : buttons)
-        it(b[0]).caption = b[1];
+        it(b.item).caption = b.caption;
     // The link test's "Step 2" controls.
-    const char* linkTest[][2] = {{"LTStartTest", "Start Test"},
-                                 {"LTRSSIStartStop", "Start"},
-                                 {"LTCounterReset", "Counters Reset"},
-                                 {"LTTXCounter", " 0"},
-                                 {"LTRXCounter", " 0"},
-                                 {"LTTargetInput", ""},
-                                 {"LTTextInput", ""},
-                                 {"LTTextOutput", ""},
-                                 {"LTRSSIRem", ""},
-                                 {"LTVBattRem", ""},
-                                 {"LTRSSILoc", ""}};
+    const Initial linkTest[] = {{Item::LTStartTest, "Start Test"},
+                                {Item::LTRSSIStartStop, "Start"},
+                                {Item::LTCounterReset, "Counters Reset"},
+                                {Item::LTTXCounter, " 0"},
+                                {Item::LTRXCounter, " 0"},
+                                {Item::LTTargetInput, ""},
+                                {Item::LTTextInput, ""},
+                                {Item::LTTextOutput, ""},
+                                {Item::LTRSSIRem, ""},
+                                {Item::LTVBattRem, ""},
+                                {Item::LTRSSILoc, ""}};
     for (auto& l : linkTest)
-        it(l[0]).caption = l[1];
-    for (int i = 1; i <= 7; ++i)
-        it("LTDigiInput" + std::to_string(i));
-    it("LTTargetInput").background = 0xFFC6C6; // light red while empty
+        it(l.item).caption = l.caption;
+    it(Item::LTTargetInput).background = 0xFFC6C6; // light red while empty
     clock_ = [] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
-    for (const char* l : {"ErrMsg1", "ErrMsg2", "ErrMsg3", "Info1", "Info2", "Info3"})
-        it(l);
-    it("ChBlanked");
-    it("ChBlanked2");
-    const char* menus[][2] = {{"file", "&File"},
-                              {"open", "&Open"},
-                              {"save", "&Save"},
-                              {"saveas", "Save &As"},
-                              {"exit", "&Exit"},
-                              {"options", "&Options"},
-                              {"mode", "&Mode"},
-                              {"locale", "&Local"},
-                              {"remoto", "&Remote"},
-                              {"configport", "&Serial port selector"},
-                              {"model", "&Model"},
-                              {"bandsel", "&Sub-band selector"},
-                              {"canalization", "&Canalization"},
-                              {"khz12_5", "12.5 KHz"},
-                              {"khz25", "25 KHz"},
-                              {"help", "&Help"},
-                              {"italiano", "&Index   F1"},
-                              {"about", "&About"},
-                              {"edit", "Edit"},
-                              {"copy", "Copy"},
-                              {"paste", "Paste"},
-                              {"paste_to_all", "Paste to all channels"}};
+    const Initial menus[] = {{Item::file, "&File"},
+                             {Item::open, "&Open"},
+                             {Item::save, "&Save"},
+                             {Item::saveas, "Save &As"},
+                             {Item::exit, "&Exit"},
+                             {Item::options, "&Options"},
+                             {Item::mode, "&Mode"},
+                             {Item::locale, "&Local"},
+                             {Item::remoto, "&Remote"},
+                             {Item::configport, "&Serial port selector"},
+                             {Item::model, "&Model"},
+                             {Item::bandsel, "&Sub-band selector"},
+                             {Item::canalization, "&Canalization"},
+                             {Item::khz12_5, "12.5 KHz"},
+                             {Item::khz25, "25 KHz"},
+                             {Item::help, "&Help"},
+                             {Item::italiano, "&Index   F1"},
+                             {Item::about, "&About"},
+                             {Item::edit, "Edit"},
+                             {Item::copy, "Copy"},
+                             {Item::paste, "Paste"},
+                             {Item::paste_to_all, "Paste to all channels"}};
     for (auto& m : menus)
-        it(m[0]).caption = m[1];
-    it("titolo").caption = kSubBandHeading;
+        it(m.item).caption = m.caption;
+    it(Item::titolo).caption = kSubBandHeading;
     for (const auto& m : modelItems()) {
-        ItemState& s = it(m.item);
+        ItemState& s = itemOf(m.item);
         s.caption = m.caption;
-        const bool first = std::string(m.item) == "kt169";
+        const bool first = itemNamed(m.item) == Item::kt169;
         s.visible = first;
         s.enabled = first;
     }
     for (int k = 1; k <= 15; ++k) {
-        ItemState& s = it(kSubBandItems[k - 1]);
-        if (const SubBandInfo* info = subBandInfo(k)) s.caption = info->caption;
+        ItemState& s = itemOf(subBandItemName(k));
+        s.caption = subBandInfo(k)->caption;
         if (k == 15) {
             s.visible = false;
             s.enabled = false;
@@ -106,10 +103,6 @@ MainForm::MainForm(MainFormView& view, FormSettings settings)
     timer2_.setEnabled(true);
 }
 
-const char* subBandItemName(int k) {
-    return (k >= 1 && k <= 15) ? kSubBandItems[k - 1] : "";
-}
-
 ControlState& MainForm::at(Ctl c, int r) {
     return rows_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
 }
@@ -118,14 +111,24 @@ const ControlState& MainForm::row(Ctl c, int r) const {
     return rows_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
 }
 
-ItemState& MainForm::it(const std::string& name) {
-    return items_[name];
+ItemState& MainForm::it(Item item) {
+    return items_[static_cast<std::size_t>(item)];
+}
+
+ItemState& MainForm::itemOf(std::string_view name) {
+    if (const auto item = itemNamed(name)) return it(*item);
+    scratch_ = ItemState{}; // a name the window does not have: nothing shows it
+    return scratch_;
+}
+
+const ItemState& MainForm::item(Item item) const {
+    return items_[static_cast<std::size_t>(item)];
 }
 
 const ItemState& MainForm::item(const std::string& name) const {
     static const ItemState none{};
-    auto found = items_.find(name);
-    return found == items_.end() ? none : found->second;
+    const auto found = itemNamed(name);
+    return found ? item(*found) : none;
 }
 
 std::optional<FocusTarget> MainForm::takeFocusRequest() {
@@ -138,8 +141,8 @@ void MainForm::requestFocus(Ctl c, int r) {
     focusRequest_ = FocusTarget{c, r, {}};
 }
 
-void MainForm::requestFocusItem(const std::string& name) {
-    focusRequest_ = FocusTarget{Ctl::Count, 0, name};
+void MainForm::requestFocusItem(Item item) {
+    focusRequest_ = FocusTarget{Ctl::Count, 0, itemName(item)};
 }
 
 void MainForm::setText(Ctl c, int r, const std::string& text) {
@@ -149,26 +152,25 @@ void MainForm::setText(Ctl c, int r, const std::string& text) {
 // ---- start-up -----------------------------------------------------------------------
 
 void MainForm::load() {
-    for (const char* l : {"ErrMsg1", "ErrMsg2", "ErrMsg3"}) {
+    for (Item l : {Item::ErrMsg1, Item::ErrMsg2, Item::ErrMsg3}) {
         it(l).caption.clear();
         it(l).visible = false;
     }
-    it("save").enabled = false;
-    it("paste").enabled = false;
-    it("paste_to_all").enabled = false;
+    it(Item::save).enabled = false;
+    it(Item::paste).enabled = false;
+    it(Item::paste_to_all).enabled = false;
     fieldKind_ = 1;
-    it("PassOption").visible = false;
-    ltSysCode_ = 1;
-    ltPowerSaveOff_ = 0;
+    it(Item::PassOption).visible = false;
+    linkTest_.keep(1, 0);
     setLinkSignalTestRunning(false);
     fieldMessages_.fill(std::string());
     setMode(Mode::Local);
-    it("khz12_5").checked = true;
-    it("ChBlanked").visible = true;
-    it("ChBlanked2").visible = true;
-    it("banda_due").checked = false;
-    it("banda_tre").checked = false;
-    it("banda_uno").checked = true;
+    it(Item::khz12_5).checked = true;
+    it(Item::ChBlanked).visible = true;
+    it(Item::ChBlanked2).visible = true;
+    it(Item::banda_due).checked = false;
+    it(Item::banda_tre).checked = false;
+    it(Item::banda_uno).checked = true;
     portNumber_ = 1;
     answerSubBand_ = 1;
     currentSubBand_ = 1;
@@ -177,11 +179,11 @@ void MainForm::load() {
     setPower(Power::Off);
     ltStep_ = LtStep::SwitchOn;
     disableReadWriteButtons();
-    it("LTSaveCfg").enabled = false;
+    it(Item::LTSaveCfg).enabled = false;
 
     if (currentSubBand_ == 1) {
         freqPreset_ = true;
-        const bool wide = it("khz25").checked;
+        const bool wide = it(Item::khz25).checked;
         const int count = wide ? 3 : 6;
         for (int c = 0; c < count; ++c) {
             const float v = wide ? 169412.5f + 25.0f * static_cast<float>(c)
@@ -206,44 +208,44 @@ void MainForm::load() {
 // ---- status and help lines ---------------------------------------------------------------
 
 void MainForm::setErrMsg1(const std::string& text) {
-    ItemState& l = it("ErrMsg1");
+    ItemState& l = it(Item::ErrMsg1);
     l.caption = text;
     if (text.empty()) return;
     // A new message (even the same text again) shows for another 14 ticks.
     l.visible = true;
-    timer2_.setInterval(300);
-    messageCountdown_ = 14;
+    timer2_.setInterval(kMessageTickMs);
+    messageCountdown_ = kMessageTicks;
     if (tab_ == 1) setErrMsg2(text);
     if (tab_ == 2) {
-        it("ErrMsg3").visible = true;
-        it("ErrMsg3").caption = text;
+        it(Item::ErrMsg3).visible = true;
+        it(Item::ErrMsg3).caption = text;
     }
 }
 
 void MainForm::setErrMsg2(const std::string& text) {
-    ItemState& l = it("ErrMsg2");
+    ItemState& l = it(Item::ErrMsg2);
     l.caption = text;
     if (text.empty()) return;
     l.visible = true;
-    timer2_.setInterval(300);
-    messageCountdown_ = 14;
+    timer2_.setInterval(kMessageTickMs);
+    messageCountdown_ = kMessageTicks;
 }
 
 void MainForm::messageLabelClick(const std::string& name) {
     if (name == "ErrMsg1" || name == "ErrMsg2") {
-        it(name).caption.clear();
-        it(name).visible = false;
-    } else if (name == "ErrMsg3" && !it("ErrMsg3").caption.empty()) {
-        it("ErrMsg3").visible = true;
-        timer2_.setInterval(300);
-        messageCountdown_ = 14;
+        itemOf(name).caption.clear();
+        itemOf(name).visible = false;
+    } else if (name == "ErrMsg3" && !it(Item::ErrMsg3).caption.empty()) {
+        it(Item::ErrMsg3).visible = true;
+        timer2_.setInterval(kMessageTickMs);
+        messageCountdown_ = kMessageTicks;
     }
 }
 
 void MainForm::timer2Tick() {
     if (messageCountdown_ <= 1) {
         timer2_.setInterval(0);
-        for (const char* l : {"ErrMsg1", "ErrMsg2", "ErrMsg3"}) {
+        for (Item l : {Item::ErrMsg1, Item::ErrMsg2, Item::ErrMsg3}) {
             it(l).caption.clear();
             it(l).visible = false;
         }
@@ -255,13 +257,13 @@ void MainForm::timer2Tick() {
 
 void MainForm::enableReadWriteButtons() {
     readWriteEnabled_ = true;
-    for (const char* b : {"ReadData", "ReadData2", "WriteData", "WriteData2"})
+    for (Item b : {Item::ReadData, Item::ReadData2, Item::WriteData, Item::WriteData2})
         it(b).enabled = true;
 }
 
 void MainForm::disableReadWriteButtons() {
     readWriteEnabled_ = false;
-    for (const char* b : {"ReadData", "ReadData2", "WriteData", "WriteData2"})
+    for (Item b : {Item::ReadData, Item::ReadData2, Item::WriteData, Item::WriteData2})
         it(b).enabled = false;
 }
 
@@ -272,14 +274,14 @@ void MainForm::setPower(Power power) {
     const char* caption = power == Power::Off           ? "Turn ON"
                           : power == Power::SwitchingOn ? "Wait"
                                                         : "Turn OFF";
-    it("TurnOnOff").caption = caption;
-    it("TurnOnOff2").caption = caption;
+    it(Item::TurnOnOff).caption = caption;
+    it(Item::TurnOnOff2).caption = caption;
 }
 
 void MainForm::setMode(Mode mode) {
     mode_ = mode;
-    it("locale").checked = mode == Mode::Local;
-    it("remoto").checked = mode == Mode::Remote;
+    it(Item::locale).checked = mode == Mode::Local;
+    it(Item::remoto).checked = mode == Mode::Remote;
 }
 
 void MainForm::beginExchange() {
@@ -288,17 +290,17 @@ void MainForm::beginExchange() {
 
 void MainForm::endExchange(ExchangeResult result) {
     if (!exchangeRunning()) return;
-    exchange_ = {result, item("ErrMsg1").caption};
+    exchange_ = {result, item(Item::ErrMsg1).caption};
 }
 
 void MainForm::setLinkTextTestRunning(bool running) {
     ltTextRunning_ = running;
-    it("LTStartTest").caption = running ? "Stop Test" : "Start Test";
+    it(Item::LTStartTest).caption = running ? "Stop Test" : "Start Test";
 }
 
 void MainForm::setLinkSignalTestRunning(bool running) {
     ltSignalRunning_ = running;
-    it("LTRSSIStartStop").caption = running ? "Stop" : "Start";
+    it(Item::LTRSSIStartStop).caption = running ? "Stop" : "Start";
 }
 
 // ---- tabs ------------------------------------------------------------------------------
@@ -312,7 +314,7 @@ void MainForm::ltTabChanged(int tab) {
 }
 
 void MainForm::tabMousePress() {
-    for (const char* l : {"Info1", "Info2", "Info3"})
+    for (Item l : {Item::Info1, Item::Info2, Item::Info3})
         it(l).caption.clear();
 }
 

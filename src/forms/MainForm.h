@@ -7,12 +7,19 @@
 #include "forms/FormSettings.h"
 #include "forms/FormTimer.h"
 #include "forms/MainFormView.h"
+#include "forms/MainItems.h"
 #include "model/Bytes.h"
 #include "model/ChannelTable.h"
 #include "model/Frequency.h"
+#include "procedures/ConfigModeSwitch.h"
+#include "procedures/ExchangeOutcome.h"
+#include "procedures/LinkTestRun.h"
+#include "procedures/LocalExchange.h"
+#include "procedures/RemoteExchange.h"
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,26 +37,6 @@ enum class Power { Off, SwitchingOn, On };
 
 /// Local or remote mode (the "Local" and "Remote" menu check marks).
 enum class Mode { Local, Remote };
-
-/// How the last read or write (local or remote) ended; the message is what the status line
-/// shows.
-enum class ExchangeResult { None, Running, Succeeded, Failed, BandMismatch };
-struct ExchangeOutcome {
-    ExchangeResult result = ExchangeResult::None;
-    std::string message;
-};
-
-/// What the next Timer3 tick does (the configuration-mode switch and the link test share
-/// the timer). The numbers are those of the modem documentation's LTStep.
-enum class LtStep {
-    Idle = 0,             // nothing pending: the modem is on (or a measurement runs)
-    SwitchOn = 1,         // send the configuration-mode command
-    ToStep2 = 2,          // Step 1 is written: reopen the port, show Step 2
-    ReopenPort = 3,       // Exit / Restore: reopen the port first
-    Restore = 4,          // Exit / Restore: write the kept configuration back
-    AwaitConfigMode = 10, // poll for the configuration-mode acknowledge
-    SignalCycle = 11,     // one cycle of the signal-strength measurement
-};
 
 /// Keys the main window's key preview reacts to.
 enum class Key { Other, Enter, Left, Right, Up, Down, F5, F6, J };
@@ -83,10 +70,10 @@ public:
 
     // ---- state for rendering --------------------------------------------------------
     const ControlState& row(Ctl c, int r) const;
-    /// Button, label, frame or menu item by name. Unknown names give a default state.
+    /// Button, label, frame or menu item.
+    const ItemState& item(Item item) const;
+    /// The same by name ("ReadData", "banda_nove"). Unknown names give a default state.
     const ItemState& item(const std::string& name) const;
-    /// Every named item, for rendering.
-    const std::map<std::string, ItemState>& items() const { return items_; }
     const std::string& windowCaption() const { return caption_; }
     /// Rows the covering frames leave usable (they cover rows usable+1..6).
     int usableChannels() const { return usableChannels_; }
@@ -124,7 +111,7 @@ public:
     /// The serial line to the local modem (owned by the caller; may be null: no port).
     void setLink(SerialLink* link) { link_ = link; }
     int linkOperation() const { return linkOperation_; }
-    int ackPolls() const { return ackPolls_; }
+    int ackPolls() const { return configMode_.polls(); }
 
     FormTimer& timer1() { return timer1_; }
     FormTimer& timer2() { return timer2_; }
@@ -212,7 +199,7 @@ public:
     void remoteDialogCancel();
     /// The field the dialog must focus after a refused OK (-1 none).
     int remoteDialogFocus() const { return remoteDialogFocus_; }
-    int remoteAttempts() const { return remoteAttempts_; }
+    int remoteAttempts() const { return remote_.attempts(); }
 
     // ---- the link test ("Link Test" tab) ----
     /// Text typed into a link-test box ("LTTargetInput", "LTDigiInput1".."LTDigiInput7",
@@ -223,18 +210,12 @@ public:
     /// Mouse over a link-test control (help line Info3), or over the inner tab strip.
     void ltMouseMove(const std::string& name);
     /// One cycle of a running measurement, for the chart and the log.
-    struct LinkCycle {
-        std::int64_t timeMs = 0; // since the measurement started
-        bool signal = false;     // a signal-strength request (else a text frame)
-        Bytes sent;              // the frame sent for this cycle
-        bool received = false;   // an echo (text) or a 4-byte report (signal) came back
-        double remoteRssi = 0, battery = 0, localRssi = 0; // dBm, V, dBm (signal, received)
-    };
-    const std::vector<LinkCycle>& linkCycles() const { return linkCycles_; }
-    int ltTxCount() const { return ltTxCount_; }
-    int ltRxCount() const { return ltRxCount_; }
-    int ltTimeout() const { return ltTimeout_; }
-    const Bytes& ltFrame() const { return ltFrame_; }
+    using LinkCycle = telim::LinkCycle;
+    const std::vector<LinkCycle>& linkCycles() const { return linkTest_.cycles(); }
+    int ltTxCount() const { return linkTest_.txCount(); }
+    int ltRxCount() const { return linkTest_.rxCount(); }
+    int ltTimeout() const { return linkTest_.cycleMs(); }
+    const Bytes& ltFrame() const { return linkTest_.frame(); }
     /// The link test's temporary configuration file.
     std::string linkTestTempFile() const;
     /// Milliseconds of a monotonic clock, for the cycle log (tests set their own).
@@ -250,9 +231,12 @@ public:
 
 private:
     ControlState& at(Ctl c, int r);
-    ItemState& it(const std::string& name);
+    ItemState& it(Item item);
+    /// An item by a name from the model's tables or the window's events; a name the window
+    /// does not have gives a scratch state nothing shows.
+    ItemState& itemOf(std::string_view name);
     void requestFocus(Ctl c, int r);
-    void requestFocusItem(const std::string& name);
+    void requestFocusItem(Item item);
 
     // table <-> form
     void applyOptionInterlocks(int c);
@@ -298,12 +282,15 @@ private:
     void writeDataClick();
     void turnOnOffClick();
     void endOfSequence(bool failed);
-    void applyReadAnswer(const Bytes& answer);
+    void applyReadOutcome(const LocalReadOutcome& outcome);
     void applyReceivedImage(const ReceivedImage& image);
     void computeTicksFromForm();
     bool takeRemoteAnswer(Bytes& answer);
-    void applyWriteAck(const Bytes& answer);
+    void afterAcceptedWrite(int subBand);
+    void applyWriteOutcome(const LocalWriteOutcome& outcome);
     void lockModelItems(int variant);
+    /// The Model menu item of a variant (4: by the second-family flag of the table).
+    std::optional<Item> variantItem(int variant) const;
     void configModeStep();
     void configModeWait();
     void setPower(Power power);
@@ -321,11 +308,11 @@ private:
     void ltCounterReset();
     bool ltCheckInput(std::uint8_t& target, std::vector<std::uint8_t>& digis);
     bool ltOpenPort();
-    void ltSend();
     void ltTestFrameTick();
     void ltSignalTick();
     void ltShowCounters();
     void ltRecord(bool received, double remoteRssi = 0, double battery = 0, double localRssi = 0);
+    void ltLockInputs(bool locked, std::initializer_list<Item> buttons);
     void remoteClick(bool read);
     void remoteSendPath();
     void remoteReadStep();
@@ -337,7 +324,8 @@ private:
     SerialLink* link_ = nullptr;
 
     std::array<std::array<ControlState, kRows>, kCtlCount> rows_{};
-    std::map<std::string, ItemState> items_;
+    std::array<ItemState, kItemCount> items_{};
+    ItemState scratch_;
     std::string caption_ = kProgramName;
     std::optional<FocusTarget> focusRequest_;
     std::optional<FocusTarget> focused_;
@@ -374,20 +362,11 @@ private:
     std::array<std::string, kRemoteFields> remoteConfirmed_{};
     int remoteDialogFocus_ = -1;
     int remoteDialogResult_ = 1;
-    int remoteAttempts_ = 0;
-    std::uint8_t remoteSystem_ = 0;
-    std::uint8_t remoteTarget_ = 1;
-    int remotePwSavOff_ = 0;
-    std::vector<std::uint8_t> remoteDigis_;
-    std::uint8_t ltSysCode_ = 1;
-    std::uint8_t ltPowerSaveOff_ = 0;
-    Bytes ltFrame_;
-    int ltTxCount_ = 0;
-    int ltRxCount_ = 0;
-    int ltTimeout_ = 0;
-    std::uint8_t ltTarget_ = 0;
-    std::vector<LinkCycle> linkCycles_;
-    std::int64_t ltStartMs_ = 0;
+    // the procedures the form drives
+    ConfigModeSwitch configMode_;
+    LocalExchange local_;
+    RemoteExchange remote_;
+    LinkTestRun linkTest_;
     std::function<std::int64_t()> clock_;
     Power power_ = Power::Off;
     Mode mode_ = Mode::Local;
@@ -396,9 +375,6 @@ private:
     bool ltTextRunning_ = false;
     bool ltSignalRunning_ = false;
     int linkOperation_ = 1;
-    int ackPolls_ = 0;
-    int blinkCountdown_ = 3;
-    Bytes configModeFrame_;
 
     FormTimer timer1_;
     FormTimer timer2_;

@@ -1,13 +1,10 @@
 // The local modem: power button, configuration mode, read and write sequences.
 #include "forms/MainForm.h"
 
-#include "device/ConfigModeFrame.h"
 #include "device/ConfigurationImage.h"
 #include "device/LinkTestConfiguration.h"
 #include "device/PwSavOffTicks.h"
-#include "device/ReadAnswer.h"
 #include "device/SerialLink.h"
-#include "device/WriteAck.h"
 #include "model/Numbers.h"
 #include "model/Variants.h"
 
@@ -15,7 +12,6 @@ namespace telim {
 
 namespace {
 constexpr std::uint32_t kBlinkGreen = 0x00FF11; // RGB(0, 255, 17)
-constexpr int kAckPollLimit = 60;
 } // namespace
 
 // ---- the port ----------------------------------------------------------------------------
@@ -58,7 +54,7 @@ void MainForm::turnOnOffClick() {
         if (!openPortIfClosed(false)) return;
         if (mode_ == Mode::Local) {
             ltStep_ = LtStep::SwitchOn;
-            timer3_.setInterval(100);
+            timer3_.setInterval(ConfigModeSwitch::kStartDelayMs);
             timer3_.setEnabled(true);
         } else {
             setPower(Power::On);
@@ -70,50 +66,41 @@ void MainForm::turnOnOffClick() {
     setPower(Power::Off);
     ltStep_ = LtStep::SwitchOn;
     disableReadWriteButtons();
-    it("LTSaveCfg").enabled = false;
+    it(Item::LTSaveCfg).enabled = false;
 }
 
 void MainForm::configModeStep() {
     ltStep_ = LtStep::AwaitConfigMode;
-    timer3_.setInterval(70);
+    timer3_.setInterval(ConfigModeSwitch::kPollIntervalMs);
     timer3_.setEnabled(true);
-    ackPolls_ = 0;
-    blinkCountdown_ = 3;
     setPower(Power::SwitchingOn);
-    configModeFrame_ = configModeFrame();
-    if (!link_ || !link_->isOpen()) return; // the polls run out and end the wait
-    link_->readAll();
-    link_->send(configModeFrame_);
+    configMode_.start(link_); // on a closed line the polls run out and end the wait
 }
 
 void MainForm::configModeWait() {
-    Bytes answer;
-    if (link_ && link_->isOpen()) answer = link_->readAll();
-    ++ackPolls_;
-    if (isConfigModeAck(answer) || ackPolls_ >= kAckPollLimit) {
-        for (const char* b : {"TurnOnOff", "TurnOnOff2"})
+    const ConfigModeSwitch::Poll poll = configMode_.poll(link_);
+    if (poll != ConfigModeSwitch::Poll::Waiting) {
+        for (Item b : {Item::TurnOnOff, Item::TurnOnOff2})
             it(b).background = ItemState::kSystemColour;
         setPower(Power::On);
         enableReadWriteButtons();
-        if (!(tab_ == 2 && ltTab_ == 0)) it("LTSaveCfg").enabled = true;
+        if (!(tab_ == 2 && ltTab_ == 0)) it(Item::LTSaveCfg).enabled = true;
         timer3_.setInterval(0);
         timer3_.setEnabled(false);
         ltStep_ = LtStep::Idle;
         if (tab_ == 2 && ltTab_ == 1) {
             ltStep_ = LtStep::Restore;
-            timer3_.setInterval(200);
+            timer3_.setInterval(LinkTestRun::kOnToRestoreMs);
             timer3_.setEnabled(true);
         }
         return;
     }
-    if (--blinkCountdown_ == 0) {
-        blinkCountdown_ = 3;
-        for (const char* b : {"TurnOnOff", "TurnOnOff2"}) {
+    if (configMode_.blinkDue()) {
+        for (Item b : {Item::TurnOnOff, Item::TurnOnOff2}) {
             ItemState& s = it(b);
             s.background = s.background == kBlinkGreen ? ItemState::kSystemColour : kBlinkGreen;
         }
     }
-    if (link_ && link_->isOpen()) link_->send(configModeFrame_);
 }
 
 // ---- read and write ---------------------------------------------------------------------------
@@ -131,16 +118,15 @@ void MainForm::readDataClick() {
         endExchange(ExchangeResult::Failed);
         return;
     }
-    link_->readAll();
     linkOperation_ = 1;
-    const LinkStatus sent = link_->send(readCommand());
+    const LinkStatus sent = local_.startRead(*link_);
     if (!sent.ok()) {
         showLinkError(sent);
         enableReadWriteButtons();
         endExchange(ExchangeResult::Failed);
         return;
     }
-    timer1_.setInterval(350);
+    timer1_.setInterval(local_.answerWaitMs());
     timer1_.setEnabled(true);
 }
 
@@ -158,29 +144,27 @@ void MainForm::writeDataClick() {
     if (tab_ == 2 && ltTab_ == 0) {
         // Step 1 of the link test writes the link-test configuration.
         const LinkTestConfiguration kept = applyLinkTestConfiguration(table_);
-        ltSysCode_ = kept.sysCode;
-        ltPowerSaveOff_ = kept.powerSaveOff;
+        linkTest_.keep(kept.sysCode, kept.powerSaveOff);
     }
     setErrMsg1("Wait - Writing in progress");
     if (!openPortIfClosed(true)) {
         enableReadWriteButtons();
-        requestFocusItem("WriteData");
+        requestFocusItem(Item::WriteData);
         endExchange(ExchangeResult::Failed);
         return;
     }
     const Bytes frame = writeFrame(table_);
     linkOperation_ = 0;
-    link_->readAll();
-    const LinkStatus sent = link_->send(frame);
+    const LinkStatus sent = local_.startWrite(*link_, frame);
     if (!sent.ok()) {
         showLinkError(sent);
         enableReadWriteButtons();
-        requestFocusItem("WriteData");
+        requestFocusItem(Item::WriteData);
         endExchange(ExchangeResult::Failed);
         return;
     }
     disableReadWriteButtons();
-    timer1_.setInterval(1200);
+    timer1_.setInterval(local_.answerWaitMs());
     timer1_.setEnabled(true);
 }
 
@@ -190,7 +174,7 @@ void MainForm::endOfSequence(bool failed) {
     timer1_.setInterval(0);
     timer1_.setEnabled(false);
     enableReadWriteButtons();
-    requestFocusItem(linkOperation_ == 1 ? "ReadData" : "WriteData");
+    requestFocusItem(linkOperation_ == 1 ? Item::ReadData : Item::WriteData);
 }
 
 void MainForm::timer1Tick() {
@@ -200,27 +184,22 @@ void MainForm::timer1Tick() {
         else remoteWriteStep();
         return;
     }
-    LinkStatus status;
-    Bytes answer;
-    if (link_) answer = link_->readAll(&status);
-    if (!link_ || !status.ok()) {
-        setErrMsg1(link_ ? linkErrorMessage(status) : kDeviceUnavailableMessage);
-        endOfSequence(true);
+    if (linkOperation_ == 1) {
+        applyReadOutcome(local_.finishRead(link_));
         return;
     }
-    if (linkOperation_ == 1) applyReadAnswer(answer);
-    else applyWriteAck(answer);
+    const bool flag = (table_.at(0, 3) & 0x80) != 0;
+    applyWriteOutcome(local_.finishWrite(link_, currentVariant_, flag));
 }
 
-void MainForm::applyReadAnswer(const Bytes& answer) {
-    const ReadAnswer judged = judgeReadAnswer(answer);
-    if (!judged.accepted()) {
-        setErrMsg1(judged.message);
+void MainForm::applyReadOutcome(const LocalReadOutcome& outcome) {
+    if (outcome.kind != LocalReadOutcome::Kind::Accepted) {
+        setErrMsg1(outcome.message);
         endOfSequence(true);
         return;
     }
-    applyReceivedImage(judged.image);
-    setErrMsg1(judged.message);
+    applyReceivedImage(outcome.answer.image);
+    setErrMsg1(outcome.message);
     endExchange(ExchangeResult::Succeeded);
     const bool linkTestStep1 = tab_ == 2 && ltTab_ == 0;
     // Step 1 of the link test keeps the configuration just read in its temporary file.
@@ -228,7 +207,7 @@ void MainForm::applyReadAnswer(const Bytes& answer) {
     timer1_.setInterval(0);
     timer1_.setEnabled(false);
     enableReadWriteButtons();
-    if (!linkTestStep1) requestFocusItem("ReadData");
+    if (!linkTestStep1) requestFocusItem(Item::ReadData);
 }
 
 void MainForm::computeTicksFromForm() {
@@ -245,8 +224,8 @@ void MainForm::applyReceivedImage(const ReceivedImage& image) {
     // A channel copied under another sub-band or family may not be pasted.
     const bool tableFamily = (table_.at(0, 3) & 0x80) != 0;
     if (image.secondFamily != tableFamily || image.subBand != currentSubBand_) {
-        it("paste").enabled = false;
-        it("paste_to_all").enabled = false;
+        it(Item::paste).enabled = false;
+        it(Item::paste_to_all).enabled = false;
     }
     image.copyInto(table_);
     currentSubBand_ = image.subBand;
@@ -257,17 +236,16 @@ void MainForm::applyReceivedImage(const ReceivedImage& image) {
     showChannelTable();
 }
 
-void MainForm::applyWriteAck(const Bytes& answer) {
-    const bool flag = (table_.at(0, 3) & 0x80) != 0;
-    const WriteAck ack = judgeWriteAck(answer, currentVariant_, flag);
-    if (ack.mismatch()) {
+void MainForm::applyWriteOutcome(const LocalWriteOutcome& outcome) {
+    const WriteAck& ack = outcome.ack;
+    if (outcome.kind == LocalWriteOutcome::Kind::BandMismatch) {
         table_.at(0, 3) = familyByteAfterMismatch(table_.at(0, 3), ack.secondFamily);
         currentSubBand_ = ack.answerSubBand;
         selectVariant(subBandToVariant(currentSubBand_));
         selectSubBand(currentSubBand_);
         spacingItemClick(currentSubBand_ != 1);
-        it("paste").enabled = false;
-        it("paste_to_all").enabled = false;
+        it(Item::paste).enabled = false;
+        it(Item::paste_to_all).enabled = false;
         view_.beep();
         setErrMsg1(ack.message);
         endExchange(ExchangeResult::BandMismatch);
@@ -276,47 +254,44 @@ void MainForm::applyWriteAck(const Bytes& answer) {
         endOfSequence(false);
         return;
     }
-    if (!ack.accepted()) {
-        setErrMsg1(ack.message);
+    if (outcome.kind != LocalWriteOutcome::Kind::Accepted) {
+        setErrMsg1(outcome.message);
         endOfSequence(true);
         return;
     }
     answerSubBand_ = ack.answerSubBand;
-    const int variant = subBandToVariant(currentSubBand_);
-    selectVariant(variant);
-    selectSubBand(currentSubBand_);
-    lockModelItems(variant);
-    setErrMsg1(ack.message);
+    afterAcceptedWrite(currentSubBand_);
+    setErrMsg1(outcome.message);
     endExchange(ExchangeResult::Succeeded);
     if (tab_ == 2 && ltTab_ == 0) {
         // Step 1 done: Step 2 opens after the port was reopened.
         closePortIfOpen();
         ltStep_ = LtStep::ToStep2;
-        timer3_.setInterval(200);
+        timer3_.setInterval(LinkTestRun::kToStep2Ms);
         timer3_.setEnabled(true);
     } else if (tab_ == 2 && ltTab_ == 1) {
         // The restore is written: back to the first tab.
-        it("LTSaveCfg").enabled = true;
+        it(Item::LTSaveCfg).enabled = true;
         tab_ = 0;
     }
     timer1_.setInterval(0);
     timer1_.setEnabled(false);
     enableReadWriteButtons();
-    requestFocusItem("WriteData");
+    requestFocusItem(Item::WriteData);
+}
+
+void MainForm::afterAcceptedWrite(int subBand) {
+    currentSubBand_ = subBand;
+    const int variant = subBandToVariant(currentSubBand_);
+    selectVariant(variant);
+    selectSubBand(currentSubBand_);
+    lockModelItems(variant);
 }
 
 void MainForm::lockModelItems(int variant) {
-    const bool second = (table_.at(0, 3) & 0x80) != 0;
-    const char* enabled = nullptr;
-    switch (variant) {
-    case 1: enabled = "kt169"; break;
-    case 2: enabled = "kt433"; break;
-    case 3: enabled = "kt868"; break;
-    case 4: enabled = second ? "meridan868" : "kt868h"; break;
-    default: break;
-    }
+    const std::optional<Item> enabled = variantItem(variant);
     for (const auto& m : modelItems())
-        it(m.item).enabled = enabled && std::string(m.item) == enabled;
+        itemOf(m.item).enabled = enabled && itemNamed(m.item) == enabled;
 }
 
 } // namespace telim

@@ -46,7 +46,7 @@ bool MainForm::writeConfigFile() {
         if (result.ok) {
             if (tab_ == 2 && ltTab_ == 0) {
                 activeFileName_ = savedFileName_;
-                timer3_.setInterval(100);
+                timer3_.setInterval(LinkTestRun::kKeptFileToWriteMs);
                 timer3_.setEnabled(true);
             }
             return true;
@@ -63,13 +63,13 @@ bool MainForm::readConfigFile() {
         const ConfigFileError& e = result.error();
         switch (e.kind) {
         case ConfigFileError::Kind::BadFormat:
-            it("save").enabled = false;
+            it(Item::save).enabled = false;
             view_.messageBox(
                 {e.messageBoxText, e.title, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
             break;
         case ConfigFileError::Kind::BandNotSupported:
             setErrMsg1(e.statusText);
-            it("save").enabled = false;
+            it(Item::save).enabled = false;
             view_.messageBox(
                 {e.messageBoxText, e.title, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
             break;
@@ -82,8 +82,8 @@ bool MainForm::readConfigFile() {
     }
     const ConfigFileData& data = result.data();
     if (data.subBand != currentSubBand_) {
-        it("paste").enabled = false;
-        it("paste_to_all").enabled = false;
+        it(Item::paste).enabled = false;
+        it(Item::paste_to_all).enabled = false;
     }
     currentSubBand_ = data.subBand;
     portNumber_ = data.port;
@@ -91,7 +91,7 @@ bool MainForm::readConfigFile() {
     selectVariant(subBandToVariant(currentSubBand_));
     selectSubBand(currentSubBand_);
     for (const auto& m : modelItems())
-        it(m.item).enabled = true;
+        itemOf(m.item).enabled = true;
     showChannelTable();
     if (tab_ == 2 && ltTab_ == 1) {
         // Exit / Restore: the kept configuration goes back into the modem.
@@ -114,7 +114,7 @@ void MainForm::fileOpen() {
     if (!activeFileName_.empty())
         caption_ =
             std::string(kProgramName) + "          Active file: " + baseName(activeFileName_);
-    it("save").enabled = true;
+    it(Item::save).enabled = true;
     readConfigFile();
 }
 
@@ -143,7 +143,7 @@ void MainForm::fileSaveAs() {
     }
     caption_ = std::string(kProgramName) + "          Active file: " + baseName(activeFileName_);
     writeConfigFile();
-    it("save").enabled = true;
+    it(Item::save).enabled = true;
 }
 
 } // namespace telim

@@ -15,9 +15,9 @@ namespace telim {
 namespace {
 constexpr std::uint32_t kLightRedInput = 0xFFC6C6;  // RGB(255, 198, 198)
 constexpr std::uint32_t kLightRedButton = 0xFFC0C0; // RGB(255, 192, 192)
-constexpr std::size_t kMaxLoggedCycles = 100000;    // about a day of cycles
-const char* const kDigiBoxes[7] = {"LTDigiInput1", "LTDigiInput2", "LTDigiInput3", "LTDigiInput4",
-                                   "LTDigiInput5", "LTDigiInput6", "LTDigiInput7"};
+constexpr Item kDigiBoxes[7] = {Item::LTDigiInput1, Item::LTDigiInput2, Item::LTDigiInput3,
+                                Item::LTDigiInput4, Item::LTDigiInput5, Item::LTDigiInput6,
+                                Item::LTDigiInput7};
 } // namespace
 
 std::string MainForm::linkTestTempFile() const {
@@ -46,7 +46,7 @@ void MainForm::timer3Tick() {
                 if (!s.ok()) showLinkError(s);
             }
             ltStep_ = LtStep::SwitchOn;
-            timer3_.setInterval(150);
+            timer3_.setInterval(LinkTestRun::kReopenToSwitchOnMs);
             timer3_.setEnabled(true);
             return;
         case LtStep::ToStep2: // hand-over to Step 2
@@ -65,9 +65,10 @@ void MainForm::timer3Tick() {
         default: break;
         }
     }
-    const bool onSaveCfg = focused_ && focused_->ctl == Ctl::Count && focused_->name == "LTSaveCfg";
+    const bool onSaveCfg =
+        focused_ && focused_->ctl == Ctl::Count && focused_->name == itemName(Item::LTSaveCfg);
     if (tab_ == 2 && ltTab_ == 0 && onSaveCfg) {
-        it("LTSaveCfg").enabled = false;
+        it(Item::LTSaveCfg).enabled = false;
         timer3_.setInterval(0);
         timer3_.setEnabled(false);
         writeDataClick();
@@ -80,7 +81,7 @@ void MainForm::timer3Tick() {
 // --------------------------------------------------------------------
 
 void MainForm::ltSaveCfgClick() {
-    focused_ = FocusTarget{Ctl::Count, 0, "LTSaveCfg"}; // a click focuses the button
+    focused_ = FocusTarget{Ctl::Count, 0, itemName(Item::LTSaveCfg)}; // a click focuses the button
     setMode(Mode::Local);
     readDataClick();
     savedFileName_ = activeFileName_;
@@ -91,7 +92,7 @@ void MainForm::ltExitRestoreClick() {
     setMode(Mode::Local);
     ltStep_ = LtStep::ReopenPort;
     closePortIfOpen();
-    timer3_.setInterval(500);
+    timer3_.setInterval(LinkTestRun::kCloseToReopenMs);
     timer3_.setEnabled(true);
 }
 
@@ -99,7 +100,7 @@ void MainForm::ltExitRestoreClick() {
 // --------------------------------------------------------------------------------------
 
 void MainForm::ltInputEdited(const std::string& name, const std::string& text) {
-    ItemState& box = it(name);
+    ItemState& box = itemOf(name);
     if (box.locked) return;
     box.caption = text;
     if (name == "LTTargetInput")
@@ -107,7 +108,7 @@ void MainForm::ltInputEdited(const std::string& name, const std::string& text) {
 }
 
 void MainForm::ltTextOutputClick() {
-    it("LTTextOutput").caption.clear();
+    it(Item::LTTextOutput).caption.clear();
 }
 
 void MainForm::ltMouseMove(const std::string& name) {
@@ -118,18 +119,18 @@ void MainForm::ltMouseMove(const std::string& name) {
     else if (name == "LTTextInput") text = "Insert here the text which will be sent";
     else if (name == "LTTextOutput") text = "The received text is shown here";
     else if (name != "LTSSTab2") return;
-    it("Info3").caption = text;
+    it(Item::Info3).caption = text;
 }
 
 bool MainForm::ltCheckInput(std::uint8_t& target, std::vector<std::uint8_t>& digis) {
     std::array<std::string, 7> boxes;
     for (int i = 0; i < 7; ++i)
         boxes[static_cast<std::size_t>(i)] = item(kDigiBoxes[i]).caption;
-    const LinkTestInput input = checkLinkTestInput(item("LTTargetInput").caption, boxes);
+    const LinkTestInput input = checkLinkTestInput(item(Item::LTTargetInput).caption, boxes);
     if (!input.ok) {
         setErrMsg1(input.message);
         requestFocusItem(input.failingBox == LinkTestInput::kTargetBox
-                             ? "LTTargetInput"
+                             ? Item::LTTargetInput
                              : kDigiBoxes[input.failingBox - 1]);
         return false;
     }
@@ -149,86 +150,74 @@ bool MainForm::ltOpenPort() {
     return s.ok();
 }
 
-void MainForm::ltSend() {
-    if (!link_ || !link_->isOpen()) return;
-    link_->readAll();
-    link_->send(ltFrame_);
-}
-
 void MainForm::ltShowCounters() {
-    it("LTTXCounter").caption = withLeadingBlank(ltTxCount_);
-    it("LTRXCounter").caption = withLeadingBlank(ltRxCount_);
+    it(Item::LTTXCounter).caption = withLeadingBlank(linkTest_.txCount());
+    it(Item::LTRXCounter).caption = withLeadingBlank(linkTest_.rxCount());
 }
 
 void MainForm::ltRecord(bool received, double r, double b, double l) {
-    if (linkCycles_.size() >= kMaxLoggedCycles) linkCycles_.erase(linkCycles_.begin());
-    LinkCycle cycle;
-    cycle.timeMs = clock_() - ltStartMs_;
-    cycle.signal = ltStep_ == LtStep::SignalCycle;
-    cycle.sent = ltFrame_;
-    cycle.received = received;
-    cycle.remoteRssi = r;
-    cycle.battery = b;
-    cycle.localRssi = l;
-    linkCycles_.push_back(std::move(cycle));
+    linkTest_.record(ltStep_ == LtStep::SignalCycle, received, clock_(), r, b, l);
+}
+
+void MainForm::ltLockInputs(bool locked, std::initializer_list<Item> buttons) {
+    it(Item::LTTextInput).locked = locked;
+    for (Item b : buttons)
+        it(b).enabled = !locked;
 }
 
 void MainForm::ltStartTestClick() {
     if (ltTextRunning_) {
         // Stop: the next tick finishes it.
         setLinkTextTestRunning(false);
-        it("LTStartTest").background = kLightRedButton;
+        it(Item::LTStartTest).background = kLightRedButton;
         return;
     }
+    std::uint8_t target = linkTest_.target();
     std::vector<std::uint8_t> digis;
-    if (!ltCheckInput(ltTarget_, digis)) return;
-    if (item("LTTextInput").caption.empty()) it("LTTextInput").caption = kDefaultLinkTestText;
-    const Bytes text = bytesFromText(item("LTTextInput").caption);
-    ltFrame_ = linkTestTextFrame(ltSysCode_, digis, ltTarget_, text);
+    if (!ltCheckInput(target, digis)) return;
+    if (item(Item::LTTextInput).caption.empty())
+        it(Item::LTTextInput).caption = kDefaultLinkTestText;
+    const Bytes text = bytesFromText(item(Item::LTTextInput).caption);
+    linkTest_.aim(linkTestTextFrame(linkTest_.sysCode(), digis, target, text), target);
     if (!ltOpenPort()) return;
     const bool wide = (table_.at(0, 2) & 0x80) != 0;
-    ltTimeout_ = ltTimeoutText(static_cast<int>(ltFrame_.size()), static_cast<int>(digis.size()),
-                               wide, ltPowerSaveOff_);
-    ltSend();
-    timer3_.setInterval(ltTimeout_);
+    const int cycleMs =
+        ltTimeoutText(static_cast<int>(linkTest_.frame().size()), static_cast<int>(digis.size()),
+                      wide, linkTest_.powerSaveOff());
+    linkTest_.start(LinkTestRun::Measurement::Text, cycleMs, clock_());
+    linkTest_.send(link_);
+    timer3_.setInterval(cycleMs);
     timer3_.setEnabled(true);
-    ++ltTxCount_;
+    linkTest_.countSent();
     ltShowCounters();
-    linkCycles_.clear();
-    ltStartMs_ = clock_();
-    it("LTTextInput").locked = true;
-    for (const char* b : {"LTExitRestore", "LTCounterReset", "LTRSSIStartStop"})
-        it(b).enabled = false;
+    ltLockInputs(true, {Item::LTExitRestore, Item::LTCounterReset, Item::LTRSSIStartStop});
     setLinkTextTestRunning(true);
 }
 
 void MainForm::ltTestFrameTick() {
     timer3_.setInterval(0);
-    LinkStatus status;
-    const Bytes answer = (link_ && link_->isOpen()) ? link_->readAll(&status) : Bytes{};
-    const LinkTestEcho echo =
-        judgeLinkTestEcho(answer, ltTarget_, bytesFromText(item("LTTextInput").caption));
+    const Bytes answer = linkTest_.takeAnswer(link_);
+    const LinkTestEcho echo = judgeLinkTestEcho(answer, linkTest_.target(),
+                                                bytesFromText(item(Item::LTTextInput).caption));
     if (echo.outcome == LinkTestEcho::Outcome::NoData) {
-        it("Info3").caption = echo.info;
+        it(Item::Info3).caption = echo.info;
     } else if (echo.received()) {
-        it("LTTextOutput").caption = textFromBytes(echo.text);
-        ++ltRxCount_;
+        it(Item::LTTextOutput).caption = textFromBytes(echo.text);
+        linkTest_.countReceived();
         ltShowCounters();
     }
-    if (!ltFrame_.empty()) ltRecord(echo.received());
+    if (!linkTest_.frame().empty()) ltRecord(echo.received());
     if (!ltTextRunning_) {
         timer3_.setEnabled(false);
-        it("LTStartTest").background = ItemState::kSystemColour;
-        it("LTTextInput").locked = false;
-        for (const char* b : {"LTCounterReset", "LTExitRestore", "LTRSSIStartStop"})
-            it(b).enabled = true;
+        it(Item::LTStartTest).background = ItemState::kSystemColour;
+        ltLockInputs(false, {Item::LTCounterReset, Item::LTExitRestore, Item::LTRSSIStartStop});
         enableReadWriteButtons();
         return;
     }
-    ltSend();
-    ++ltTxCount_;
+    linkTest_.send(link_);
+    linkTest_.countSent();
     ltShowCounters();
-    timer3_.setInterval(ltTimeout_);
+    timer3_.setInterval(linkTest_.cycleMs());
 }
 
 void MainForm::ltRssiClick() {
@@ -237,50 +226,44 @@ void MainForm::ltRssiClick() {
         timer3_.setEnabled(false);
         timer3_.setInterval(0);
         ltStep_ = LtStep::Idle;
-        it("LTTextInput").locked = false;
-        for (const char* b : {"LTExitRestore", "LTCounterReset", "LTStartTest"})
-            it(b).enabled = true;
+        ltLockInputs(false, {Item::LTExitRestore, Item::LTCounterReset, Item::LTStartTest});
         return;
     }
+    std::uint8_t target = linkTest_.target();
     std::vector<std::uint8_t> digis;
-    if (!ltCheckInput(ltTarget_, digis)) return;
-    ltFrame_ = linkTestSignalFrame(ltSysCode_, digis, ltTarget_);
+    if (!ltCheckInput(target, digis)) return;
+    linkTest_.aim(linkTestSignalFrame(linkTest_.sysCode(), digis, target), target);
     if (!ltOpenPort()) return;
     const bool wide = (table_.at(0, 2) & 0x80) != 0;
-    ltTimeout_ = ltTimeoutRssi(static_cast<int>(digis.size()), wide, ltPowerSaveOff_);
-    ltSend();
+    const int cycleMs =
+        ltTimeoutRssi(static_cast<int>(digis.size()), wide, linkTest_.powerSaveOff());
+    linkTest_.start(LinkTestRun::Measurement::Signal, cycleMs, clock_());
+    linkTest_.send(link_);
     timer3_.setEnabled(true);
-    timer3_.setInterval(ltTimeout_);
+    timer3_.setInterval(cycleMs);
     ltStep_ = LtStep::SignalCycle;
-    linkCycles_.clear();
-    ltStartMs_ = clock_();
-    it("LTTextInput").locked = true;
-    for (const char* b : {"LTExitRestore", "LTStartTest", "LTCounterReset"})
-        it(b).enabled = false;
+    ltLockInputs(true, {Item::LTExitRestore, Item::LTStartTest, Item::LTCounterReset});
     setLinkSignalTestRunning(true);
 }
 
 void MainForm::ltSignalTick() {
-    LinkStatus status;
-    const Bytes answer = (link_ && link_->isOpen()) ? link_->readAll(&status) : Bytes{};
-    const SignalReport report = decodeSignalReport(answer);
+    const SignalReport report = decodeSignalReport(linkTest_.takeAnswer(link_));
     if (report.received) {
-        it("LTRSSIRem").caption = report.remoteRssiText;
-        it("LTVBattRem").caption = report.batteryText;
-        it("LTRSSILoc").caption = report.localRssiText;
+        it(Item::LTRSSIRem).caption = report.remoteRssiText;
+        it(Item::LTVBattRem).caption = report.batteryText;
+        it(Item::LTRSSILoc).caption = report.localRssiText;
         ltRecord(true, report.remoteRssi, report.battery, report.localRssi);
     } else {
         ltRecord(false);
     }
-    it("Info3").caption = report.info;
-    ltSend();
+    it(Item::Info3).caption = report.info;
+    linkTest_.send(link_);
 }
 
 void MainForm::ltCounterReset() {
-    ltTxCount_ = 0;
-    ltRxCount_ = 0;
+    linkTest_.resetCounters();
     ltShowCounters();
-    it("LTTextOutput").caption.clear();
+    it(Item::LTTextOutput).caption.clear();
 }
 
 } // namespace telim

@@ -4,11 +4,7 @@
 #include "model/DefaultPlan.h"
 #include "model/Variants.h"
 
-#include <cstring>
-
 namespace telim {
-
-const char* subBandItemName(int k); // MainForm.cpp
 
 namespace {
 int subBandOfItem(const std::string& name) {
@@ -25,68 +21,89 @@ void MainForm::menu(const std::string& name) {
 }
 
 void MainForm::runMenuItem(const std::string& name) {
-    if (name == "open") fileOpen();
-    else if (name == "save") fileSave();
-    else if (name == "saveas") fileSaveAs();
-    else if (name == "exit") view_.quit();
-    else if (name == "locale") localModeClick();
-    else if (name == "remoto") remoteModeClick();
-    else if (name == "configport") {
+    const std::optional<Item> chosen = itemNamed(name);
+    if (!chosen) return;
+    switch (*chosen) {
+    case Item::open: fileOpen(); return;
+    case Item::save: fileSave(); return;
+    case Item::saveas: fileSaveAs(); return;
+    case Item::exit: view_.quit(); return;
+    case Item::locale: localModeClick(); return;
+    case Item::remoto: remoteModeClick(); return;
+    case Item::configport: {
         // Refused while a read or write is under way.
         const bool busy = !readWriteEnabled_ && ltStep_ == LtStep::Idle;
         if (!busy) view_.openPortSelector();
-    } else if (name == "khz12_5") spacingItemClick(false);
-    else if (name == "khz25") spacingItemClick(true);
-    else if (name == "italiano") view_.openHelp();
-    else if (name == "about") aboutClick();
-    else if (name == "copy") copyChannel();
-    else if (name == "paste") pasteChannel(false);
-    else if (name == "paste_to_all") pasteChannel(true);
-    else if (const int k = subBandOfItem(name)) subBandItemClick(k);
+        return;
+    }
+    case Item::khz12_5: spacingItemClick(false); return;
+    case Item::khz25: spacingItemClick(true); return;
+    case Item::italiano: view_.openHelp(); return;
+    case Item::about: aboutClick(); return;
+    case Item::copy: copyChannel(); return;
+    case Item::paste: pasteChannel(false); return;
+    case Item::paste_to_all: pasteChannel(true); return;
+    default: break;
+    }
+    if (const int k = subBandOfItem(name)) subBandItemClick(k);
     else modelItemClick(name);
 }
 
 void MainForm::button(const std::string& name) {
     if (!item(name).enabled || !item(name).visible) return;
-    if (name == "LoadDef" || name == "LoadDef2") loadDefault();
-    else if (name == "ReadData" || name == "ReadData2") readDataClick();
-    else if (name == "WriteData" || name == "WriteData2") writeDataClick();
-    else if (name == "TurnOnOff" || name == "TurnOnOff2") turnOnOffClick();
-    else if (name == "LTSaveCfg") ltSaveCfgClick();
-    else if (name == "LTExitRestore") ltExitRestoreClick();
-    else if (name == "LTStartTest") ltStartTestClick();
-    else if (name == "LTRSSIStartStop") ltRssiClick();
-    else if (name == "LTCounterReset") ltCounterReset();
-    else if (name == "Uscita" || name == "Uscita2") view_.quit();
-    else if (name == "Image1" || name == "Image2" || name == "Image3") {
+    if (name == "Image1" || name == "Image2" || name == "Image3") {
+        // The logos are pictures, not items of the form.
         if (readWriteEnabled_) view_.openWebPage();
-    } else if (name == "PassOption") {
+        return;
+    }
+    const std::optional<Item> clicked = itemNamed(name);
+    if (!clicked) return;
+    switch (*clicked) {
+    case Item::LoadDef:
+    case Item::LoadDef2: loadDefault(); break;
+    case Item::ReadData:
+    case Item::ReadData2: readDataClick(); break;
+    case Item::WriteData:
+    case Item::WriteData2: writeDataClick(); break;
+    case Item::TurnOnOff:
+    case Item::TurnOnOff2: turnOnOffClick(); break;
+    case Item::LTSaveCfg: ltSaveCfgClick(); break;
+    case Item::LTExitRestore: ltExitRestoreClick(); break;
+    case Item::LTStartTest: ltStartTestClick(); break;
+    case Item::LTRSSIStartStop: ltRssiClick(); break;
+    case Item::LTCounterReset: ltCounterReset(); break;
+    case Item::Uscita:
+    case Item::Uscita2: view_.quit(); break;
+    case Item::PassOption:
         if (readWriteEnabled_) {
             closePortIfOpen();
             view_.openServiceWindow();
         }
+        break;
+    default: break;
     }
 }
 
 namespace {
 struct ItemHelp {
-    const char* item;
-    const char* label;
+    Item item;
+    Item label;
     const char* text;
 };
-const ItemHelp kItemHelps[] = {{"LoadDef", "Info1", "Load default values in all channels"},
-                               {"LoadDef2", "Info2", "Load default values in all channels"},
-                               {"Uscita", "Info1", "Exit from Program"},
-                               {"Uscita2", "Info2", "Exit from program"},
-                               {"ReadData", "Info1", "Read all channels"},
-                               {"ReadData2", "Info2", "Read all channels"},
-                               {"WriteData", "Info1", "Write all channels"},
-                               {"WriteData2", "Info2", "Write all channels"}};
+const ItemHelp kItemHelps[] = {{Item::LoadDef, Item::Info1, "Load default values in all channels"},
+                               {Item::LoadDef2, Item::Info2, "Load default values in all channels"},
+                               {Item::Uscita, Item::Info1, "Exit from Program"},
+                               {Item::Uscita2, Item::Info2, "Exit from program"},
+                               {Item::ReadData, Item::Info1, "Read all channels"},
+                               {Item::ReadData2, Item::Info2, "Read all channels"},
+                               {Item::WriteData, Item::Info1, "Write all channels"},
+                               {Item::WriteData2, Item::Info2, "Write all channels"}};
 } // namespace
 
 std::string MainForm::itemHelpText(const std::string& name) const {
+    const std::optional<Item> pointed = itemNamed(name);
     for (const auto& h : kItemHelps)
-        if (name == h.item) return h.text;
+        if (pointed == h.item) return h.text;
     if (name == "Image1" || name == "Image2" || name == "Image3") return settings_.webAddress;
     if (name == "TurnOnOff" || name == "TurnOnOff2") {
         if (mode_ == Mode::Local)
@@ -99,35 +116,39 @@ std::string MainForm::itemHelpText(const std::string& name) const {
 }
 
 void MainForm::mouseMoveItem(const std::string& name) {
+    const std::optional<Item> pointed = itemNamed(name);
     for (const auto& h : kItemHelps)
-        if (name == h.item) {
+        if (pointed == h.item) {
             it(h.label).caption = h.text;
             return;
         }
     if (name == "Image1" || name == "Image2" || name == "Image3")
-        it(name == "Image1"   ? "Info1"
-           : name == "Image2" ? "Info2"
-                              : "Info3")
+        it(name == "Image1"   ? Item::Info1
+           : name == "Image2" ? Item::Info2
+                              : Item::Info3)
             .caption = itemHelpText(name);
     else if (name == "TurnOnOff" || name == "TurnOnOff2")
-        it(name == "TurnOnOff" ? "Info1" : "Info2").caption = itemHelpText(name);
+        it(name == "TurnOnOff" ? Item::Info1 : Item::Info2).caption = itemHelpText(name);
 }
 
 // ---- variants and sub-bands --------------------------------------------------------------------
 
-void MainForm::selectVariant(int variant) {
+std::optional<Item> MainForm::variantItem(int variant) const {
     const bool second = (table_.at(0, 3) & 0x80) != 0;
-    const char* checkedItem = nullptr;
     switch (variant) {
-    case 1: checkedItem = "kt169"; break;
-    case 2: checkedItem = "kt433"; break;
-    case 3: checkedItem = "kt868"; break;
-    case 4: checkedItem = second ? "meridan868" : "kt868h"; break;
-    default: break;
+    case 1: return Item::kt169;
+    case 2: return Item::kt433;
+    case 3: return Item::kt868;
+    case 4: return second ? Item::meridan868 : Item::kt868h;
+    default: return std::nullopt;
     }
+}
+
+void MainForm::selectVariant(int variant) {
+    const std::optional<Item> checkedItem = variantItem(variant);
     if (checkedItem)
         for (const auto& m : modelItems())
-            it(m.item).checked = std::strcmp(m.item, checkedItem) == 0;
+            itemOf(m.item).checked = itemNamed(m.item) == checkedItem;
     currentVariant_ = variant;
     showVariantSubBands(variant);
 }
@@ -136,17 +157,18 @@ void MainForm::showVariantSubBands(int variant) {
     const auto rule = variantMenuRule(variant);
     if (!rule) return;
     for (int k : rule->enabled)
-        it(subBandItemName(k)).enabled = true;
+        itemOf(subBandItemName(k)).enabled = true;
     for (int k : rule->disabled)
-        it(subBandItemName(k)).enabled = false;
+        itemOf(subBandItemName(k)).enabled = false;
     for (int k : rule->madeVisible)
-        it(subBandItemName(k)).visible = true;
+        itemOf(subBandItemName(k)).visible = true;
     for (int k : rule->madeHidden)
-        it(subBandItemName(k)).visible = false;
+        itemOf(subBandItemName(k)).visible = false;
 }
 
 void MainForm::selectSubBand(int subBand) {
-    const bool free = subBand == 1 || subBand == 9 || subBand == 14;
+    const SubBandInfo* info = subBandInfo(subBand);
+    const bool free = info && info->powerFree;
     if (!free) {
         for (int r = 0; r < kRows; ++r) {
             ControlState& p = at(Ctl::PowerSel, r);
@@ -161,7 +183,7 @@ void MainForm::selectSubBand(int subBand) {
     }
     if (subBand >= 1 && subBand <= 14)
         for (int k = 1; k <= 14; ++k)
-            it(subBandItemName(k)).checked = k == subBand;
+            itemOf(subBandItemName(k)).checked = k == subBand;
     if (subBand == 1) {
         for (int r = 0; r < kRows; ++r) {
             ControlState& p = at(Ctl::PowerSel, r);
@@ -198,13 +220,13 @@ void MainForm::subBandItemClick(int k) {
     if (k <= 11 && currentSubBand_ == k) return;
     currentSubBand_ = k;
     spacingItemClick(k != 1);
-    it("paste").enabled = false;
-    it("paste_to_all").enabled = false;
+    it(Item::paste).enabled = false;
+    it(Item::paste_to_all).enabled = false;
 }
 
 void MainForm::spacingItemClick(bool to25) {
-    it("khz12_5").checked = !to25;
-    it("khz25").checked = to25;
+    it(Item::khz12_5).checked = !to25;
+    it(Item::khz25).checked = to25;
     for (int r = 0; r < kRows; ++r) {
         setChecked(Ctl::ChAttivo, r, false);
         std::uint8_t& b2 = table_.at(r, 2);
@@ -234,8 +256,8 @@ void MainForm::copyChannel() {
     if (!storeChannelTable()) return;
     for (int b = 2; b <= 22; ++b)
         copyBuffer_[static_cast<std::size_t>(b - 1)] = table_.at(popupChannel_, b);
-    it("paste").enabled = true;
-    it("paste_to_all").enabled = true;
+    it(Item::paste).enabled = true;
+    it(Item::paste_to_all).enabled = true;
 }
 
 void MainForm::pasteChannel(bool toAll) {
@@ -283,14 +305,14 @@ void MainForm::codeDialogEnter(const std::string& text) {
             at(Ctl::PowerSel, r).enabled = true;
             if (!free) at(Ctl::PowerSel, r).text = "L";
         }
-        it("PassOption").visible = true;
+        it(Item::PassOption).visible = true;
     } else {
         if (!free)
             for (int r = 0; r < kRows; ++r) {
                 at(Ctl::PowerSel, r).text.clear();
                 at(Ctl::PowerSel, r).enabled = false;
             }
-        it("PassOption").visible = false;
+        it(Item::PassOption).visible = false;
     }
 }
 

@@ -5,17 +5,12 @@
 #include "device/DeviceMessages.h"
 #include "device/PwSavOffTicks.h"
 #include "device/RemoteDialogCheck.h"
-#include "device/RemoteFrame.h"
-#include "device/RemoteReadAnswer.h"
-#include "device/RemoteWriteAnswer.h"
 #include "device/SerialLink.h"
 #include "model/Numbers.h"
-#include "model/Variants.h"
 
 namespace telim {
 
 namespace {
-constexpr int kRemoteAttemptLimit = 5;
 const char* const kRemoteFieldHelp[MainForm::kRemoteFields] = {
     "Insert remote system code (0 to 63)", "Insert digipeater address ; leave blank if not used",
     "Insert target address (1 to 255)", "Insert remote PwSavOff value (0 to 240)"};
@@ -24,8 +19,8 @@ const char* const kRemoteFieldHelp[MainForm::kRemoteFields] = {
 // ---- the dialog ------------------------------------------------------------------------------
 
 void MainForm::remoteDialogLoad() {
-    it("Info1").caption = "Insert: System code, Digipeaters(if used) and Target address";
-    it("Info2").caption = "Insert: System code, Digipeaters(if used) and Target address";
+    it(Item::Info1).caption = "Insert: System code, Digipeaters(if used) and Target address";
+    it(Item::Info2).caption = "Insert: System code, Digipeaters(if used) and Target address";
     remoteDialogText_ = remoteConfirmed_;
     remoteDialogFocus_ = -1;
     remoteDialogResult_ = 1;
@@ -41,8 +36,8 @@ std::string MainForm::remoteFieldHelp(int i) {
 
 void MainForm::remoteFieldMouseMove(int i) {
     if (i < 0 || i >= kRemoteFields) return;
-    it("Info1").caption = kRemoteFieldHelp[i];
-    it("Info2").caption = kRemoteFieldHelp[i];
+    it(Item::Info1).caption = kRemoteFieldHelp[i];
+    it(Item::Info2).caption = kRemoteFieldHelp[i];
 }
 
 bool MainForm::remoteDialogOk() {
@@ -62,11 +57,7 @@ bool MainForm::remoteDialogOk() {
         return false;
     }
     remoteConfirmed_ = remoteDialogText_;
-    remoteSystem_ = check.system;
-    remoteTarget_ = check.target;
-    remotePwSavOff_ = check.pwSavOff;
-    remoteDigis_ = check.digipeaters;
-    remoteAttempts_ = 0;
+    remote_.setTarget({check.system, check.digipeaters, check.target, check.pwSavOff});
     remoteDialogResult_ = 2;
     remoteDialogFocus_ = -1;
     return true;
@@ -86,19 +77,21 @@ void MainForm::remoteClick(bool read) {
         beginExchange();
         disableReadWriteButtons();
         linkOperation_ = read ? 1 : 0;
+        remote_.begin(read ? RemoteExchange::Kind::Read : RemoteExchange::Kind::Write);
         if (read) remoteReadStep();
         else remoteWriteStep();
     }
-    it("Info1").caption.clear();
-    it("Info2").caption.clear();
+    it(Item::Info1).caption.clear();
+    it(Item::Info2).caption.clear();
 }
 
 void MainForm::endRemote() {
+    remote_.end();
     endExchange(ExchangeResult::Failed); // unless the answer already ended it
     timer1_.setInterval(0);
     timer1_.setEnabled(false);
     enableReadWriteButtons();
-    requestFocusItem(linkOperation_ == 1 ? "ReadData" : "WriteData");
+    requestFocusItem(linkOperation_ == 1 ? Item::ReadData : Item::WriteData);
 }
 
 void MainForm::remoteSendPath() {
@@ -116,25 +109,22 @@ void MainForm::remoteSendPath() {
     }
     setErrMsg1(read ? "Wait - Reading in progress" : "Wait - Writing in progress");
     // The message stays for 14 ticks of 2 s while the attempts run.
-    timer2_.setInterval(2000);
-    link_->readAll();
-    const Bytes frame = read ? remoteReadFrame(remoteSystem_, remoteDigis_, remoteTarget_,
-                                               settings_.remoteReadCommandByte)
-                             : remoteWriteFrame(remoteSystem_, remoteDigis_, remoteTarget_, table_);
-    if (++remoteAttempts_ > kRemoteAttemptLimit) {
+    timer2_.setInterval(RemoteExchange::kMessageTickMs);
+    LinkStatus failure;
+    switch (remote_.sendAttempt(*link_, remote_.frame(settings_.remoteReadCommandByte, table_),
+                                failure)) {
+    case RemoteExchange::Send::AttemptsExhausted:
         setErrMsg1(kNoAnswerMessage);
         endRemote();
         return;
-    }
-    const LinkStatus sent = link_->send(frame);
-    if (!sent.ok()) {
-        showLinkError(sent);
+    case RemoteExchange::Send::LineFailed:
+        showLinkError(failure);
         endRemote();
         return;
+    case RemoteExchange::Send::Sent: break;
     }
     timer1_.setEnabled(true);
-    timer1_.setInterval(
-        remoteTimeout(read, static_cast<int>(remoteDigis_.size()), remotePwSavOff_));
+    timer1_.setInterval(remote_.answerWaitMs());
 }
 
 bool MainForm::takeRemoteAnswer(Bytes& answer) {
@@ -147,13 +137,13 @@ bool MainForm::takeRemoteAnswer(Bytes& answer) {
 }
 
 void MainForm::remoteReadStep() {
-    if (remoteAttempts_ == 0) {
+    if (remote_.attempts() == 0) {
         remoteSendPath();
         return;
     }
     Bytes answer;
     if (!takeRemoteAnswer(answer)) return;
-    const RemoteReadAnswer judged = judgeRemoteReadAnswer(answer, remoteTarget_);
+    const RemoteReadAnswer judged = remote_.judgeRead(answer);
     if (!judged.ends()) {
         if (!judged.message.empty()) setErrMsg1(judged.message);
         remoteSendPath();
@@ -171,26 +161,20 @@ void MainForm::remoteReadStep() {
 }
 
 void MainForm::remoteWriteStep() {
-    if (remoteAttempts_ == 0) {
+    if (remote_.attempts() == 0) {
         remoteSendPath();
         return;
     }
     Bytes answer;
     if (!takeRemoteAnswer(answer)) return;
-    const RemoteWriteAnswer judged =
-        judgeRemoteWriteAnswer(answer, remoteTarget_, table_.channel(0), currentVariant_);
+    const RemoteWriteAnswer judged = remote_.judgeWrite(answer, table_.channel(0), currentVariant_);
     switch (judged.outcome) {
     case RemoteWriteAnswer::Outcome::NewAttempt: remoteSendPath(); return;
-    case RemoteWriteAnswer::Outcome::Accepted: {
-        currentSubBand_ = judged.subBand;
-        const int variant = subBandToVariant(currentSubBand_);
-        selectVariant(variant);
-        selectSubBand(currentSubBand_);
-        lockModelItems(variant);
+    case RemoteWriteAnswer::Outcome::Accepted:
+        afterAcceptedWrite(judged.subBand);
         setErrMsg1(judged.message);
         endExchange(ExchangeResult::Succeeded);
         break;
-    }
     case RemoteWriteAnswer::Outcome::Mismatch:
         setErrMsg1(judged.message);
         endExchange(ExchangeResult::BandMismatch);

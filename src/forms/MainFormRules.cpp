@@ -181,7 +181,7 @@ void MainForm::activeClick(int i) {
     for (int r = 0; r < kRows; ++r)
         boxes[static_cast<std::size_t>(r)] = row(Ctl::ChAttivo, r).checked;
     const ActiveGroupOutcome out =
-        applyActiveClick(boxes, i, currentSubBand_, item("kt868h").checked);
+        applyActiveClick(boxes, i, currentSubBand_, item(Item::kt868h).checked);
     for (int r = 0; r < kRows; ++r) {
         const bool on = out.active[static_cast<std::size_t>(r)];
         at(Ctl::ChAttivo, r).checked = on;
@@ -196,7 +196,7 @@ void MainForm::activeClick(int i) {
             break;
         }
     }
-    for (const char* m : {"copy", "paste", "paste_to_all"})
+    for (Item m : {Item::copy, Item::paste, Item::paste_to_all})
         it(m).visible = out.editItemsVisible;
     if (out.popupChannel) popupChannel_ = *out.popupChannel;
 }
@@ -295,7 +295,7 @@ void MainForm::mouseMove(Ctl c, int r) {
     else if (c != Ctl::RxFreq && c != Ctl::TxFreq && c != Ctl::ChAttivo && c != Ctl::ChAttivo2 &&
              c != Ctl::LabelChan && c != Ctl::LabelChan2)
         label = optionHelpLabel(ctlName(c));
-    it(label == 2 ? "Info2" : "Info1").caption = helpText(c, r);
+    it(label == 2 ? Item::Info2 : Item::Info1).caption = helpText(c, r);
 }
 
 // ---- channel labels and the Edit pop-up --------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "model/FieldRules.h"
 #include "model/FieldText.h"
 #include "model/Numbers.h"
+#include "model/RecordFields.h"
 #include "model/Variants.h"
 
 #include <cmath>
@@ -15,16 +16,20 @@ namespace {
 
 struct FlagBit {
     Ctl ctl;
-    int bit;
+    RecordField field;
 };
 // Byte 17: one option per bit.
-const FlagBit kByte17[] = {{Ctl::Broad, 0},      {Ctl::Ack, 1},     {Ctl::Echo, 2},
-                           {Ctl::Nak2Dte, 3},    {Ctl::Add2Dte, 4}, {Ctl::RxAddForTx, 5},
-                           {Ctl::AddFromDte, 6}, {Ctl::Cts485, 7}};
-
-bool bit(std::uint8_t value, int n) {
-    return ((value >> n) & 1) != 0;
-}
+const FlagBit kByte17[] = {{Ctl::Broad, field::kBroad},
+                           {Ctl::Ack, field::kAck},
+                           {Ctl::Echo, field::kEcho},
+                           {Ctl::Nak2Dte, field::kNak2Dte},
+                           {Ctl::Add2Dte, field::kAdd2Dte},
+                           {Ctl::RxAddForTx, field::kRxAddForTx},
+                           {Ctl::AddFromDte, field::kAddFromDte},
+                           {Ctl::Cts485, field::kCts485}};
+// Byte 18: the line options beside the power code.
+const FlagBit kByte18[] = {
+    {Ctl::Lbt, field::kLbt}, {Ctl::RtcUpd, field::kRtcUpd}, {Ctl::Rt485, field::kRt485}};
 
 /// The byte a number field stores. Callers make sure it fits (firstUnfitNumberField).
 std::uint8_t fieldByte(const std::string& text) {
@@ -33,19 +38,18 @@ std::uint8_t fieldByte(const std::string& text) {
 
 struct ByteField {
     Ctl ctl;
-    FieldKind kind;
+    RecordField field;
 };
 // The number fields stored as one byte each.
-const ByteField kByteFields[] = {
-    {Ctl::SysCode, FieldKind::SysCode},   {Ctl::ItsAdr, FieldKind::ItsAdr},
-    {Ctl::TarAdr, FieldKind::TarAdr},     {Ctl::DigAdr, FieldKind::DigAdr},
-    {Ctl::TimeDtx, FieldKind::TimeDtx},   {Ctl::Repeat, FieldKind::Repeat},
-    {Ctl::PwSavOff, FieldKind::PwSavOff}, {Ctl::PwSava, FieldKind::PwSava}};
+const ByteField kByteFields[] = {{Ctl::SysCode, field::kSysCode},   {Ctl::ItsAdr, field::kItsAdr},
+                                 {Ctl::TarAdr, field::kTarAdr},     {Ctl::DigAdr, field::kDigAdr},
+                                 {Ctl::TimeDtx, field::kTimeDtx},   {Ctl::Repeat, field::kRepeat},
+                                 {Ctl::PwSavOff, field::kPwSavOff}, {Ctl::PwSava, field::kPwSava}};
 
 } // namespace
 
 bool MainForm::spacing25() const {
-    return item("khz25").checked;
+    return item(Item::khz25).checked;
 }
 
 bool MainForm::wideLimits() const {
@@ -59,46 +63,45 @@ bool MainForm::powerChoice() const {
 void MainForm::showChannelTable() {
     // 1. variant
     selectVariant(subBandToVariant(currentSubBand_));
-    if (currentSubBand_ == 1) it("khz12_5").enabled = true;
+    if (currentSubBand_ == 1) it(Item::khz12_5).enabled = true;
     // 2. spacing marks
     const ChannelRecord& first = table_.channel(0);
-    const bool wide = bit(first.byte(2), 7);
-    it("khz12_5").checked = !wide;
-    it("khz25").checked = wide;
+    const bool wide = field::kSpacing25.on(first);
+    it(Item::khz12_5).checked = !wide;
+    it(Item::khz25).checked = wide;
     for (int i = 0; i < kRows; ++i)
         setChecked(Ctl::ChAttivo, i, false);
     // 3. active channels
     for (int i = 0; i < kRows; ++i)
-        setChecked(Ctl::ChAttivo, i, bit(table_.at(0, 3), i));
-    const bool secondFamily = bit(table_.at(0, 3), 7);
+        setChecked(Ctl::ChAttivo, i, field::kActiveChannels.bitOf(first, i));
+    const bool secondFamily = field::kSecondFamily.on(first);
     const bool choice = powerChoice();
     // 4. every channel
     for (int c = 0; c < kRows; ++c) {
         const ChannelRecord& rec = table_.channel(c);
-        if (auto baud = baudFromCode(rec.byte(14) & 0x0F))
+        if (auto baud = baudFromCode(field::kBaud.get(rec)))
             at(Ctl::BaudDte, c).text = std::to_string(*baud);
-        if (auto parity = parityFromCode(rec.byte(14) >> 4))
+        if (auto parity = parityFromCode(field::kParity.get(rec)))
             at(Ctl::ParityLabel, c).text = std::string(1, *parity);
         for (const auto& f : kByte17)
-            setChecked(f.ctl, c, bit(rec.byte(17), f.bit));
-        at(Ctl::Repeat, c).text = std::to_string(rec.byte(20));
+            setChecked(f.ctl, c, f.field.on(rec));
+        at(Ctl::Repeat, c).text = std::to_string(field::kRepeat.get(rec));
         if (!choice) {
             at(Ctl::PowerSel, c).text.clear();
         } else {
             at(Ctl::PowerSel, c).enabled = true;
-            if (auto p = powerFromCode(rec.byte(18) & 0x03))
+            if (auto p = powerFromCode(field::kPower.get(rec)))
                 at(Ctl::PowerSel, c).text = std::string(1, *p);
         }
-        setChecked(Ctl::Lbt, c, bit(rec.byte(18), 2));
-        setChecked(Ctl::RtcUpd, c, bit(rec.byte(18), 3));
-        setChecked(Ctl::Rt485, c, bit(rec.byte(18), 4));
+        for (const auto& f : kByte18)
+            setChecked(f.ctl, c, f.field.on(rec));
         // serial-line interlock
         if (secondFamily) {
             setChecked(Ctl::Rt485, c, true);
             at(Ctl::Rt485, c).enabled = false;
             clearAndDisable(Ctl::Cts485, c);
             at(Ctl::TimeDtx, c).enabled = true;
-            at(Ctl::TimeDtx, c).text = std::to_string(rec.byte(19));
+            at(Ctl::TimeDtx, c).text = std::to_string(field::kTimeDtx.get(rec));
             at(Ctl::DigRepeatT, c).text = "0";
             at(Ctl::DigRepeatT, c).enabled = false;
         } else {
@@ -107,7 +110,7 @@ void MainForm::showChannelTable() {
             if (row(Ctl::Rt485, c).checked) {
                 clearAndDisable(Ctl::Cts485, c);
                 at(Ctl::TimeDtx, c).enabled = true;
-                at(Ctl::TimeDtx, c).text = std::to_string(rec.byte(19));
+                at(Ctl::TimeDtx, c).text = std::to_string(field::kTimeDtx.get(rec));
             } else {
                 at(Ctl::Cts485, c).enabled = true;
                 if (row(Ctl::Cts485, c).checked) {
@@ -115,15 +118,15 @@ void MainForm::showChannelTable() {
                     at(Ctl::TimeDtx, c).enabled = false;
                 } else {
                     at(Ctl::TimeDtx, c).enabled = true;
-                    at(Ctl::TimeDtx, c).text = std::to_string(rec.byte(19));
+                    at(Ctl::TimeDtx, c).text = std::to_string(field::kTimeDtx.get(rec));
                 }
             }
         }
         applyOptionInterlocks(c);
-        at(Ctl::SysCode, c).text = std::to_string(rec.byte(10));
-        at(Ctl::ItsAdr, c).text = std::to_string(rec.byte(11));
-        at(Ctl::TarAdr, c).text = std::to_string(rec.byte(12));
-        at(Ctl::DigAdr, c).text = std::to_string(rec.byte(13));
+        at(Ctl::SysCode, c).text = std::to_string(field::kSysCode.get(rec));
+        at(Ctl::ItsAdr, c).text = std::to_string(field::kItsAdr.get(rec));
+        at(Ctl::TarAdr, c).text = std::to_string(field::kTarAdr.get(rec));
+        at(Ctl::DigAdr, c).text = std::to_string(field::kDigAdr.get(rec));
         // address interlock
         if (row(Ctl::AddFromDte, c).checked) {
             clearAndDisable(Ctl::RxAddForTx, c);
@@ -148,9 +151,9 @@ void MainForm::showChannelTable() {
             for (Ctl f : {Ctl::RxAddForTx, Ctl::AddFromDte, Ctl::SysCode, Ctl::TarAdr, Ctl::DigAdr})
                 at(f, c).enabled = true;
         }
-        if (!secondFamily) at(Ctl::DigRepeatT, c).text = std::to_string(rec.byte(2) & 0x7F);
-        at(Ctl::PwSavOff, c).text = std::to_string(rec.byte(21));
-        at(Ctl::PwSava, c).text = std::to_string(rec.byte(22));
+        if (!secondFamily) at(Ctl::DigRepeatT, c).text = std::to_string(field::kDigRepeat.get(rec));
+        at(Ctl::PwSavOff, c).text = std::to_string(field::kPwSavOff.get(rec));
+        at(Ctl::PwSava, c).text = std::to_string(field::kPwSava.get(rec));
     }
     // 5. covered rows, 6. frequencies
     updateRowBlanking(currentSubBand_);
@@ -220,37 +223,25 @@ bool MainForm::storeChannelTable() {
     const bool choice = powerChoice();
     for (int c = 0; c < kRows; ++c) {
         ChannelRecord& rec = table_.channel(c);
-        rec.byte(2) =
-            static_cast<std::uint8_t>((rec.byte(2) & 0x7F) | (it("khz12_5").checked ? 0 : 0x80));
-        rec.byte(3) = static_cast<std::uint8_t>((rec.byte(3) & 0x80) | mask);
-        rec.byte(10) = fieldByte(row(Ctl::SysCode, c).text);
-        rec.byte(11) = fieldByte(row(Ctl::ItsAdr, c).text);
-        rec.byte(12) = fieldByte(row(Ctl::TarAdr, c).text);
-        rec.byte(13) = fieldByte(row(Ctl::DigAdr, c).text);
-        if (auto code = baudCodeFromText(row(Ctl::BaudDte, c).text))
-            rec.byte(14) = static_cast<std::uint8_t>((rec.byte(14) & 0xF0) | *code);
+        field::kSpacing25.setOn(rec, !it(Item::khz12_5).checked);
+        field::kActiveChannels.set(rec, mask);
+        for (const auto& f : kByteFields)
+            f.field.set(rec, fieldByte(row(f.ctl, c).text));
+        if (auto code = baudCodeFromText(row(Ctl::BaudDte, c).text)) field::kBaud.set(rec, *code);
         if (auto code = parityCodeFromText(row(Ctl::ParityLabel, c).text))
-            rec.byte(14) = static_cast<std::uint8_t>((rec.byte(14) & 0x0F) | (*code << 4));
-        std::uint8_t flags = 0;
+            field::kParity.set(rec, *code);
         for (const auto& f : kByte17)
-            if (row(f.ctl, c).checked) flags = static_cast<std::uint8_t>(flags | (1 << f.bit));
-        rec.byte(17) = flags;
+            f.field.setOn(rec, row(f.ctl, c).checked);
         std::optional<int> power = choice ? powerCodeFromText(row(Ctl::PowerSel, c).text)
                                           : fixedPowerCode(currentSubBand_);
-        if (power) rec.byte(18) = static_cast<std::uint8_t>((rec.byte(18) & 0xFC) | *power);
-        std::uint8_t b18 = rec.byte(18) & 0xE3;
-        if (row(Ctl::Lbt, c).checked) b18 |= 0x04;
-        if (row(Ctl::RtcUpd, c).checked) b18 |= 0x08;
-        if (row(Ctl::Rt485, c).checked) b18 |= 0x10;
-        rec.byte(18) = b18;
-        rec.byte(19) = (!row(Ctl::Rt485, c).checked && bit(rec.byte(17), 7))
-                           ? std::uint8_t{10}
-                           : fieldByte(row(Ctl::TimeDtx, c).text);
-        rec.byte(20) = bit(rec.byte(17), 1) ? fieldByte(row(Ctl::Repeat, c).text) : std::uint8_t{0};
-        rec.byte(2) = static_cast<std::uint8_t>(
-            (rec.byte(2) & 0x80) | digRepeatBitsFromText(row(Ctl::DigRepeatT, c).text));
-        rec.byte(21) = fieldByte(row(Ctl::PwSavOff, c).text);
-        rec.byte(22) = fieldByte(row(Ctl::PwSava, c).text);
+        if (power) field::kPower.set(rec, *power);
+        for (const auto& f : kByte18)
+            f.field.setOn(rec, row(f.ctl, c).checked);
+        // Derived: the DTE time-out is fixed with CTS on a non-RS-485 line; repetitions
+        // only count with acknowledges.
+        if (!row(Ctl::Rt485, c).checked && field::kCts485.on(rec)) field::kTimeDtx.set(rec, 10);
+        if (!field::kAck.on(rec)) field::kRepeat.set(rec, 0);
+        field::kDigRepeat.set(rec, digRepeatBitsFromText(row(Ctl::DigRepeatT, c).text));
         checkFrequency(true, c);
         checkFrequency(false, c);
     }
@@ -322,7 +313,7 @@ void MainForm::frequencyFocusOut(Ctl c, int r) {
         return;
     }
     checkFrequency(receive, r);
-    message = item("ErrMsg1").caption;
+    message = item(Item::ErrMsg1).caption;
 }
 
 } // namespace telim

@@ -1,8 +1,6 @@
 #include "forms/ServiceForm.h"
 
-#include "device/ConfigModeFrame.h"
 #include "device/SerialLink.h"
-#include "device/ServiceAnswer.h"
 #include "device/ServiceFrame.h"
 #include "forms/MainForm.h"
 #include "model/Numbers.h"
@@ -17,64 +15,68 @@ namespace telim {
 
 namespace {
 
-constexpr int kModeOpenPort = 5;
-constexpr int kModeConfigMode = 6;
-constexpr int kOpenDelayMs = 50;
-constexpr int kConfigModeDelayMs = 150;
-constexpr int kAnswerDelayMs = 300;
 constexpr const char* kTxtPreset = "*.txt";
 
 struct Caption {
-    const char* name;
+    ServiceItem item;
     const char* caption;
 };
 
 constexpr Caption kCaptions[] = {
-    {"StartPowerSet", "Start Power Setting"},
-    {"PowerStore", "Stop Power Setting"},
-    {"PLow", "Low"},
-    {"PMid", "Mid"},
-    {"PHigh", "High"},
-    {"PDown", "Down"},
-    {"PUp", "Up"},
-    {"PowerValues", ""},
-    {"Command1", "Write LBT treshold to EEPROM"},
-    {"Label1", ""},
-    {"Label2", ""},
-    {"Command2", "Clear IR Calibration flag"},
-    {"Command3", "Exit"},
-    {"Command4", "View Calibration Data"},
-    {"ViewFrame", ""},
-    {"CalibView", ""},
-    {"NumChar", "0"},
-    {"Check1", "Stop Update"},
-    {"AscVal", "Ascii"},
-    {"HexVal", "Hex"},
-    {"DecVal", "Decimal"},
-    {"ViewLoad", "Load"},
-    {"ViewSave", "Save"},
-    {"ViewForeColor", "Fore Color"},
-    {"ViewBackColor", "Back Color"},
-    {"ViewExit", "Exit"},
+    {ServiceItem::StartPowerSet, "Start Power Setting"},
+    {ServiceItem::PowerStore, "Stop Power Setting"},
+    {ServiceItem::PLow, "Low"},
+    {ServiceItem::PMid, "Mid"},
+    {ServiceItem::PHigh, "High"},
+    {ServiceItem::PDown, "Down"},
+    {ServiceItem::PUp, "Up"},
+    {ServiceItem::PowerValues, ""},
+    {ServiceItem::Command1, "Write LBT treshold to EEPROM"},
+    {ServiceItem::Label1, ""},
+    {ServiceItem::Label2, ""},
+    {ServiceItem::Command2, "Clear IR Calibration flag"},
+    {ServiceItem::Command3, "Exit"},
+    {ServiceItem::Command4, "View Calibration Data"},
+    {ServiceItem::ViewFrame, ""},
+    {ServiceItem::CalibView, ""},
+    {ServiceItem::NumChar, "0"},
+    {ServiceItem::Check1, "Stop Update"},
+    {ServiceItem::AscVal, "Ascii"},
+    {ServiceItem::HexVal, "Hex"},
+    {ServiceItem::DecVal, "Decimal"},
+    {ServiceItem::ViewLoad, "Load"},
+    {ServiceItem::ViewSave, "Save"},
+    {ServiceItem::ViewForeColor, "Fore Color"},
+    {ServiceItem::ViewBackColor, "Back Color"},
+    {ServiceItem::ViewExit, "Exit"},
 };
 
 // The controls inside the viewer frame: they take no click while it is hidden.
-constexpr std::array<const char*, 11> kViewerControls = {
-    "CalibView", "Check1",   "AscVal",        "HexVal",        "DecVal", "ViewLoad",
-    "ViewSave",  "ViewExit", "ViewForeColor", "ViewBackColor", "NumChar"};
-
-bool isViewerControl(const std::string& name) {
-    for (const char* n : kViewerControls)
-        if (name == n) return true;
-    return false;
+bool isViewerControl(ServiceItem item) {
+    switch (item) {
+    case ServiceItem::CalibView:
+    case ServiceItem::Check1:
+    case ServiceItem::AscVal:
+    case ServiceItem::HexVal:
+    case ServiceItem::DecVal:
+    case ServiceItem::ViewLoad:
+    case ServiceItem::ViewSave:
+    case ServiceItem::ViewExit:
+    case ServiceItem::ViewForeColor:
+    case ServiceItem::ViewBackColor:
+    case ServiceItem::NumChar: return true;
+    default: return false;
+    }
 }
 
-PowerKey keyOf(const std::string& name) {
-    if (name == "PMid") return PowerKey::Mid;
-    if (name == "PHigh") return PowerKey::High;
-    if (name == "PDown") return PowerKey::Down;
-    if (name == "PUp") return PowerKey::Up;
-    return PowerKey::Low;
+PowerKey keyOf(ServiceItem item) {
+    switch (item) {
+    case ServiceItem::PMid: return PowerKey::Mid;
+    case ServiceItem::PHigh: return PowerKey::High;
+    case ServiceItem::PDown: return PowerKey::Down;
+    case ServiceItem::PUp: return PowerKey::Up;
+    default: return PowerKey::Low;
+    }
 }
 
 bool fileExists(const std::string& path) {
@@ -89,9 +91,9 @@ ServiceForm::ServiceForm(ServiceFormView& view, SerialLink* link, StatusSink mai
     : view_(view), link_(link), mainStatus_(std::move(mainStatus)),
       portNumber_([portNumber] { return portNumber; }), viewer_(viewerLimit) {
     for (const Caption& c : kCaptions)
-        items_[c.name].caption = c.caption;
-    it("ViewFrame").visible = false;
-    it("CalibView").visible = false;
+        it(c.item).caption = c.caption;
+    it(ServiceItem::ViewFrame).visible = false;
+    it(ServiceItem::CalibView).visible = false;
 }
 
 ServiceForm::ServiceForm(ServiceFormView& view, SerialLink* link, MainForm& main)
@@ -102,14 +104,18 @@ ServiceForm::ServiceForm(ServiceFormView& view, SerialLink* link, MainForm& main
 
 // ---- state --------------------------------------------------------------------------------
 
-const ItemState& ServiceForm::item(const std::string& name) const {
-    static const ItemState kNone{};
-    const auto found = items_.find(name);
-    return found == items_.end() ? kNone : found->second;
+const ItemState& ServiceForm::item(ServiceItem item) const {
+    return items_[static_cast<std::size_t>(item)];
 }
 
-ItemState& ServiceForm::it(const std::string& name) {
-    return items_[name];
+const ItemState& ServiceForm::item(const std::string& name) const {
+    static const ItemState kNone{};
+    const auto found = serviceItemNamed(name);
+    return found ? item(*found) : kNone;
+}
+
+ItemState& ServiceForm::it(ServiceItem item) {
+    return items_[static_cast<std::size_t>(item)];
 }
 
 std::optional<std::string> ServiceForm::takeFocusRequest() {
@@ -139,9 +145,7 @@ void ServiceForm::reportLinkError(const LinkStatus& linkStatus) {
 
 // Empties the input buffer, then sends; a failed send is reported and gives false.
 bool ServiceForm::sendDiscarding(const Bytes& bytes) {
-    LinkStatus ignored;
-    link_->readAll(&ignored);
-    const LinkStatus sent = link_->send(bytes);
+    const LinkStatus sent = ServiceExchange::sendDiscarding(*link_, bytes);
     if (sent.ok()) return true;
     reportLinkError(sent);
     return false;
@@ -150,16 +154,17 @@ bool ServiceForm::sendDiscarding(const Bytes& bytes) {
 // ---- window life --------------------------------------------------------------------------
 
 void ServiceForm::load() {
+    viewerPollHalted_ = false;
     viewer_.reset();
     focusRequest_.reset();
-    for (const char* name : {"PowerValues", "Label1", "Label2"})
-        it(name).caption.clear();
+    for (ServiceItem i : {ServiceItem::PowerValues, ServiceItem::Label1, ServiceItem::Label2})
+        it(i).caption.clear();
     // PLow is selected without sending "a": the window's line opens only on the first tick.
-    selectPowerOption("PLow");
+    selectPowerOption(ServiceItem::PLow);
     selectDisplay(ViewerDisplay::Decimal);
     syncViewerItems();
-    serviceMode_ = kModeOpenPort;
-    timer1_.setInterval(kOpenDelayMs);
+    exchange_.restart();
+    timer1_.setInterval(ServiceExchange::kOpenDelayMs);
     timer1_.setEnabled(true);
 }
 
@@ -174,9 +179,9 @@ void ServiceForm::unload() {
 // ---- the answer timer ---------------------------------------------------------------------
 
 void ServiceForm::timer1Tick() {
-    switch (serviceMode_) {
-    case kModeOpenPort: openTick(); break;
-    case kModeConfigMode: configModeTick(); break;
+    switch (exchange_.step()) {
+    case ServiceStep::OpenPort: openTick(); break;
+    case ServiceStep::ConfigMode: configModeTick(); break;
     default: answerTick(); break;
     }
 }
@@ -188,53 +193,49 @@ void ServiceForm::openTick() {
         failWithBeep(kDeviceUnavailableMessage);
         return;
     }
-    if (!link_->isOpen()) {
-        const LinkStatus opened = link_->open(portNumber_());
-        if (!opened.ok()) {
-            // The window stays usable; its commands report the closed port.
-            timer1_.setEnabled(false);
-            timer1_.setInterval(0);
-            reportLinkError(opened);
-            return;
-        }
+    const LinkStatus opened = exchange_.openLine(*link_, portNumber_());
+    if (!opened.ok()) {
+        // The window stays usable; its commands report the closed port.
+        timer1_.setEnabled(false);
+        timer1_.setInterval(0);
+        reportLinkError(opened);
+        return;
     }
-    serviceMode_ = kModeConfigMode;
     timer1_.setEnabled(true);
-    timer1_.setInterval(kConfigModeDelayMs);
+    timer1_.setInterval(ServiceExchange::kConfigModeDelayMs);
 }
 
 void ServiceForm::configModeTick() {
     timer1_.setInterval(0);
     timer1_.setEnabled(false);
     // The modem's acknowledge is not read: the next command's buffer read discards it.
-    if (portOpen()) sendDiscarding(configModeFrame());
-    serviceMode_ = static_cast<int>(ServiceCommand::Lbt);
+    const LinkStatus sent = exchange_.enterConfigMode(link_);
+    if (!sent.ok()) reportLinkError(sent);
 }
 
 void ServiceForm::answerTick() {
     timer1_.setEnabled(false);
     timer1_.setInterval(0);
-    if (serviceMode_ < 1 || serviceMode_ > 4) return;
-    LinkStatus readStatus;
-    const Bytes answer = portOpen() ? link_->readAll(&readStatus) : Bytes{};
-    if (!portOpen() || !readStatus.ok()) {
+    const ServiceResult result = exchange_.takeAnswer(link_);
+    if (result.kind == ServiceResult::Kind::NotAwaited) return;
+    if (result.kind == ServiceResult::Kind::LineFailed) {
         clearAnswerLabels();
         // reportLinkError ends a running command as failed.
-        reportLinkError(readStatus.ok() ? LinkStatus{LinkError::DeviceUnavailable, kNoPortCode, {}}
-                                        : readStatus);
+        reportLinkError(result.line);
         return;
     }
-    const auto command = static_cast<ServiceCommand>(serviceMode_);
-    const ServiceAnswer judged = judgeServiceAnswer(command, answer);
-    if (!judged.accepted()) {
+    const ServiceCommand command = result.command;
+    const ServiceAnswer& judged = result.answer;
+    if (result.kind == ServiceResult::Kind::Refused) {
         clearAnswerLabels();
         failWithBeep(judged.message);
         return;
     }
-    if (command == ServiceCommand::PowerStore) it("PowerValues").caption = judged.levelsText;
+    if (command == ServiceCommand::PowerStore)
+        it(ServiceItem::PowerValues).caption = judged.levelsText;
     if (command == ServiceCommand::Lbt) {
-        it("Label2").caption = std::to_string(judged.lbtRaw);
-        it("Label1").caption = std::to_string(judged.lbtDbm);
+        it(ServiceItem::Label2).caption = std::to_string(judged.lbtRaw);
+        it(ServiceItem::Label1).caption = std::to_string(judged.lbtDbm);
     }
     status(judged.message);
     if (outcome_.result == ServiceOutcome::Result::Running)
@@ -243,102 +244,116 @@ void ServiceForm::answerTick() {
 }
 
 void ServiceForm::clearAnswerLabels() {
-    for (const char* name : {"Label1", "Label2", "PowerValues"})
-        it(name).caption.clear();
+    for (ServiceItem i : {ServiceItem::Label1, ServiceItem::Label2, ServiceItem::PowerValues})
+        it(i).caption.clear();
 }
 
 // ---- commands -----------------------------------------------------------------------------
 
 void ServiceForm::click(const std::string& name) {
-    const ItemState& state = item(name);
-    if (!state.enabled || !state.visible) return;
-    if (isViewerControl(name) && !viewer_.isOpen()) return;
-    const bool command =
-        name == "StartPowerSet" || name == "PowerStore" || name == "Command1" || name == "Command2";
-    if (command) outcome_ = {ServiceOutcome::Result::Running, {}, {}, 0, 0};
+    viewerPollHalted_ = false; // the user acts: a halted viewer tries the line again
+    const std::optional<ServiceItem> clicked = serviceItemNamed(name);
+    if (!clicked) {
+        syncViewerItems();
+        return;
+    }
+    click(*clicked);
+}
 
-    if (name == "StartPowerSet") {
+void ServiceForm::click(ServiceItem clicked) {
+    viewerPollHalted_ = false;
+    const ItemState& state = item(clicked);
+    if (!state.enabled || !state.visible) return;
+    if (isViewerControl(clicked) && !viewer_.isOpen()) return;
+    switch (clicked) {
+    case ServiceItem::StartPowerSet:
+    case ServiceItem::PowerStore:
+    case ServiceItem::Command1:
+    case ServiceItem::Command2: outcome_ = {ServiceOutcome::Result::Running, {}, {}, 0, 0}; break;
+    default: break;
+    }
+
+    switch (clicked) {
+    case ServiceItem::StartPowerSet:
         if (!portOpen()) return failWithBeep(kDeviceUnavailableMessage);
-        it("PowerValues").caption.clear();
+        it(ServiceItem::PowerValues).caption.clear();
         status("Wait - Entering Power setting mode");
-        startCommand(static_cast<int>(ServiceCommand::PowerEntry),
-                     serviceFrame(kPowerLevelCommand));
-    } else if (name == "PowerStore") {
+        startCommand(ServiceCommand::PowerEntry, serviceFrame(kPowerLevelCommand));
+        break;
+    case ServiceItem::PowerStore:
         if (!portOpen()) return failWithBeep(kDeviceUnavailableMessage);
-        startCommand(static_cast<int>(ServiceCommand::PowerStore),
-                     powerKeyCommand(PowerKey::Store));
-    } else if (name == "PLow" || name == "PMid" || name == "PHigh") {
-        selectPowerOption(name);
-        powerKey(name);
-    } else if (name == "PDown" || name == "PUp") {
-        powerKey(name);
-    } else if (name == "Command1") {
+        startCommand(ServiceCommand::PowerStore, powerKeyCommand(PowerKey::Store));
+        break;
+    case ServiceItem::PLow:
+    case ServiceItem::PMid:
+    case ServiceItem::PHigh:
+        selectPowerOption(clicked);
+        powerKey(clicked);
+        break;
+    case ServiceItem::PDown:
+    case ServiceItem::PUp: powerKey(clicked); break;
+    case ServiceItem::Command1:
         if (!portOpen()) return failWithBeep(kDeviceUnavailableMessage);
-        it("Label1").caption.clear();
-        it("Label2").caption.clear();
+        it(ServiceItem::Label1).caption.clear();
+        it(ServiceItem::Label2).caption.clear();
         status("Wait - LBT Treshold reading in progress");
-        startCommand(static_cast<int>(ServiceCommand::Lbt), serviceFrame(kLbtCommand));
-    } else if (name == "Command2") {
+        startCommand(ServiceCommand::Lbt, serviceFrame(kLbtCommand));
+        break;
+    case ServiceItem::Command2:
         if (!portOpen()) return failWithBeep(kDeviceUnavailableMessage);
         status("Waiting for the response");
-        startCommand(static_cast<int>(ServiceCommand::Ir), serviceFrame(kIrCommand));
-    } else if (name == "Command3") {
+        startCommand(ServiceCommand::Ir, serviceFrame(kIrCommand));
+        break;
+    case ServiceItem::Command3:
         unload();
         view_.closeWindow();
-    } else if (name == "Command4") {
-        openViewer();
-    } else if (name == "Check1") {
-        viewer_.setStopUpdate(!viewer_.stopUpdate());
-    } else if (name == "AscVal") {
-        selectDisplay(ViewerDisplay::Ascii);
-    } else if (name == "HexVal") {
-        selectDisplay(ViewerDisplay::Hex);
-    } else if (name == "DecVal") {
-        selectDisplay(ViewerDisplay::Decimal);
-    } else if (name == "CalibView") {
+        break;
+    case ServiceItem::Command4: openViewer(); break;
+    case ServiceItem::Check1: viewer_.setStopUpdate(!viewer_.stopUpdate()); break;
+    case ServiceItem::AscVal: selectDisplay(ViewerDisplay::Ascii); break;
+    case ServiceItem::HexVal: selectDisplay(ViewerDisplay::Hex); break;
+    case ServiceItem::DecVal: selectDisplay(ViewerDisplay::Decimal); break;
+    case ServiceItem::CalibView:
         viewer_.clear();
-        focusRequest_ = "ViewExit";
-    } else if (name == "ViewExit") {
-        viewer_.close();
-    } else if (name == "ViewSave") {
-        viewerSave();
-    } else if (name == "ViewLoad") {
-        viewerLoad();
-    } else if (name == "ViewForeColor") {
-        chooseColour(true);
-    } else if (name == "ViewBackColor") {
-        chooseColour(false);
+        focusRequest_ = serviceItemName(ServiceItem::ViewExit);
+        break;
+    case ServiceItem::ViewExit: viewer_.close(); break;
+    case ServiceItem::ViewSave: viewerSave(); break;
+    case ServiceItem::ViewLoad: viewerLoad(); break;
+    case ServiceItem::ViewForeColor: chooseColour(true); break;
+    case ServiceItem::ViewBackColor: chooseColour(false); break;
+    default: break;
     }
     syncViewerItems();
 }
 
 // Sets the mode, empties the input buffer, sends the frame and arms the answer timer once.
-void ServiceForm::startCommand(int mode, const Bytes& frame) {
-    serviceMode_ = mode;
-    if (!sendDiscarding(frame)) return;
+void ServiceForm::startCommand(ServiceCommand command, const Bytes& frame) {
+    const LinkStatus sent = exchange_.startCommand(*link_, command, frame);
+    if (!sent.ok()) return reportLinkError(sent);
     timer1_.setEnabled(true);
-    timer1_.setInterval(kAnswerDelayMs);
+    timer1_.setInterval(ServiceExchange::kAnswerDelayMs);
 }
 
-void ServiceForm::selectPowerOption(const std::string& name) {
-    for (const char* option : {"PLow", "PMid", "PHigh"})
-        it(option).checked = name == option;
+void ServiceForm::selectPowerOption(ServiceItem option) {
+    for (ServiceItem o : {ServiceItem::PLow, ServiceItem::PMid, ServiceItem::PHigh})
+        it(o).checked = o == option;
 }
 
 // One character, after emptying the input buffer; no answer is awaited. Ignored while the
 // window's port is closed.
-void ServiceForm::powerKey(const std::string& name) {
+void ServiceForm::powerKey(ServiceItem key) {
     if (!portOpen()) return;
-    sendDiscarding(powerKeyCommand(keyOf(name)));
+    sendDiscarding(powerKeyCommand(keyOf(key)));
 }
 
 // ---- the viewer ---------------------------------------------------------------------------
 
 void ServiceForm::selectDisplay(ViewerDisplay display) {
     viewer_.setDisplay(display);
-    it("AscVal").checked = display == ViewerDisplay::Ascii;
-    it("HexVal").checked = display == ViewerDisplay::Hex;
-    it("DecVal").checked = display == ViewerDisplay::Decimal;
+    it(ServiceItem::AscVal).checked = display == ViewerDisplay::Ascii;
+    it(ServiceItem::HexVal).checked = display == ViewerDisplay::Hex;
+    it(ServiceItem::DecVal).checked = display == ViewerDisplay::Decimal;
 }
 
 void ServiceForm::openViewer() {
@@ -346,18 +361,37 @@ void ServiceForm::openViewer() {
 }
 
 void ServiceForm::syncViewerItems() {
-    it("ViewFrame").visible = viewer_.isOpen();
-    it("CalibView").visible = viewer_.isOpen();
-    it("Check1").checked = viewer_.stopUpdate();
-    it("NumChar").caption = viewer_.counter().caption();
+    it(ServiceItem::ViewFrame).visible = viewer_.isOpen();
+    it(ServiceItem::CalibView).visible = viewer_.isOpen();
+    it(ServiceItem::Check1).checked = viewer_.stopUpdate();
+    it(ServiceItem::NumChar).caption = viewer_.counter().caption();
 }
 
 void ServiceForm::receiveEvent() {
     if (!viewer_.isOpen() || !portOpen()) return;
+    takeReceived();
+}
+
+ServiceForm::ViewerPoll ServiceForm::takeReceived() {
     LinkStatus readStatus;
     const Bytes bytes = link_->readAll(&readStatus);
-    if (!readStatus.ok()) return reportLinkError(readStatus);
+    if (!readStatus.ok()) {
+        reportLinkError(readStatus);
+        return ViewerPoll::LineFailed;
+    }
     charactersReceived(bytes);
+    return bytes.empty() ? ViewerPoll::Nothing : ViewerPoll::Received;
+}
+
+bool ServiceForm::viewerPollWanted() const {
+    return !viewerPollHalted_ && receiveThreshold() == 1 && portOpen();
+}
+
+ServiceForm::ViewerPoll ServiceForm::pollViewer() {
+    if (receiveThreshold() != 1 || !portOpen() || timer1_.running()) return ViewerPoll::Skipped;
+    const ViewerPoll polled = takeReceived();
+    if (polled == ViewerPoll::LineFailed) viewerPollHalted_ = true; // the next click tries again
+    return polled;
 }
 
 void ServiceForm::charactersReceived(const Bytes& bytes) {

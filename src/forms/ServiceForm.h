@@ -1,9 +1,9 @@
 #pragma once
 // The presentation model of the service window ("Lab Options"): power level setting, LBT
 // threshold, IR calibration flag and the received-character viewer, on the window's own
-// serial line. Its answer timer `Timer1` is keyed by `ServiceMode`: 5 opens the port, 6
-// sends the configuration-mode frame, 1..4 judge the answer to the LBT, IR, power entry
-// and power store commands. Every status text goes to the MAIN window's status line.
+// serial line. Its answer timer `Timer1` walks the service exchange's steps (ServiceStep:
+// open the port, send the configuration-mode frame, judge the answer to the LBT, IR, power
+// entry and power store commands). Every status text goes to the MAIN window's status line.
 //
 // The Qt window renders items() (buttons, option buttons, labels, "Stop Update", the
 // viewer frame), the CalibView text and colours, and forwards clicks by control name,
@@ -11,13 +11,14 @@
 #include "forms/Controls.h"
 #include "forms/FormTimer.h"
 #include "forms/ServiceFormView.h"
+#include "forms/ServiceItems.h"
 #include "model/Bytes.h"
+#include "procedures/ServiceExchange.h"
 #include "service/CalibrationViewer.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -55,8 +56,7 @@ public:
     /// A control by name ("StartPowerSet", "PLow", "Label1", "NumChar", "Check1",
     /// "ViewFrame", ...). Unknown names give a default state.
     const ItemState& item(const std::string& name) const;
-    /// Every named control.
-    const std::map<std::string, ItemState>& items() const { return items_; }
+    const ItemState& item(ServiceItem item) const;
     /// The text of `CalibView` (bytes; one character per byte, Latin-1 for display). After
     /// every change its cursor belongs at the end of the text.
     const std::string& calibViewText() const { return viewer_.shownText(); }
@@ -68,7 +68,10 @@ public:
     /// Takes the pending focus request (a control name), set by a click into `CalibView`.
     std::optional<std::string> takeFocusRequest();
 
-    int serviceMode() const { return serviceMode_; }
+    /// The documentation's ServiceMode: 5 opens the port, 6 sends the configuration-mode
+    /// frame, 1..4 take the answer of the LBT, IR, power entry and power store commands.
+    int serviceMode() const { return static_cast<int>(exchange_.step()); }
+    ServiceStep serviceStep() const { return exchange_.step(); }
     /// 1 while the viewer is open: the window forwards each received character.
     int receiveThreshold() const { return viewer_.receiveThreshold(); }
     const CalibrationViewer& viewer() const { return viewer_; }
@@ -92,9 +95,23 @@ public:
     /// "DecVal", "CalibView", "ViewExit", "ViewSave", "ViewLoad", "ViewForeColor",
     /// "ViewBackColor". Hidden or disabled controls do nothing.
     void click(const std::string& name);
+    void click(ServiceItem item);
     /// The line's receive event: reads the input buffer and takes every byte as one
     /// received character. Ignored while the viewer is closed.
     void receiveEvent();
+    /// What a poll of the line for the viewer did.
+    enum class ViewerPoll {
+        Skipped,    ///< not wanted now (see viewerPollWanted), or an answer is awaited
+        Nothing,    ///< nothing had arrived
+        Received,   ///< characters arrived and are in the viewer
+        LineFailed, ///< the read failed: reported, and the polls halt until the next click
+    };
+    /// True while the window should poll its line for the viewer: the viewer is open on an
+    /// open line that has not failed since the user last acted.
+    bool viewerPollWanted() const;
+    /// One poll of the line for the viewer. While the answer timer runs it takes nothing:
+    /// an awaited answer belongs to the command that awaits it.
+    ViewerPoll pollViewer();
     /// Characters that arrived, already read from the line: one receive event per byte.
     /// Ignored while the viewer is closed.
     void charactersReceived(const Bytes& bytes);
@@ -102,33 +119,35 @@ public:
     void commEvent(int code);
 
 private:
-    ItemState& it(const std::string& name);
+    ItemState& it(ServiceItem item);
     void status(const std::string& text);
     void failWithBeep(const std::string& text);
     void reportLinkError(const LinkStatus& linkStatus);
     bool sendDiscarding(const Bytes& bytes);
-    void startCommand(int mode, const Bytes& frame);
+    void startCommand(ServiceCommand command, const Bytes& frame);
     void clearAnswerLabels();
     void openTick();
     void configModeTick();
     void answerTick();
-    void selectPowerOption(const std::string& name);
-    void powerKey(const std::string& name);
+    void selectPowerOption(ServiceItem option);
+    void powerKey(ServiceItem key);
     void selectDisplay(ViewerDisplay display);
     void openViewer();
     void viewerSave();
     void viewerLoad();
     void chooseColour(bool fore);
     void syncViewerItems();
+    ViewerPoll takeReceived();
 
     ServiceFormView& view_;
     SerialLink* link_;
     StatusSink mainStatus_;
     std::function<int()> portNumber_;
-    std::map<std::string, ItemState> items_;
+    std::array<ItemState, kServiceItemCount> items_{};
     CalibrationViewer viewer_;
-    int serviceMode_ = 5;
+    ServiceExchange exchange_;
     ServiceOutcome outcome_;
+    bool viewerPollHalted_ = false;
     std::uint32_t foreColour_ = ItemState::kSystemColour;
     std::uint32_t backColour_ = ItemState::kSystemColour;
     std::optional<std::string> focusRequest_;

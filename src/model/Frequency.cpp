@@ -1,6 +1,7 @@
 #include "model/Frequency.h"
 
 #include "model/Numbers.h"
+#include "model/Variants.h"
 
 #include <cfloat>
 #include <cmath>
@@ -44,31 +45,17 @@ std::string_view chars(std::string_view text, std::size_t from, std::size_t coun
     return text.substr(from - 1, count);
 }
 
-bool sameLimitsOf(int subBand, int a, int b) {
-    return subBand == a || subBand == b;
-}
-
 } // namespace
 
 bool subBandHasLimits(int subBand) {
-    return subBand >= 1 && subBand <= 15;
+    return subBandInfo(subBand) != nullptr;
 }
 
 FrequencyLimits frequencyLimits(int subBand, bool spacing25, bool wide, FrequencyLimits previous) {
-    FrequencyLimits l;
-    if (subBand == 1)
-        l = spacing25 ? FrequencyLimits{169412, 169463} : FrequencyLimits{169406, 169469};
-    else if (subBand == 2) l = {433087, 434013};
-    else if (subBand == 3) l = {434062, 434738};
-    else if (sameLimitsOf(subBand, 4, 12)) l = {868012, 868588};
-    else if (subBand == 5) l = {868612, 868688};
-    else if (sameLimitsOf(subBand, 6, 13)) l = {868712, 869188};
-    else if (subBand == 7) l = {869262, 869288};
-    else if (subBand == 8) l = {869312, 869388};
-    else if (sameLimitsOf(subBand, 9, 14)) l = {869412, 869638};
-    else if (subBand == 10) l = {869662, 869688};
-    else if (sameLimitsOf(subBand, 11, 15)) l = {869712, 869988};
-    else return previous; // widening again here would move the limits at every check
+    const SubBandInfo* info = subBandInfo(subBand);
+    if (!info) return previous; // widening again here would move the limits at every check
+    FrequencyLimits l = spacing25 ? FrequencyLimits{info->lower25, info->upper25}
+                                  : FrequencyLimits{info->lower12, info->upper12};
     if (wide) {
         l.lower -= 1000;
         l.upper += 1000;
@@ -169,9 +156,8 @@ CheckedFrequency stepFrequency(std::string_view text, bool up, bool spacing25,
 }
 
 double synthReference(int subBand) {
-    if (subBand == 1) return 11059200.0 / 2;
-    if (subBand == 2 || subBand == 3) return 11059200.0 / 4;
-    return 11059200.0;
+    const SubBandInfo* info = subBandInfo(subBand);
+    return 11059200.0 / (info ? info->synthDivider : 1);
 }
 
 std::array<std::uint8_t, 3> encodeFrequency(float kHz, int subBand, bool receive) {

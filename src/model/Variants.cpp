@@ -9,35 +9,63 @@ const char* const kSubBandHeading =
 
 namespace {
 
+constexpr PlanKind kOpen = PlanKind::Open;
+constexpr PlanKind kStepped = PlanKind::Stepped;
+constexpr PlanKind kList = PlanKind::FixedList;
+
+// One row per sub-band. Columns after the menu entry: variant, power free, fixed power,
+// default power, usable rows (12.5, 25 kHz), limits (12.5 lower, upper, 25 lower, upper),
+// synthesiser divider, plan, plan values (12.5 first, stop, 25 first, stop).
 const std::array<SubBandInfo, 15> kSubBands{{
     {1, "banda_uno",
      "169.400 - 169.475 MHz  -  P<500 mW  -  Data acquisition, meter reading  -  D.C. 10%  /  "
      "Tracking and tracing - D.C. 1%",
-     1, true},
+     1, true, 0, 3, 6, 3, 169406, 169469, 169412, 169463, 2, kOpen, 169406.25f, 0, 169412.5f, 0},
     {2, "banda_due", "433.050 - 434.040 MHz  -  P<10 mW  -  Non specific use  -  D.C. 10%", 2,
-     false},
+     false, 1, 3, 6, 6, 433087, 434013, 433087, 434013, 4, kOpen, 433081.25f, 0, 433087.5f, 0},
     {3, "banda_tre", "434.040 - 434.790 MHz  -  P<10 mW  -  Non specific use  -  D.C. 100%", 2,
-     false},
+     false, 1, 3, 6, 6, 434062, 434738, 434062, 434738, 4, kOpen, 434056.25f, 0, 434062.5f, 0},
     {4, "banda_quattro",
-     "868.000 - 868.600 MHz  -  P< 25mW  -  Non specific use  -  D.C. 1% or LBT + AFA", 3, false},
-    {5, "banda_cinque", "868.600 - 868.700 MHz  -  P<10 mW  -  Alarm  -  D.C. 1%", 3, false},
+     "868.000 - 868.600 MHz  -  P< 25mW  -  Non specific use  -  D.C. 1% or LBT + AFA", 3, false, 2,
+     3, 6, 6, 868012, 868588, 868012, 868588, 1, kStepped, 868006.25f, 868587.5f, 868012.5f,
+     868575.0f},
+    {5, "banda_cinque", "868.600 - 868.700 MHz  -  P<10 mW  -  Alarm  -  D.C. 1%", 3, false, 1, 3,
+     6, 4, 868612, 868688, 868612, 868688, 1, kStepped, 868606.25f, 868687.5f, 868612.5f,
+     868675.0f},
     {6, "banda_sei",
-     "868.700 - 869.200 MHz  -  P<25 mW  -  Non specific use  -  D.C. 0.1% or LBT + AFA", 3, false},
-    {7, "banda_sette", "869.250 - 869.300 MHz  -  P<10 mW  -  Alarm  -  D.C. 0.1%", 3, false},
-    {8, "banda_otto", "869.300 - 869.400 MHz  -  P<10 mW  -  Alarm  -  D.C. 1%", 3, false},
+     "868.700 - 869.200 MHz  -  P<25 mW  -  Non specific use  -  D.C. 0.1% or LBT + AFA", 3, false,
+     2, 3, 6, 6, 868712, 869188, 868712, 869188, 1, kStepped, 868706.25f, 869187.5f, 868712.5f,
+     869175.0f},
+    {7, "banda_sette", "869.250 - 869.300 MHz  -  P<10 mW  -  Alarm  -  D.C. 0.1%", 3, false, 1, 3,
+     4, 2, 869262, 869288, 869262, 869288, 1, kStepped, 869256.25f, 869287.5f, 869262.5f,
+     869275.0f},
+    {8, "banda_otto", "869.300 - 869.400 MHz  -  P<10 mW  -  Alarm  -  D.C. 1%", 3, false, 1, 3, 6,
+     4, 869312, 869388, 869312, 869388, 1, kStepped, 869306.25f, 869387.5f, 869312.5f, 869375.0f},
     {9, "banda_nove",
-     "869.400 - 869.650 MHz  -  P<500 mW  -  Non specific use  -  D.C. 10% or LBT + AFA", 3, true},
-    {10, "banda_dieci", "869.650 - 869.700 MHz  -  P<25 mW  -  Alarm  -  D.C. 10%", 3, false},
+     "869.400 - 869.650 MHz  -  P<500 mW  -  Non specific use  -  D.C. 10% or LBT + AFA", 3, true,
+     0, 3, 6, 6, 869412, 869638, 869412, 869638, 1, kList, 0, 0, 0, 0},
+    {10, "banda_dieci", "869.650 - 869.700 MHz  -  P<25 mW  -  Alarm  -  D.C. 10%", 3, false, 2, 3,
+     4, 2, 869662, 869688, 869662, 869688, 1, kStepped, 869656.25f, 869687.5f, 869662.5f,
+     869675.0f},
     {11, "banda_undici",
-     "869.700 - 870.000 MHz  -  P<5 mW  -  Non specific use   -  D.C. No restriction", 3, false},
+     "869.700 - 870.000 MHz  -  P<5 mW  -  Non specific use   -  D.C. No restriction", 3, false, 1,
+     3, 6, 6, 869712, 869988, 869712, 869988, 1, kStepped, 869706.25f, 869987.5f, 869712.5f,
+     869975.0f},
     {12, "banda_dodici",
-     "868.000 - 868.600 MHz  -  P< 25mW  -  Non specific use  -  D.C. 1% or LBT + AFA", 4, false},
+     "868.000 - 868.600 MHz  -  P< 25mW  -  Non specific use  -  D.C. 1% or LBT + AFA", 4, false, 2,
+     3, 6, 6, 868012, 868588, 868012, 868588, 1, kStepped, 868006.25f, 868587.5f, 868012.5f,
+     868575.0f},
     {13, "banda_tredici",
-     "868.700 - 869.200 MHz  -  P<25 mW  -  Non specific use  -  D.C. 0.1% or LBT + AFA", 4, false},
+     "868.700 - 869.200 MHz  -  P<25 mW  -  Non specific use  -  D.C. 0.1% or LBT + AFA", 4, false,
+     2, 3, 6, 6, 868712, 869188, 868712, 869188, 1, kStepped, 868706.25f, 869187.5f, 868712.5f,
+     869175.0f},
     {14, "banda_quattordici",
-     "869.400 - 869.650 MHz  -  P<500 mW  -  Non specific use  -  D.C. 10% or LBT + AFA", 4, true},
+     "869.400 - 869.650 MHz  -  P<500 mW  -  Non specific use  -  D.C. 10% or LBT + AFA", 4, true,
+     0, 2, 6, 6, 869412, 869638, 869412, 869638, 1, kList, 0, 0, 0, 0},
     {15, "banda_quindici",
-     "869.700 - 870.000 MHz  -  P<25 mW  -  Non specific use   -  D.C. 1% or LBT + AFA", 0, false},
+     "869.700 - 870.000 MHz  -  P<25 mW  -  Non specific use   -  D.C. 1% or LBT + AFA", 0, false,
+     2, 3, 6, 6, 869712, 869988, 869712, 869988, 1, kStepped, 869706.25f, 869987.5f, 869712.5f,
+     869975.0f},
 }};
 
 const std::array<ModelItem, 5> kModelItems{{
@@ -63,43 +91,25 @@ std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
 } // namespace
 
 int subBandToVariant(int subBand) {
-    if (subBand == 1) return 1;
-    if (subBand >= 2 && subBand <= 3) return 2;
-    if (subBand >= 4 && subBand <= 11) return 3;
-    return 4;
+    const SubBandInfo* info = subBandInfo(subBand);
+    return info && info->variant != 0 ? info->variant : 4;
 }
 
 bool powerChoice(std::string_view variantCode, const UnlockCodes& codes, int subBand) {
-    return codes.unlocksPower(variantCode) || subBand == 1 || subBand == 9 || subBand == 14;
+    const SubBandInfo* info = subBandInfo(subBand);
+    return codes.unlocksPower(variantCode) || (info && info->powerFree);
 }
 
 std::optional<int> fixedPowerCode(int subBand) {
-    switch (subBand) {
-    case 2:
-    case 3:
-    case 5:
-    case 7:
-    case 8:
-    case 11: return 1;
-    case 4:
-    case 6:
-    case 10:
-    case 12:
-    case 13:
-    case 15: return 2;
-    default: return std::nullopt;
-    }
+    const SubBandInfo* info = subBandInfo(subBand);
+    if (!info || info->fixedPower == 0) return std::nullopt;
+    return info->fixedPower;
 }
 
 int usableChannels(int subBand, bool spacing25) {
-    switch (subBand) {
-    case 1: return spacing25 ? 3 : 6;
-    case 5:
-    case 8: return spacing25 ? 4 : 6;
-    case 7:
-    case 10: return spacing25 ? 2 : 4;
-    default: return subBand >= 2 && subBand <= 15 ? 6 : 0;
-    }
+    const SubBandInfo* info = subBandInfo(subBand);
+    if (!info) return 0;
+    return spacing25 ? info->usable25 : info->usable12;
 }
 
 CoverFrame coverFrame(int usable) {
@@ -109,6 +119,11 @@ CoverFrame coverFrame(int usable) {
 const SubBandInfo* subBandInfo(int number) {
     if (number < 1 || number > static_cast<int>(kSubBands.size())) return nullptr;
     return &kSubBands[static_cast<std::size_t>(number - 1)];
+}
+
+const char* subBandItemName(int number) {
+    const SubBandInfo* info = subBandInfo(number);
+    return info ? info->item : "";
 }
 
 const std::array<ModelItem, 5>& modelItems() {

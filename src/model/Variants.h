@@ -36,17 +36,35 @@ struct CoverFrame {
 /// (rows are 600 twips apart and the bottom edge stays put).
 CoverFrame coverFrame(int usableChannels);
 
-/// One entry of the Sub-band menu.
-struct SubBandInfo {
-    int number;          // 1..15
-    const char* item;    // menu item name (banda_uno ...)
-    const char* caption; // edges, power limit, use and duty cycle
-    int variant;         // 1..4; 0 for entry 15, which belongs to none
-    bool powerFree;      // power level chosen per channel without the unlock code
+/// How the default plan fills the channels of a sub-band.
+enum class PlanKind {
+    Open,      ///< from the first frequency up by one step, over the usable rows
+    Stepped,   ///< from the first frequency up by one step while below the stop value
+    FixedList, ///< a fixed list of six frequencies (the 500 mW sub-bands)
 };
 
-/// Sub-band menu entry 1..15 (15 = banda_quindici, never offered); nullptr otherwise.
+/// Every fact of one sub-band: its Sub-band menu entry, the variant it belongs to, its
+/// power rule, its usable rows, its frequency limits, the synthesiser's reference and its
+/// default plan. Spacing-dependent facts come in pairs, 12.5 kHz first.
+struct SubBandInfo {
+    int number;             // 1..15
+    const char* item;       // menu item name (banda_uno ...)
+    const char* caption;    // edges, power limit, use and duty cycle
+    int variant;            // 1..4; 0 for entry 15, which belongs to none
+    bool powerFree;         // power level chosen per channel without the unlock code
+    int fixedPower;         // power code stored when not chosen (1 L, 2 M); 0 leaves the bits
+    int defaultPower;       // power code of the default records (2 M, 3 H)
+    int usable12, usable25; // usable channel rows
+    int lower12, upper12, lower25, upper25; // frequency limits in kHz (narrow)
+    int synthDivider;                       // the reference is 11.0592 MHz / divider
+    PlanKind plan;
+    float first12, stop12, first25, stop25; // the plan's first and stop values (kHz)
+};
+
+/// Sub-band 1..15 (15 = banda_quindici, never offered); nullptr otherwise.
 const SubBandInfo* subBandInfo(int number);
+/// The Sub-band menu item of sub-band 1..15 ("banda_uno" ...); "" otherwise.
+const char* subBandItemName(int number);
 
 /// Caption of the inert heading entry `titolo` of the Sub-band menu (24 leading blanks).
 extern const char* const kSubBandHeading;

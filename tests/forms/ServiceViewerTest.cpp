@@ -76,6 +76,36 @@ TEST_F(ServiceViewer, ReceiveEventsReadTheLineOnlyWhileTheViewerIsOpen) {
     EXPECT_TRUE(link.readAll(nullptr).empty());
 }
 
+TEST_F(ServiceViewer, PollsLeaveAwaitedAnswersAloneAndHaltAfterAFailedReadUntilTheNextClick) {
+    openWindow();
+    EXPECT_FALSE(form->viewerPollWanted()); // the viewer is closed
+    EXPECT_EQ(form->pollViewer(), ServiceForm::ViewerPoll::Skipped);
+
+    form->click("Command4");
+    EXPECT_TRUE(form->viewerPollWanted());
+    EXPECT_EQ(form->pollViewer(), ServiceForm::ViewerPoll::Nothing);
+    link.feed({65});
+    EXPECT_EQ(form->pollViewer(), ServiceForm::ViewerPoll::Received);
+    EXPECT_EQ(caption("NumChar"), " 1");
+
+    // While a command waits for its answer, the answer stays on the line for it.
+    form->click("Command2");
+    link.feed({255, 13});
+    EXPECT_EQ(form->pollViewer(), ServiceForm::ViewerPoll::Skipped);
+    form->timer1Tick();
+    EXPECT_EQ(form->lastCommand().result, ServiceOutcome::Result::Succeeded);
+
+    // A failed read is reported once; the polls halt until the user acts.
+    const int beeps = view.beeps;
+    link.failNextRead(LinkError::Io, kIoErrorCode);
+    EXPECT_EQ(form->pollViewer(), ServiceForm::ViewerPoll::LineFailed);
+    EXPECT_EQ(status(), "I/O Error, code: 57");
+    EXPECT_EQ(view.beeps, beeps + 1);
+    EXPECT_FALSE(form->viewerPollWanted());
+    form->click("Check1");
+    EXPECT_TRUE(form->viewerPollWanted());
+}
+
 TEST_F(ServiceViewer, StopUpdateKeepsCountingAndShowsEverythingWhenUnchecked) {
     openViewer("HexVal");
     form->charactersReceived({1});

@@ -31,7 +31,7 @@ tidy)
   [ -f "$build/compile_commands.json" ] || { echo "FAIL: no $build/compile_commands.json"; exit 1; }
   status=0
   git ls-files 'src/model/*.cpp' 'src/device/*.cpp' 'src/files/*.cpp' 'src/service/*.cpp' \
-    'src/forms/*.cpp' 'src/sim/*.cpp' 'src/cli/*.cpp' 'tools/modem-sim/*.cpp' |
+    'src/procedures/*.cpp' 'src/forms/*.cpp' 'src/sim/*.cpp' 'src/cli/*.cpp' 'tools/modem-sim/*.cpp' |
     xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null || status=$?
   [ "$status" = 0 ] && echo "clang-tidy found nothing"
   exit $status
@@ -47,12 +47,13 @@ layers)
         allowed["src/device"] = " device model "
         allowed["src/files"] = " files model "
         allowed["src/service"] = " service files model "
-        allowed["src/forms"] = " forms service files device model "
+        allowed["src/procedures"] = " procedures device model "
+        allowed["src/forms"] = " forms procedures service files device model "
         allowed["src/sim"] = " sim files device model "
-        allowed["src/cli"] = " cli forms service files device model "
+        allowed["src/cli"] = " cli forms procedures service files device model "
         allowed["tools/modem-sim"] = " sim files device model "
-        allowed["src/qt"] = " qt forms service files device model "
-        allowed["src/app"] = " app qt forms service files device model "
+        allowed["src/qt"] = " qt forms procedures service files device model "
+        allowed["src/app"] = " app qt forms procedures service files device model "
         qt["src/qt"] = 1; qt["src/app"] = 1
       }
       {

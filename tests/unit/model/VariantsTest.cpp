@@ -96,6 +96,35 @@ TEST(Variants, SubBandMenuEntries) {
                  "868.000 - 868.600 MHz  -  P< 25mW  -  Non specific use  -  D.C. 1% or LBT + AFA");
 }
 
+// Each row's facts agree with its caption's band edges: the limits lie inside the band,
+// a 25 kHz channel grid no wider than the 12.5 kHz one, and each plan starts inside it.
+TEST(Variants, EverySubBandRowKeepsInsideItsBandEdges) {
+    for (int n = 1; n <= 15; ++n) {
+        SCOPED_TRACE(n);
+        const SubBandInfo& row = *subBandInfo(n);
+        const std::string caption = row.caption;
+        const int lowEdge =
+            std::stoi(caption.substr(0, 3)) * 1000 + std::stoi(caption.substr(4, 3));
+        const int highEdge =
+            std::stoi(caption.substr(10, 3)) * 1000 + std::stoi(caption.substr(14, 3));
+        EXPECT_LE(lowEdge, row.lower12);
+        EXPECT_LE(row.lower12, row.lower25);
+        EXPECT_LT(row.lower25, row.upper25);
+        EXPECT_LE(row.upper25, row.upper12);
+        EXPECT_LE(row.upper12, highEdge);
+        EXPECT_LE(row.usable25, row.usable12);
+        EXPECT_EQ(row.powerFree, row.fixedPower == 0);
+        if (row.plan != PlanKind::FixedList) {
+            EXPECT_GT(row.first12, lowEdge);
+            EXPECT_GT(row.first25, lowEdge);
+        }
+        if (row.plan == PlanKind::Stepped) {
+            EXPECT_LT(row.stop12, highEdge);
+            EXPECT_LT(row.stop25, highEdge);
+        }
+    }
+}
+
 TEST(Variants, ModelMenuItems) {
     const auto& items = modelItems();
     struct Case {

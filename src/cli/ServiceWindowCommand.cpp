@@ -1,4 +1,4 @@
-#include "cli/ServiceCommand.h"
+#include "cli/ServiceWindowCommand.h"
 
 #include "cli/FormClock.h"
 #include "cli/ModemSession.h"
@@ -34,7 +34,8 @@ private:
 
 } // namespace
 
-int ServiceCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err) {
+int ServiceWindowCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
+                              std::ostream& err) {
     Options opts(args, {"--port", "--device", "--port-number"}, {});
     ModemSession session(err);
     std::string problem = session.configure(opts);

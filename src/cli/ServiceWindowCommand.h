@@ -5,7 +5,7 @@
 
 namespace telim {
 
-class ServiceCommand {
+class ServiceWindowCommand {
 public:
     static constexpr const char* kName = "service";
     static constexpr const char* kUsage = "(--port N | --device PATH) power-levels|lbt|ir-clear";
