@@ -26,14 +26,14 @@ int FrameCommand::run(const CommandDispatcher::Args& args, std::ostream& out, st
     form.runMenuItem("open");
     if (!view.boxes.empty() || form.activeFileName() != path) {
         if (view.boxes.empty()) err << path << ": not opened\n";
-        if (!form.item("ErrMsg1").caption.empty()) err << form.item("ErrMsg1").caption << "\n";
+        if (!form.item(Item::ErrMsg1).caption.empty()) err << form.item(Item::ErrMsg1).caption << "\n";
         return CommandDispatcher::kFailed;
     }
     // As after "Turn ON": the write buttons are enabled and the port is open.
     form.enableReadWriteButtons();
     form.button("WriteData");
     if (link.sent.size() != 1) {
-        err << form.item("ErrMsg1").caption << "\n";
+        err << form.item(Item::ErrMsg1).caption << "\n";
         return CommandDispatcher::kFailed;
     }
     out << hexUpper(link.sent[0]) << "\n";

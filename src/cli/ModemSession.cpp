@@ -104,7 +104,7 @@ int ModemSession::reportRead(const Options& opts, std::ostream& out) {
 }
 
 std::string ModemSession::status() const {
-    return form_->item("ErrMsg1").caption;
+    return form_->item(Item::ErrMsg1).caption;
 }
 
 bool ModemSession::switchOn() {

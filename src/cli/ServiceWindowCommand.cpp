@@ -51,7 +51,7 @@ int ServiceWindowCommand::run(const CommandDispatcher::Args& args, std::ostream&
     ServiceForm service(view, session.link(), main);
     FormClock clock;
     clock.add(service.timer1(), [&] { service.timer1Tick(); });
-    const auto status = [&] { return main.item("ErrMsg1").caption; };
+    const auto status = [&] { return main.item(Item::ErrMsg1).caption; };
     // Opening: the port is opened, then the configuration-mode command goes out (mode 1).
     service.load();
     clock.runUntil([&] { return !service.timer1().running(); }, kTimeoutMs);
