@@ -20,14 +20,14 @@ int runRemote(ModemSession& session, const Options& opts, bool read, std::ostrea
     MainForm& form = session.form();
     bool refused = false;
     session.view().remoteDialog = [&] {
-        form.remoteDialogLoad();
-        form.remoteFieldEdited(0, opts.value("--system").value_or(""));
-        form.remoteFieldEdited(1, opts.value("--digi").value_or(""));
-        form.remoteFieldEdited(2, opts.value("--target").value_or(""));
-        form.remoteFieldEdited(3, opts.value("--pwsavoff").value_or("0"));
-        if (!form.remoteDialogOk()) {
+        form.remoteDialog().load();
+        form.remoteDialog().fieldEdited(0, opts.value("--system").value_or(""));
+        form.remoteDialog().fieldEdited(1, opts.value("--digi").value_or(""));
+        form.remoteDialog().fieldEdited(2, opts.value("--target").value_or(""));
+        form.remoteDialog().fieldEdited(3, opts.value("--pwsavoff").value_or("0"));
+        if (!form.remoteDialog().ok()) {
             refused = true;
-            form.remoteDialogCancel();
+            form.remoteDialog().cancel();
         }
     };
     form.runMenuItem("remoto");

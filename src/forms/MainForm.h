@@ -8,6 +8,7 @@
 #include "forms/FormTimer.h"
 #include "forms/MainFormView.h"
 #include "forms/MainItems.h"
+#include "forms/RemoteDialogForm.h"
 #include "model/Bytes.h"
 #include "model/ChannelTable.h"
 #include "model/Frequency.h"
@@ -58,7 +59,7 @@ struct KeyOutcome {
     int setCaret = -1;     // put the caret of the focused field here first (when >= 0)
 };
 
-class MainForm {
+class MainForm : private RemoteDialogHost {
 public:
     static constexpr const char* kProgramName = "Telim  Configuration Utility";
     static constexpr int kRows = ChannelTable::kChannels;
@@ -182,23 +183,9 @@ public:
     void codeDialogClosed(const std::string& text);
     /// The window is being closed with its close box.
     void windowClosing();
-    // ---- the remote address dialog (Form5) ----
-    /// Field texts of the dialog: 0 R_System, 1 R_Digi, 2 R_Target, 3 R_PwSavOff.
-    static constexpr int kRemoteFields = 4;
-    const std::string& remoteField(int i) const {
-        return remoteDialogText_[static_cast<std::size_t>(i)];
-    }
-    /// The dialog loads: help lines and the last confirmed texts.
-    void remoteDialogLoad();
-    void remoteFieldEdited(int i, const std::string& text);
-    void remoteFieldMouseMove(int i);
-    /// The help text field `i` shows on mouse-move ("" outside 0..3).
-    static std::string remoteFieldHelp(int i);
-    /// OK: true when the dialog closes (all fields accepted).
-    bool remoteDialogOk();
-    void remoteDialogCancel();
-    /// The field the dialog must focus after a refused OK (-1 none).
-    int remoteDialogFocus() const { return remoteDialogFocus_; }
+    // ---- the remote address dialog ----
+    RemoteDialogForm& remoteDialog() { return remoteDialog_; }
+    const RemoteDialogForm& remoteDialog() const { return remoteDialog_; }
     int remoteAttempts() const { return remote_.attempts(); }
 
     // ---- the link test ("Link Test" tab) ----
@@ -314,6 +301,9 @@ private:
     void ltRecord(bool received, double remoteRssi = 0, double battery = 0, double localRssi = 0);
     void ltLockInputs(bool locked, std::initializer_list<Item> buttons);
     void remoteClick(bool read);
+    // what the remote dialog shows in this window
+    void showHelpLines(const std::string& text) override;
+    void showStatus(const std::string& text) override;
     void remoteSendPath();
     void remoteReadStep();
     void remoteWriteStep();
@@ -358,10 +348,7 @@ private:
     std::array<std::string, 19> fieldMessages_{};
     int fieldKind_ = 1;
 
-    std::array<std::string, kRemoteFields> remoteDialogText_{};
-    std::array<std::string, kRemoteFields> remoteConfirmed_{};
-    int remoteDialogFocus_ = -1;
-    int remoteDialogResult_ = 1;
+    RemoteDialogForm remoteDialog_{*this};
     // the procedures the form drives
     ConfigModeSwitch configMode_;
     LocalExchange local_;

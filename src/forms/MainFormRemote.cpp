@@ -4,76 +4,30 @@
 #include "device/ConfigurationImage.h"
 #include "device/DeviceMessages.h"
 #include "device/PwSavOffTicks.h"
-#include "device/RemoteDialogCheck.h"
 #include "device/SerialLink.h"
 #include "model/Numbers.h"
 
 namespace telim {
 
-namespace {
-const char* const kRemoteFieldHelp[MainForm::kRemoteFields] = {
-    "Insert remote system code (0 to 63)", "Insert digipeater address ; leave blank if not used",
-    "Insert target address (1 to 255)", "Insert remote PwSavOff value (0 to 240)"};
-} // namespace
-
 // ---- the dialog ------------------------------------------------------------------------------
 
-void MainForm::remoteDialogLoad() {
-    it(Item::Info1).caption = "Insert: System code, Digipeaters(if used) and Target address";
-    it(Item::Info2).caption = "Insert: System code, Digipeaters(if used) and Target address";
-    remoteDialogText_ = remoteConfirmed_;
-    remoteDialogFocus_ = -1;
-    remoteDialogResult_ = 1;
+void MainForm::showHelpLines(const std::string& text) {
+    it(Item::Info1).caption = text;
+    it(Item::Info2).caption = text;
 }
 
-void MainForm::remoteFieldEdited(int i, const std::string& text) {
-    if (i >= 0 && i < kRemoteFields) remoteDialogText_[static_cast<std::size_t>(i)] = text;
-}
-
-std::string MainForm::remoteFieldHelp(int i) {
-    return i >= 0 && i < kRemoteFields ? kRemoteFieldHelp[i] : "";
-}
-
-void MainForm::remoteFieldMouseMove(int i) {
-    if (i < 0 || i >= kRemoteFields) return;
-    it(Item::Info1).caption = kRemoteFieldHelp[i];
-    it(Item::Info2).caption = kRemoteFieldHelp[i];
-}
-
-bool MainForm::remoteDialogOk() {
-    const RemoteDialogCheck check = checkRemoteDialog(
-        {remoteDialogText_[0], remoteDialogText_[1], remoteDialogText_[2], remoteDialogText_[3]});
-    if (!check.ok) {
-        int field = 0;
-        switch (check.failingField) {
-        case RemoteField::System: field = 0; break;
-        case RemoteField::Digi: field = 1; break;
-        case RemoteField::Target: field = 2; break;
-        case RemoteField::PwSavOff: field = 3; break;
-        }
-        remoteDialogText_[static_cast<std::size_t>(field)].clear();
-        setErrMsg1(check.message);
-        remoteDialogFocus_ = field;
-        return false;
-    }
-    remoteConfirmed_ = remoteDialogText_;
-    remote_.setTarget({check.system, check.digipeaters, check.target, check.pwSavOff});
-    remoteDialogResult_ = 2;
-    remoteDialogFocus_ = -1;
-    return true;
-}
-
-void MainForm::remoteDialogCancel() {
-    remoteDialogResult_ = 1;
+void MainForm::showStatus(const std::string& text) {
+    setErrMsg1(text);
 }
 
 // ---- the operations ----------------------------------------------------------------------------
 
 void MainForm::remoteClick(bool read) {
     if (!readWriteEnabled_) return;
-    remoteDialogResult_ = 1;
+    remoteDialog_.open();
     view_.openRemoteDialog();
-    if (remoteDialogResult_ == 2) {
+    if (remoteDialog_.confirmed()) {
+        remote_.setTarget(remoteDialog_.target());
         beginExchange();
         disableReadWriteButtons();
         linkOperation_ = read ? 1 : 0;

@@ -15,10 +15,10 @@ protected:
         form.menu("remoto");
         form.button("TurnOnOff"); // remote mode: on at once, no command sent
         view.remoteDialog = [this] {
-            form.remoteDialogLoad();
+            form.remoteDialog().load();
             for (int i = 0; i < 4; ++i)
-                form.remoteFieldEdited(i, fields[static_cast<std::size_t>(i)]);
-            if (!form.remoteDialogOk()) form.remoteDialogCancel();
+                form.remoteDialog().fieldEdited(i, fields[static_cast<std::size_t>(i)]);
+            if (!form.remoteDialog().ok()) form.remoteDialog().cancel();
         };
     }
     /// The image a remote modem of sub-band 9 answers with, behind its address.
@@ -59,23 +59,23 @@ TEST_F(Remote, DialogChecksItsFieldsInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.in[0]) + "|" + c.in[1] + "|" + c.in[2] + "|" + c.in[3]);
-        form.remoteDialogLoad();
+        form.remoteDialog().load();
         for (int i = 0; i < 4; ++i)
-            form.remoteFieldEdited(i, c.in[static_cast<std::size_t>(i)]);
-        const bool closed = form.remoteDialogOk();
+            form.remoteDialog().fieldEdited(i, c.in[static_cast<std::size_t>(i)]);
+        const bool closed = form.remoteDialog().ok();
         EXPECT_EQ(closed, c.badField < 0);
         if (c.badField >= 0) {
-            EXPECT_EQ(form.remoteDialogFocus(), c.badField);
-            EXPECT_EQ(form.remoteField(c.badField), "");
+            EXPECT_EQ(form.remoteDialog().focus(), c.badField);
+            EXPECT_EQ(form.remoteDialog().field(c.badField), "");
             EXPECT_EQ(status(), c.message);
         }
     }
     // The confirmed texts come back the next time the dialog opens.
-    form.remoteDialogLoad();
-    EXPECT_EQ(form.remoteField(1), "1,2,3,4,5,6,7,255");
+    form.remoteDialog().load();
+    EXPECT_EQ(form.remoteDialog().field(1), "1,2,3,4,5,6,7,255");
     EXPECT_EQ(form.item("Info1").caption,
               "Insert: System code, Digipeaters(if used) and Target address");
-    form.remoteFieldMouseMove(2);
+    form.remoteDialog().fieldMouseMove(2);
     EXPECT_EQ(form.item("Info2").caption, "Insert target address (1 to 255)");
 }
 
