@@ -128,12 +128,12 @@ LinkChart::LinkChart(QWidget* parent) : QChartView(new QChart, parent) {
                                             "% for each cycle of the measurement"));
 }
 
-bool LinkChart::same(const Seen& seen, const MainForm::LinkCycle& cycle) {
+bool LinkChart::same(const Seen& seen, const LinkCycle& cycle) {
     return seen.timeMs == cycle.timeMs && seen.signal == cycle.signal &&
            seen.received == cycle.received && seen.sent == cycle.sent;
 }
 
-void LinkChart::showCycles(const std::vector<MainForm::LinkCycle>& cycles) {
+void LinkChart::showCycles(const std::vector<LinkCycle>& cycles) {
     // The log only grows during a measurement, except that a full log drops its oldest
     // cycle for each new one; a new measurement starts it empty.
     std::size_t from = 0;
@@ -175,10 +175,10 @@ void LinkChart::clear() {
     fitAxes();
 }
 
-void LinkChart::append(const std::vector<MainForm::LinkCycle>& cycles, std::size_t from) {
+void LinkChart::append(const std::vector<LinkCycle>& cycles, std::size_t from) {
     QList<QPointF> remote, local, rate;
     for (std::size_t i = from; i < cycles.size(); ++i) {
-        const MainForm::LinkCycle& c = cycles[i];
+        const LinkCycle& c = cycles[i];
         ++total_;
         if (c.received) ++answered_;
         const double x = total_;
@@ -193,7 +193,7 @@ void LinkChart::append(const std::vector<MainForm::LinkCycle>& cycles, std::size
             haveRssi_ = true;
         }
     }
-    const MainForm::LinkCycle& back = cycles.back();
+    const LinkCycle& back = cycles.back();
     last_ = Seen{back.timeMs, back.signal, back.received, back.sent};
     for (auto [series, points] : {std::pair{remote_, &remote}, {local_, &local}, {rate_, &rate}})
         extend(series, *points);

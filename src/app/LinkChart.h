@@ -29,7 +29,7 @@ public:
     /// Appends the cycles of `cycles` not shown yet; when the log no longer continues what
     /// is shown (a new measurement), the chart is cleared first. Costs nothing when no
     /// cycle was added.
-    void showCycles(const std::vector<MainForm::LinkCycle>& cycles);
+    void showCycles(const std::vector<LinkCycle>& cycles);
     /// Cycles counted since the measurement began (also those scrolled out).
     int cycleCount() const { return total_; }
 
@@ -52,10 +52,10 @@ private:
         Bytes sent;
     };
     void clear();
-    void append(const std::vector<MainForm::LinkCycle>& cycles, std::size_t from);
+    void append(const std::vector<LinkCycle>& cycles, std::size_t from);
     void dropOldCycles();
     void fitAxes();
-    static bool same(const Seen& seen, const MainForm::LinkCycle& cycle);
+    static bool same(const Seen& seen, const LinkCycle& cycle);
 
     QLineSeries* remote_ = nullptr;
     QLineSeries* local_ = nullptr;

@@ -144,7 +144,7 @@ QLineEdit* LinkTestPage::makeBox(const std::string& name, QWidget* parent, int c
         box->setFocusPolicy(Qt::ClickFocus);
     } else {
         connect(box, &QLineEdit::textEdited, this, [this, name](const QString& text) {
-            forward([this, name, text] { form_.ltInputEdited(name, text.toStdString()); });
+            forward([this, name, text] { form_.linkTest().inputEdited(name, text.toStdString()); });
         });
     }
     return box;
@@ -351,7 +351,7 @@ void LinkTestPage::render() {
         const QSignalBlocker block(steps_);
         steps_->setCurrentIndex(form_.ltTab());
     }
-    const auto& cycles = form_.linkCycles();
+    const auto& cycles = form_.linkTest().cycles();
     chart_->showCycles(cycles);
     if (saveLog_->isEnabled() == cycles.empty()) saveLog_->setEnabled(!cycles.empty());
     applyFocusRequest();
@@ -437,7 +437,7 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == steps_->tabBar()) {
         switch (event->type()) {
         case QEvent::Enter:
-        case QEvent::MouseMove: forward([this] { form_.ltMouseMove("LTSSTab2"); }); break;
+        case QEvent::MouseMove: forward([this] { form_.linkTest().mouseMove("LTSSTab2"); }); break;
         case QEvent::FocusIn:
             if (!ignoredFocusReason(static_cast<QFocusEvent*>(event)->reason()))
                 forward([this] { form_.focusInItem("LTSSTab2"); });
@@ -474,12 +474,13 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Enter:
     case QEvent::MouseMove:
-        if (box || item.kind == Kind::Output) forward([this, name] { form_.ltMouseMove(name); });
+        if (box || item.kind == Kind::Output)
+            forward([this, name] { form_.linkTest().mouseMove(name); });
         break;
     case QEvent::MouseButtonPress:
         if (item.kind == Kind::Output &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            forward([this] { form_.ltTextOutputClick(); });
+            forward([this] { form_.linkTest().textOutputClick(); });
         break;
     default: break;
     }
@@ -517,8 +518,8 @@ void LinkTestPage::saveLog() {
     const QString path = askSavePath(proposedLogPath());
     if (path.isEmpty()) return;
     // The measurement goes on while the dialog is open: the log is taken as it is now.
-    const FileWriteResult result = AtomicFileWriter::write(QFile::encodeName(path).toStdString(),
-                                                           linkCyclesCsv(form_.linkCycles()));
+    const FileWriteResult result = AtomicFileWriter::write(
+        QFile::encodeName(path).toStdString(), linkCyclesCsv(form_.linkTest().cycles()));
     if (result.ok) {
         logFolder_ = QFileInfo(path).absolutePath();
         return;

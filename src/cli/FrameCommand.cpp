@@ -26,7 +26,8 @@ int FrameCommand::run(const CommandDispatcher::Args& args, std::ostream& out, st
     form.runMenuItem("open");
     if (!view.boxes.empty() || form.activeFileName() != path) {
         if (view.boxes.empty()) err << path << ": not opened\n";
-        if (!form.item(Item::ErrMsg1).caption.empty()) err << form.item(Item::ErrMsg1).caption << "\n";
+        if (!form.item(Item::ErrMsg1).caption.empty())
+            err << form.item(Item::ErrMsg1).caption << "\n";
         return CommandDispatcher::kFailed;
     }
     // As after "Turn ON": the write buttons are enabled and the port is open.

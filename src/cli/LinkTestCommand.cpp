@@ -42,7 +42,7 @@ bool digiBoxes(const std::string& text, std::vector<std::string>& boxes) {
     return boxes.size() <= 7;
 }
 
-void printCycle(std::ostream& out, int n, const MainForm::LinkCycle& c) {
+void printCycle(std::ostream& out, int n, const LinkCycle& c) {
     out << "cycle " << n << ": ";
     if (!c.signal) {
         out << (c.received ? "echo received" : "no echo");
@@ -83,10 +83,10 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     MainForm& form = session.form();
 
     // The input check comes first, as the buttons of "Step 2" would refuse it anyway.
-    form.ltInputEdited("LTTargetInput", *opts.value("--target"));
+    form.linkTest().inputEdited("LTTargetInput", *opts.value("--target"));
     for (std::size_t i = 0; i < digis.size(); ++i)
-        form.ltInputEdited("LTDigiInput" + std::to_string(i + 1), digis[i]);
-    if (auto text = opts.value("--text")) form.ltInputEdited("LTTextInput", *text);
+        form.linkTest().inputEdited("LTDigiInput" + std::to_string(i + 1), digis[i]);
+    if (auto text = opts.value("--text")) form.linkTest().inputEdited("LTTextInput", *text);
 
     interrupted = 0;
     auto previous = std::signal(SIGINT, onInterrupt);
@@ -112,7 +112,7 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
         // Step 2.
         const std::string button = rssi ? "LTRSSIStartStop" : "LTStartTest";
         const auto running = [&] {
-            return rssi ? form.linkSignalTestRunning() : form.linkTextTestRunning();
+            return rssi ? form.linkTest().signalTestRunning() : form.linkTest().textTestRunning();
         };
         form.button(button);
         if (!running()) {
@@ -123,22 +123,23 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
             // The text test sends its last frame before the stop; its answer is judged by
             // the tick that finishes the stop. The signal measurement stops at once.
             const auto enough = [&] {
-                return rssi ? static_cast<int>(form.linkCycles().size()) >= wanted
-                            : form.ltTxCount() >= wanted;
+                return rssi ? static_cast<int>(form.linkTest().cycles().size()) >= wanted
+                            : form.linkTest().txCount() >= wanted;
             };
             while (!stop() && !enough()) {
-                const std::size_t before = form.linkCycles().size();
-                session.runUntil([&] { return stop() || form.linkCycles().size() > before; },
-                                 form.ltTimeout() + 5000);
-                if (form.linkCycles().size() == before) break;
-                for (; shown < form.linkCycles().size(); ++shown)
-                    printCycle(out, static_cast<int>(shown + 1), form.linkCycles()[shown]);
+                const std::size_t before = form.linkTest().cycles().size();
+                session.runUntil([&] { return stop() || form.linkTest().cycles().size() > before; },
+                                 form.linkTest().cycleMs() + 5000);
+                if (form.linkTest().cycles().size() == before) break;
+                for (; shown < form.linkTest().cycles().size(); ++shown)
+                    printCycle(out, static_cast<int>(shown + 1), form.linkTest().cycles()[shown]);
             }
             form.button(button); // stop
             if (!rssi)
-                session.runUntil([&] { return !form.timer3().running(); }, form.ltTimeout() + 5000);
-            for (; shown < form.linkCycles().size(); ++shown)
-                printCycle(out, static_cast<int>(shown + 1), form.linkCycles()[shown]);
+                session.runUntil([&] { return !form.timer3().running(); },
+                                 form.linkTest().cycleMs() + 5000);
+            for (; shown < form.linkTest().cycles().size(); ++shown)
+                printCycle(out, static_cast<int>(shown + 1), form.linkTest().cycles()[shown]);
         }
     }
     if (interrupted) out << "interrupted: restoring the modem's configuration\n";
@@ -159,7 +160,7 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     const bool restored =
         form.currentTab() == 0 && form.lastExchange().result == ExchangeResult::Succeeded;
 
-    const LinkSummary s = summarizeLinkCycles(form.linkCycles());
+    const LinkSummary s = summarizeLinkCycles(form.linkTest().cycles());
     out << "sent " << s.sent << ", received " << s.received << ", loss " << fixed(s.lossPercent, 1)
         << " %\n";
     if (s.reports > 0)
@@ -168,7 +169,8 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
             << fixed(s.localMin, 1) << "/" << fixed(s.localAvg, 1) << "/" << fixed(s.localMax, 1)
             << " dBm\n";
     if (auto csv = opts.value("--csv")) {
-        const FileWriteResult w = AtomicFileWriter::write(*csv, linkCyclesCsv(form.linkCycles()));
+        const FileWriteResult w =
+            AtomicFileWriter::write(*csv, linkCyclesCsv(form.linkTest().cycles()));
         if (!w.ok) err << *csv << ": " << w.description << "\n";
     }
     if (form.ltTab() == 1 || form.currentTab() == 2) {

@@ -13,7 +13,7 @@ std::string fixed(double v, int decimals) {
 }
 } // namespace
 
-std::string linkCyclesCsv(const std::vector<MainForm::LinkCycle>& cycles) {
+std::string linkCyclesCsv(const std::vector<LinkCycle>& cycles) {
     std::string out =
         "time_ms,frame_sent,echo_received,remote_rssi_dbm,remote_battery_v,local_rssi_dbm\n";
     for (const auto& c : cycles) {
@@ -27,7 +27,7 @@ std::string linkCyclesCsv(const std::vector<MainForm::LinkCycle>& cycles) {
     return out;
 }
 
-LinkSummary summarizeLinkCycles(const std::vector<MainForm::LinkCycle>& cycles) {
+LinkSummary summarizeLinkCycles(const std::vector<LinkCycle>& cycles) {
     LinkSummary s;
     double remoteSum = 0, localSum = 0;
     for (const auto& c : cycles) {

@@ -18,9 +18,9 @@ struct LinkSummary {
 
 /// "time_ms,frame_sent,echo_received,remote_rssi_dbm,remote_battery_v,local_rssi_dbm" and a
 /// line per cycle; the signal columns are empty where no report came back.
-std::string linkCyclesCsv(const std::vector<MainForm::LinkCycle>& cycles);
+std::string linkCyclesCsv(const std::vector<LinkCycle>& cycles);
 
 /// Counts and signal-strength extremes of a run.
-LinkSummary summarizeLinkCycles(const std::vector<MainForm::LinkCycle>& cycles);
+LinkSummary summarizeLinkCycles(const std::vector<LinkCycle>& cycles);
 
 } // namespace telim

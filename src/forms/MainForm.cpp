@@ -161,8 +161,8 @@ void MainForm::load() {
     it(Item::paste_to_all).enabled = false;
     fieldKind_ = 1;
     it(Item::PassOption).visible = false;
-    linkTest_.keep(1, 0);
-    setLinkSignalTestRunning(false);
+    linkTestForm_.keep(1, 0);
+    linkTestForm_.resetSignalCaption();
     fieldMessages_.fill(std::string());
     setMode(Mode::Local);
     it(Item::khz12_5).checked = true;
@@ -291,16 +291,6 @@ void MainForm::beginExchange() {
 void MainForm::endExchange(ExchangeResult result) {
     if (!exchangeRunning()) return;
     exchange_ = {result, item(Item::ErrMsg1).caption};
-}
-
-void MainForm::setLinkTextTestRunning(bool running) {
-    ltTextRunning_ = running;
-    it(Item::LTStartTest).caption = running ? "Stop Test" : "Start Test";
-}
-
-void MainForm::setLinkSignalTestRunning(bool running) {
-    ltSignalRunning_ = running;
-    it(Item::LTRSSIStartStop).caption = running ? "Stop" : "Start";
 }
 
 // ---- tabs ------------------------------------------------------------------------------

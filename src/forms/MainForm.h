@@ -6,6 +6,7 @@
 #include "forms/Controls.h"
 #include "forms/FormSettings.h"
 #include "forms/FormTimer.h"
+#include "forms/LinkTestForm.h"
 #include "forms/MainFormView.h"
 #include "forms/MainItems.h"
 #include "forms/RemoteDialogForm.h"
@@ -59,7 +60,7 @@ struct KeyOutcome {
     int setCaret = -1;     // put the caret of the focused field here first (when >= 0)
 };
 
-class MainForm : private RemoteDialogHost {
+class MainForm : private RemoteDialogHost, private LinkTestHost {
 public:
     static constexpr const char* kProgramName = "Telim  Configuration Utility";
     static constexpr int kRows = ChannelTable::kChannels;
@@ -105,8 +106,6 @@ public:
     /// The last read or write, local or remote.
     const ExchangeOutcome& lastExchange() const { return exchange_; }
     /// The link test's measurements: the text test and the signal-strength measurement.
-    bool linkTextTestRunning() const { return ltTextRunning_; }
-    bool linkSignalTestRunning() const { return ltSignalRunning_; }
     const FormSettings& settings() const { return settings_; }
 
     /// The serial line to the local modem (owned by the caller; may be null: no port).
@@ -183,26 +182,15 @@ public:
     void codeDialogClosed(const std::string& text);
     /// The window is being closed with its close box.
     void windowClosing();
+    // ---- the link test's Step 2 ----
+    LinkTestForm& linkTest() { return linkTestForm_; }
+    const LinkTestForm& linkTest() const { return linkTestForm_; }
     // ---- the remote address dialog ----
     RemoteDialogForm& remoteDialog() { return remoteDialog_; }
     const RemoteDialogForm& remoteDialog() const { return remoteDialog_; }
     int remoteAttempts() const { return remote_.attempts(); }
 
     // ---- the link test ("Link Test" tab) ----
-    /// Text typed into a link-test box ("LTTargetInput", "LTDigiInput1".."LTDigiInput7",
-    /// "LTTextInput").
-    void ltInputEdited(const std::string& name, const std::string& text);
-    /// A click into the received-text box empties it.
-    void ltTextOutputClick();
-    /// Mouse over a link-test control (help line Info3), or over the inner tab strip.
-    void ltMouseMove(const std::string& name);
-    /// One cycle of a running measurement, for the chart and the log.
-    using LinkCycle = telim::LinkCycle;
-    const std::vector<LinkCycle>& linkCycles() const { return linkTest_.cycles(); }
-    int ltTxCount() const { return linkTest_.txCount(); }
-    int ltRxCount() const { return linkTest_.rxCount(); }
-    int ltTimeout() const { return linkTest_.cycleMs(); }
-    const Bytes& ltFrame() const { return linkTest_.frame(); }
     /// The link test's temporary configuration file.
     std::string linkTestTempFile() const;
     /// Milliseconds of a monotonic clock, for the cycle log (tests set their own).
@@ -286,20 +274,19 @@ private:
     void beginExchange();
     void endExchange(ExchangeResult result);
     bool exchangeRunning() const { return exchange_.result == ExchangeResult::Running; }
-    void setLinkTextTestRunning(bool running);
-    void setLinkSignalTestRunning(bool running);
     void ltSaveCfgClick();
     void ltExitRestoreClick();
-    void ltStartTestClick();
-    void ltRssiClick();
-    void ltCounterReset();
-    bool ltCheckInput(std::uint8_t& target, std::vector<std::uint8_t>& digis);
-    bool ltOpenPort();
-    void ltTestFrameTick();
-    void ltSignalTick();
-    void ltShowCounters();
-    void ltRecord(bool received, double remoteRssi = 0, double battery = 0, double localRssi = 0);
-    void ltLockInputs(bool locked, std::initializer_list<Item> buttons);
+    // what the link test's Step 2 uses of this window
+    ItemState& linkTestItem(Item item) override { return it(item); }
+    SerialLink* openLinkTestLine() override;
+    SerialLink* linkTestLine() override { return link_; }
+    FormTimer& linkTestTimer() override { return timer3_; }
+    LtStep linkTestStep() const override { return ltStep_; }
+    void setLinkTestStep(LtStep step) override { ltStep_ = step; }
+    bool linkTestWideSpacing() const override { return (table_.at(0, 2) & 0x80) != 0; }
+    void focusLinkTestItem(Item item) override { requestFocusItem(item); }
+    void linkTextTestEnded() override { enableReadWriteButtons(); }
+    std::int64_t linkTestNow() override { return clock_(); }
     void remoteClick(bool read);
     // what the remote dialog shows in this window
     void showHelpLines(const std::string& text) override;
@@ -349,18 +336,16 @@ private:
     int fieldKind_ = 1;
 
     RemoteDialogForm remoteDialog_{*this};
+    LinkTestForm linkTestForm_{*this};
     // the procedures the form drives
     ConfigModeSwitch configMode_;
     LocalExchange local_;
     RemoteExchange remote_;
-    LinkTestRun linkTest_;
     std::function<std::int64_t()> clock_;
     Power power_ = Power::Off;
     Mode mode_ = Mode::Local;
     bool readWriteEnabled_ = false;
     ExchangeOutcome exchange_;
-    bool ltTextRunning_ = false;
-    bool ltSignalRunning_ = false;
     int linkOperation_ = 1;
 
     FormTimer timer1_;

@@ -144,7 +144,7 @@ void MainForm::writeDataClick() {
     if (tab_ == 2 && ltTab_ == 0) {
         // Step 1 of the link test writes the link-test configuration.
         const LinkTestConfiguration kept = applyLinkTestConfiguration(table_);
-        linkTest_.keep(kept.sysCode, kept.powerSaveOff);
+        linkTestForm_.keep(kept.sysCode, kept.powerSaveOff);
     }
     setErrMsg1("Wait - Writing in progress");
     if (!openPortIfClosed(true)) {

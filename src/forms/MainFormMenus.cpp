@@ -69,9 +69,9 @@ void MainForm::button(const std::string& name) {
     case Item::TurnOnOff2: turnOnOffClick(); break;
     case Item::LTSaveCfg: ltSaveCfgClick(); break;
     case Item::LTExitRestore: ltExitRestoreClick(); break;
-    case Item::LTStartTest: ltStartTestClick(); break;
-    case Item::LTRSSIStartStop: ltRssiClick(); break;
-    case Item::LTCounterReset: ltCounterReset(); break;
+    case Item::LTStartTest: linkTestForm_.startStopTextTest(); break;
+    case Item::LTRSSIStartStop: linkTestForm_.startStopSignalTest(); break;
+    case Item::LTCounterReset: linkTestForm_.resetCounters(); break;
     case Item::Uscita:
     case Item::Uscita2: view_.quit(); break;
     case Item::PassOption:

@@ -62,8 +62,8 @@ TEST_F(LinkTest, TextTestCountsEchoesAndStopsOnTheNextTick) {
     step1(nullptr);
     link.respond = nullptr;
     link.clearSent();
-    form.ltInputEdited("LTTargetInput", "7");
-    form.ltInputEdited("LTTextInput", "AB");
+    form.linkTest().inputEdited("LTTargetInput", "7");
+    form.linkTest().inputEdited("LTTextInput", "AB");
     form.button("LTStartTest");
     ASSERT_EQ(link.sent().size(), 1u);
     // System code 30 of channel 1, text frame, one hop, target 7, "AB".
@@ -100,8 +100,8 @@ TEST_F(LinkTest, TextTestCountsEchoesAndStopsOnTheNextTick) {
     EXPECT_TRUE(form.item("LTExitRestore").enabled && form.item("ReadData").enabled);
     EXPECT_EQ(form.item("LTTXCounter").caption, " 5");
     EXPECT_EQ(form.item("LTRXCounter").caption, " 3");
-    ASSERT_EQ(form.linkCycles().size(), 5u);
-    EXPECT_FALSE(form.linkCycles()[1].received);
+    ASSERT_EQ(form.linkTest().cycles().size(), 5u);
+    EXPECT_FALSE(form.linkTest().cycles()[1].received);
     form.button("LTCounterReset");
     EXPECT_EQ(form.item("LTTXCounter").caption, " 0");
     EXPECT_EQ(form.item("LTTextOutput").caption, "");
@@ -111,9 +111,9 @@ TEST_F(LinkTest, SignalStrengthShowsTheFourCharacterAnswer) {
     step1(nullptr);
     link.respond = nullptr;
     link.clearSent();
-    form.ltInputEdited("LTTargetInput", "7");
-    form.ltInputEdited("LTDigiInput2", "12");
-    form.ltInputEdited("LTDigiInput5", "34");
+    form.linkTest().inputEdited("LTTargetInput", "7");
+    form.linkTest().inputEdited("LTDigiInput2", "12");
+    form.linkTest().inputEdited("LTDigiInput5", "34");
     form.button("LTRSSIStartStop");
     ASSERT_EQ(link.sent().size(), 1u);
     EXPECT_EQ(link.sent()[0], (Bytes{30, 8, 3, 12, 34, 7, 'U'}));
@@ -153,17 +153,17 @@ TEST_F(LinkTest, InputCheckRefusesBadAddresses) {
                           {"7", "0", "LTDigiInput3"},   {"7", "x", "LTDigiInput3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.target) + "/" + c.digi3);
-        form.ltInputEdited("LTTargetInput", c.target);
-        form.ltInputEdited("LTDigiInput3", c.digi3);
+        form.linkTest().inputEdited("LTTargetInput", c.target);
+        form.linkTest().inputEdited("LTDigiInput3", c.digi3);
         form.button("LTStartTest");
         EXPECT_EQ(status(), "Incorrect parameter, allowed value: number from 1 to 255");
         EXPECT_EQ(form.takeFocusRequest(), (FocusTarget{Ctl::Count, 0, c.focus}));
         EXPECT_TRUE(link.sent().empty());
         EXPECT_EQ(form.item("LTStartTest").caption, "Start Test");
     }
-    form.ltInputEdited("LTTargetInput", "");
+    form.linkTest().inputEdited("LTTargetInput", "");
     EXPECT_EQ(form.item("LTTargetInput").background, 0xFFC6C6u);
-    form.ltInputEdited("LTTargetInput", "9");
+    form.linkTest().inputEdited("LTTargetInput", "9");
     EXPECT_EQ(form.item("LTTargetInput").background, ItemState::kSystemColour);
 }
 

@@ -338,7 +338,7 @@ TEST_F(LinkTestPageTest, SaveLogWritesTheCycleLogWhereTheDialogSays) {
     click("LTRSSIStartStop");
     cycle({0, 150, 76, 60});
     cycle({});
-    const std::string csv = linkCyclesCsv(form.linkCycles());
+    const std::string csv = linkCyclesCsv(form.linkTest().cycles());
     ASSERT_NE(csv.find("\n"), std::string::npos);
 
     QTemporaryDir logs;
@@ -380,7 +380,7 @@ TEST_F(LinkTestPageTest, SaveLogWritesTheCycleLogWhereTheDialogSays) {
 // The chart alone, fed logs as the form keeps them.
 TEST(LinkChartTest, FollowsTheLogWhenItDropsOldCyclesOrStartsAgain) {
     auto cycleAt = [](std::int64_t t, bool received) {
-        MainForm::LinkCycle c;
+        LinkCycle c;
         c.timeMs = t;
         c.signal = true;
         c.sent = Bytes{1, 8, 1, 7, 'U'};
@@ -390,7 +390,7 @@ TEST(LinkChartTest, FollowsTheLogWhenItDropsOldCyclesOrStartsAgain) {
         return c;
     };
     LinkChart chart;
-    std::vector<MainForm::LinkCycle> log;
+    std::vector<LinkCycle> log;
     for (int i = 0; i < 3; ++i)
         log.push_back(cycleAt(600 * i, i != 1));
     chart.showCycles(log);
@@ -524,11 +524,11 @@ TEST(LinkTestScreenshots, DISABLED_DrawBothSteps) {
     type("LTDigiInput1", "12");
     type("LTTextInput", "KT169 link check");
     QTest::mouseClick(page->widget("LTStartTest"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ltTxCount() >= 6; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.linkTest().txCount() >= 6; }, 20000));
     QTest::mouseClick(page->widget("LTStartTest"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.timer3().running(); }, 5000));
     QTest::mouseClick(page->widget("LTRSSIStartStop"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.linkCycles().size() >= 20; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.linkTest().cycles().size() >= 20; }, 60000));
     QTest::mouseMove(page->widget("LTTextOutput"));
     QTest::qWait(300);
     ASSERT_TRUE(test::saveScreenshot(&window, "link-test-step2"));

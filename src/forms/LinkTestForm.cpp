@@ -1,0 +1,202 @@
+#include "forms/LinkTestForm.h"
+
+#include "device/LinkTestAnswer.h"
+#include "device/LinkTestFrame.h"
+#include "device/LinkTestInput.h"
+#include "model/Numbers.h"
+
+#include <array>
+
+namespace telim {
+
+namespace {
+constexpr std::uint32_t kLightRedInput = 0xFFC6C6;  // RGB(255, 198, 198)
+constexpr std::uint32_t kLightRedButton = 0xFFC0C0; // RGB(255, 192, 192)
+constexpr Item kDigiBoxes[7] = {Item::LTDigiInput1, Item::LTDigiInput2, Item::LTDigiInput3,
+                                Item::LTDigiInput4, Item::LTDigiInput5, Item::LTDigiInput6,
+                                Item::LTDigiInput7};
+} // namespace
+
+// ---- the boxes -------------------------------------------------------------------------------
+
+void LinkTestForm::inputEdited(const std::string& name, const std::string& text) {
+    const std::optional<Item> edited = itemNamed(name);
+    if (!edited) return;
+    ItemState& box = it(*edited);
+    if (box.locked) return;
+    box.caption = text;
+    if (*edited == Item::LTTargetInput)
+        box.background = text.empty() ? kLightRedInput : ItemState::kSystemColour;
+}
+
+void LinkTestForm::textOutputClick() {
+    it(Item::LTTextOutput).caption.clear();
+}
+
+void LinkTestForm::mouseMove(const std::string& name) {
+    std::string text;
+    if (name == "LTTargetInput") text = "Insert the target address";
+    else if (name.rfind("LTDigiInput", 0) == 0)
+        text = "Insert the digipeaters addresses in the exact order. Leave blank if not used";
+    else if (name == "LTTextInput") text = "Insert here the text which will be sent";
+    else if (name == "LTTextOutput") text = "The received text is shown here";
+    else if (name != "LTSSTab2") return;
+    it(Item::Info3).caption = text;
+}
+
+bool LinkTestForm::checkInput(std::uint8_t& target, std::vector<std::uint8_t>& digis) {
+    std::array<std::string, 7> boxes;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes[i] = it(kDigiBoxes[i]).caption;
+    const LinkTestInput input = checkLinkTestInput(it(Item::LTTargetInput).caption, boxes);
+    if (!input.ok) {
+        host_.showStatus(input.message);
+        host_.focusLinkTestItem(input.failingBox == LinkTestInput::kTargetBox
+                                    ? Item::LTTargetInput
+                                    : kDigiBoxes[input.failingBox - 1]);
+        return false;
+    }
+    target = input.target;
+    digis = input.digipeaters;
+    return true;
+}
+
+// ---- what shows the state --------------------------------------------------------------------
+
+void LinkTestForm::showCounters() {
+    it(Item::LTTXCounter).caption = withLeadingBlank(run_.txCount());
+    it(Item::LTRXCounter).caption = withLeadingBlank(run_.rxCount());
+}
+
+void LinkTestForm::record(bool received, double r, double b, double l) {
+    // A cycle counts as a signal cycle by the step Timer3 is on.
+    const bool signal = host_.linkTestStep() == LtStep::SignalCycle;
+    run_.record(signal, received, host_.linkTestNow(), r, b, l);
+}
+
+void LinkTestForm::lockInputs(bool locked, std::initializer_list<Item> buttons) {
+    it(Item::LTTextInput).locked = locked;
+    for (Item b : buttons)
+        it(b).enabled = !locked;
+}
+
+void LinkTestForm::setTextRunning(bool running) {
+    textRunning_ = running;
+    it(Item::LTStartTest).caption = running ? "Stop Test" : "Start Test";
+}
+
+void LinkTestForm::setSignalRunning(bool running) {
+    signalRunning_ = running;
+    it(Item::LTRSSIStartStop).caption = running ? "Stop" : "Start";
+}
+
+// ---- the text echo test ----------------------------------------------------------------------
+
+void LinkTestForm::startStopTextTest() {
+    if (textRunning_) {
+        // Stop: the next tick finishes it.
+        setTextRunning(false);
+        it(Item::LTStartTest).background = kLightRedButton;
+        return;
+    }
+    std::uint8_t target = run_.target();
+    std::vector<std::uint8_t> digis;
+    if (!checkInput(target, digis)) return;
+    if (it(Item::LTTextInput).caption.empty()) it(Item::LTTextInput).caption = kDefaultLinkTestText;
+    const Bytes text = bytesFromText(it(Item::LTTextInput).caption);
+    run_.aim(linkTestTextFrame(run_.sysCode(), digis, target, text), target);
+    SerialLink* line = host_.openLinkTestLine();
+    if (!line) return;
+    const int cycleMs =
+        ltTimeoutText(static_cast<int>(run_.frame().size()), static_cast<int>(digis.size()),
+                      host_.linkTestWideSpacing(), run_.powerSaveOff());
+    run_.start(LinkTestRun::Measurement::Text, cycleMs, host_.linkTestNow());
+    run_.send(line);
+    FormTimer& timer = host_.linkTestTimer();
+    timer.setInterval(cycleMs);
+    timer.setEnabled(true);
+    run_.countSent();
+    showCounters();
+    lockInputs(true, {Item::LTExitRestore, Item::LTCounterReset, Item::LTRSSIStartStop});
+    setTextRunning(true);
+}
+
+void LinkTestForm::textCycle() {
+    FormTimer& timer = host_.linkTestTimer();
+    timer.setInterval(0);
+    SerialLink* line = host_.linkTestLine();
+    const Bytes answer = run_.takeAnswer(line);
+    const LinkTestEcho echo =
+        judgeLinkTestEcho(answer, run_.target(), bytesFromText(it(Item::LTTextInput).caption));
+    if (echo.outcome == LinkTestEcho::Outcome::NoData) {
+        it(Item::Info3).caption = echo.info;
+    } else if (echo.received()) {
+        it(Item::LTTextOutput).caption = textFromBytes(echo.text);
+        run_.countReceived();
+        showCounters();
+    }
+    if (!run_.frame().empty()) record(echo.received());
+    if (!textRunning_) {
+        timer.setEnabled(false);
+        it(Item::LTStartTest).background = ItemState::kSystemColour;
+        lockInputs(false, {Item::LTCounterReset, Item::LTExitRestore, Item::LTRSSIStartStop});
+        host_.linkTextTestEnded();
+        return;
+    }
+    run_.send(line);
+    run_.countSent();
+    showCounters();
+    timer.setInterval(run_.cycleMs());
+}
+
+// ---- the signal-strength measurement -----------------------------------------------------------
+
+void LinkTestForm::startStopSignalTest() {
+    FormTimer& timer = host_.linkTestTimer();
+    if (signalRunning_) {
+        setSignalRunning(false);
+        timer.setEnabled(false);
+        timer.setInterval(0);
+        host_.setLinkTestStep(LtStep::Idle);
+        lockInputs(false, {Item::LTExitRestore, Item::LTCounterReset, Item::LTStartTest});
+        return;
+    }
+    std::uint8_t target = run_.target();
+    std::vector<std::uint8_t> digis;
+    if (!checkInput(target, digis)) return;
+    run_.aim(linkTestSignalFrame(run_.sysCode(), digis, target), target);
+    SerialLink* line = host_.openLinkTestLine();
+    if (!line) return;
+    const int cycleMs = ltTimeoutRssi(static_cast<int>(digis.size()), host_.linkTestWideSpacing(),
+                                      run_.powerSaveOff());
+    run_.start(LinkTestRun::Measurement::Signal, cycleMs, host_.linkTestNow());
+    run_.send(line);
+    timer.setEnabled(true);
+    timer.setInterval(cycleMs);
+    host_.setLinkTestStep(LtStep::SignalCycle);
+    lockInputs(true, {Item::LTExitRestore, Item::LTStartTest, Item::LTCounterReset});
+    setSignalRunning(true);
+}
+
+void LinkTestForm::signalCycle() {
+    SerialLink* line = host_.linkTestLine();
+    const SignalReport report = decodeSignalReport(run_.takeAnswer(line));
+    if (report.received) {
+        it(Item::LTRSSIRem).caption = report.remoteRssiText;
+        it(Item::LTVBattRem).caption = report.batteryText;
+        it(Item::LTRSSILoc).caption = report.localRssiText;
+        record(true, report.remoteRssi, report.battery, report.localRssi);
+    } else {
+        record(false);
+    }
+    it(Item::Info3).caption = report.info;
+    run_.send(line);
+}
+
+void LinkTestForm::resetCounters() {
+    run_.resetCounters();
+    showCounters();
+    it(Item::LTTextOutput).caption.clear();
+}
+
+} // namespace telim
