@@ -79,6 +79,12 @@ struct ItemState {
     static constexpr std::uint32_t kSystemColour = 0xFFFFFFFFu;
 };
 
+// Named controls are listed once, as X(name) lists; these turn a list into an enum's
+// enumerators, a count and the names.
+#define TELIM_ITEM_ENUMERATOR(name) name,
+#define TELIM_ITEM_ONE(name) 1,
+#define TELIM_ITEM_STRING(name) #name,
+
 /// The enum value of a control's name in `names` (indexed by the enum); nullopt for a name
 /// not there.
 template <class E, std::size_t N>

@@ -1,13 +1,9 @@
 #include "forms/MainItems.h"
 
-#include "forms/Controls.h"
-
 namespace telim {
 
 namespace {
-#define TELIM_ITEM_NAME(name) #name,
-constexpr std::array<const char*, kItemCount> kNames = {TELIM_MAIN_ITEMS(TELIM_ITEM_NAME)};
-#undef TELIM_ITEM_NAME
+constexpr std::array<const char*, kItemCount> kNames = {TELIM_MAIN_ITEMS(TELIM_ITEM_STRING)};
 } // namespace
 
 const char* itemName(Item item) {

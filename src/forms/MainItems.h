@@ -3,6 +3,8 @@
 // and menu items. The form keys their states by `Item`, so a misspelt name does not
 // compile; the window and the command line name a control by its text name (the
 // widget's object name), which itemNamed() maps back.
+#include "forms/Controls.h"
+
 #include <array>
 #include <cstddef>
 #include <initializer_list>
@@ -35,14 +37,9 @@
 
 namespace telim {
 
-#define TELIM_ITEM_ENUM(name) name,
-enum class Item { TELIM_MAIN_ITEMS(TELIM_ITEM_ENUM) };
-#undef TELIM_ITEM_ENUM
-
-#define TELIM_ITEM_ONE(name) 1,
+enum class Item { TELIM_MAIN_ITEMS(TELIM_ITEM_ENUMERATOR) };
 inline constexpr std::size_t kItemCount =
     std::initializer_list<int>{TELIM_MAIN_ITEMS(TELIM_ITEM_ONE)}.size();
-#undef TELIM_ITEM_ONE
 
 /// The control's name ("ReadData", "banda_nove", ...).
 const char* itemName(Item item);

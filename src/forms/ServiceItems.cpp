@@ -1,14 +1,10 @@
 #include "forms/ServiceItems.h"
 
-#include "forms/Controls.h"
-
 namespace telim {
 
 namespace {
-#define TELIM_ITEM_NAME(name) #name,
 constexpr std::array<const char*, kServiceItemCount> kNames = {
-    TELIM_SERVICE_ITEMS(TELIM_ITEM_NAME)};
-#undef TELIM_ITEM_NAME
+    TELIM_SERVICE_ITEMS(TELIM_ITEM_STRING)};
 } // namespace
 
 const char* serviceItemName(ServiceItem item) {

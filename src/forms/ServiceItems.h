@@ -2,6 +2,8 @@
 // The service window's named controls. The form keys their states by `ServiceItem`, so a
 // misspelt name does not compile; the window names a control by its text name (the
 // widget's object name), which serviceItemNamed() maps back.
+#include "forms/Controls.h"
+
 #include <array>
 #include <cstddef>
 #include <initializer_list>
@@ -21,14 +23,9 @@
 
 namespace telim {
 
-#define TELIM_ITEM_ENUM(name) name,
-enum class ServiceItem { TELIM_SERVICE_ITEMS(TELIM_ITEM_ENUM) };
-#undef TELIM_ITEM_ENUM
-
-#define TELIM_ITEM_ONE(name) 1,
+enum class ServiceItem { TELIM_SERVICE_ITEMS(TELIM_ITEM_ENUMERATOR) };
 inline constexpr std::size_t kServiceItemCount =
     std::initializer_list<int>{TELIM_SERVICE_ITEMS(TELIM_ITEM_ONE)}.size();
-#undef TELIM_ITEM_ONE
 
 /// The control's name ("StartPowerSet", "CalibView", ...).
 const char* serviceItemName(ServiceItem item);
