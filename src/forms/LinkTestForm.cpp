@@ -5,7 +5,9 @@
 #include "device/LinkTestInput.h"
 #include "model/Numbers.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace telim {
 
@@ -34,12 +36,15 @@ void LinkTestForm::textOutputClick() {
 }
 
 void LinkTestForm::mouseMove(const std::string& name) {
+    // "LTSSTab2" is the inner tab strip: not an item, it empties the help line.
+    const std::optional<Item> pointed = itemNamed(name);
     std::string text;
-    if (name == "LTTargetInput") text = "Insert the target address";
-    else if (name.rfind("LTDigiInput", 0) == 0)
+    if (pointed == Item::LTTargetInput) text = "Insert the target address";
+    else if (pointed && std::find(std::begin(kDigiBoxes), std::end(kDigiBoxes), *pointed) !=
+                            std::end(kDigiBoxes))
         text = "Insert the digipeaters addresses in the exact order. Leave blank if not used";
-    else if (name == "LTTextInput") text = "Insert here the text which will be sent";
-    else if (name == "LTTextOutput") text = "The received text is shown here";
+    else if (pointed == Item::LTTextInput) text = "Insert here the text which will be sent";
+    else if (pointed == Item::LTTextOutput) text = "The received text is shown here";
     else if (name != "LTSSTab2") return;
     it(Item::Info3).caption = text;
 }

@@ -232,10 +232,11 @@ void MainForm::setErrMsg2(const std::string& text) {
 }
 
 void MainForm::messageLabelClick(const std::string& name) {
-    if (name == "ErrMsg1" || name == "ErrMsg2") {
-        itemOf(name).caption.clear();
-        itemOf(name).visible = false;
-    } else if (name == "ErrMsg3" && !it(Item::ErrMsg3).caption.empty()) {
+    const std::optional<Item> clicked = itemNamed(name);
+    if (clicked == Item::ErrMsg1 || clicked == Item::ErrMsg2) {
+        it(*clicked).caption.clear();
+        it(*clicked).visible = false;
+    } else if (clicked == Item::ErrMsg3 && !it(Item::ErrMsg3).caption.empty()) {
         it(Item::ErrMsg3).visible = true;
         timer2_.setInterval(kMessageTickMs);
         messageCountdown_ = kMessageTicks;

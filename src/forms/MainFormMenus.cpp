@@ -105,7 +105,7 @@ std::string MainForm::itemHelpText(const std::string& name) const {
     for (const auto& h : kItemHelps)
         if (pointed == h.item) return h.text;
     if (name == "Image1" || name == "Image2" || name == "Image3") return settings_.webAddress;
-    if (name == "TurnOnOff" || name == "TurnOnOff2") {
+    if (pointed == Item::TurnOnOff || pointed == Item::TurnOnOff2) {
         if (mode_ == Mode::Local)
             return power_ == Power::Off ? "Turn ON the radio modem and put it in configuration mode"
                    : power_ == Power::SwitchingOn ? "Wait until stop blinking"
@@ -127,8 +127,8 @@ void MainForm::mouseMoveItem(const std::string& name) {
            : name == "Image2" ? Item::Info2
                               : Item::Info3)
             .caption = itemHelpText(name);
-    else if (name == "TurnOnOff" || name == "TurnOnOff2")
-        it(name == "TurnOnOff" ? Item::Info1 : Item::Info2).caption = itemHelpText(name);
+    else if (pointed == Item::TurnOnOff || pointed == Item::TurnOnOff2)
+        it(pointed == Item::TurnOnOff ? Item::Info1 : Item::Info2).caption = itemHelpText(name);
 }
 
 // ---- variants and sub-bands --------------------------------------------------------------------
