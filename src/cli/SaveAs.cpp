@@ -16,9 +16,9 @@ bool saveAs(MainForm& form, HeadlessView& view, const std::string& path, bool fo
             err << path << " exists (use --force to replace it)\n";
             return false;
         }
-        if (box.buttons == MsgButtons::Ok) return false; // the writer's message is on err
     }
-    return !form.activeFileName().empty();
+    // A failed attempt's message is on err; the outcome is the last attempt's.
+    return form.lastFileWrite() == FileWrite::Written;
 }
 
 } // namespace telim

@@ -1,5 +1,7 @@
 #include "files/AtomicFileWriter.h"
 
+#include "files/RegularFile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -28,11 +30,26 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Creates a new, empty file next to `target`; -1 with errno set when it cannot.
+// The longest file name the folder takes (255 on the usual file systems).
+std::size_t nameLimit(const std::string& folder) {
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{255};
+}
+
+// Creates a new, empty file next to `target`; -1 with errno set when it cannot. Its name is
+// the target's with a suffix, the target's part shortened when the whole would pass the
+// folder's limit for names.
 int createTemporary(const std::string& target, std::string& name) {
     static std::atomic<unsigned> counter{0};
+    const auto slash = target.find_last_of('/');
+    const std::string folderPart = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::size_t limit = nameLimit(folderOf(target));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const std::string suffix =
+            ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const std::size_t room = limit > suffix.size() ? limit - suffix.size() : 0;
+        name = folderPart + base.substr(0, room) + suffix;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -74,7 +91,11 @@ FileWriteResult AtomicFileWriter::write(const std::string& path, std::string_vie
     const std::string target = resolveTarget(path);
 
     struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    // Only a regular file is ever replaced: never a device, a pipe or a folder.
+    if (exists && S_ISDIR(old.st_mode)) return FileWriteResult::failure(EISDIR);
+    if (exists && !S_ISREG(old.st_mode)) return FileWriteResult::failure(kNotRegularFileMessage);
+    const bool replacing = exists;
 
     std::string temporary;
     const int fd = createTemporary(target, temporary);

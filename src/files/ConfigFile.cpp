@@ -3,6 +3,7 @@
 #include "files/AtomicFileWriter.h"
 #include "files/ConfigFileCodec.h"
 #include "files/DelimitedFieldReader.h"
+#include "files/RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,9 +23,12 @@ ConfigFileError openError(int errorNumber) {
 
 ConfigFileResult ConfigFile::read(const std::string& path) {
     if (path.empty()) return openError(ENOENT);
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return openError(errno != 0 ? errno : EIO);
+    const OpenedFile opened = openRegularFile(path);
+    if (opened.notRegular)
+        return ConfigFileError::system(ConfigFileError::Kind::ReadFailed, kNotRegularFileMessage);
+    if (opened.file == nullptr)
+        return openError(opened.errorNumber != 0 ? opened.errorNumber : EIO);
+    std::FILE* file = opened.file;
     const auto field = DelimitedFieldReader::fromFile(file, ConfigFileCodec::kLongLine);
     std::fclose(file);
 

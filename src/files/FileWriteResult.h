@@ -13,6 +13,10 @@ struct FileWriteResult {
     static FileWriteResult success() { return {}; }
     /// A failed write with the system's description of error number `errorNumber`.
     static FileWriteResult failure(int errorNumber);
+    /// A failed write with this description.
+    static FileWriteResult failure(std::string description) {
+        return {false, std::move(description)};
+    }
 
     /// The message box text of a failed save: the description, ".  Protected disk ?".
     std::string messageBoxText() const { return description + ".  Protected disk ?"; }

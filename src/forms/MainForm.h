@@ -40,6 +40,9 @@ enum class Power { Off, SwitchingOn, On };
 /// Local or remote mode (the "Local" and "Remote" menu check marks).
 enum class Mode { Local, Remote };
 
+/// How the last save of the configuration file ended (Save, Save As, the link test's file).
+enum class FileWrite { None, Written, Failed };
+
 /// Keys the main window's key preview reacts to.
 enum class Key { Other, Enter, Left, Right, Up, Down, F5, F6, J };
 
@@ -103,6 +106,8 @@ public:
     /// Read and Write can be clicked (they are disabled while an exchange runs and while
     /// the modem is off).
     bool readWriteEnabled() const { return readWriteEnabled_; }
+    /// The last save into a configuration file: Written once an attempt succeeded.
+    FileWrite lastFileWrite() const { return fileWrite_; }
     /// The last read or write, local or remote.
     const ExchangeOutcome& lastExchange() const { return exchange_; }
     /// The link test's measurements: the text test and the signal-strength measurement.
@@ -346,6 +351,7 @@ private:
     Mode mode_ = Mode::Local;
     bool readWriteEnabled_ = false;
     ExchangeOutcome exchange_;
+    FileWrite fileWrite_ = FileWrite::None;
     int linkOperation_ = 1;
 
     FormTimer timer1_;

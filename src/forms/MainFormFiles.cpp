@@ -39,11 +39,13 @@ bool MainForm::fileGateOpen() const {
 }
 
 bool MainForm::writeConfigFile() {
+    fileWrite_ = FileWrite::Failed; // until an attempt succeeds
     for (int attempt = 1; attempt <= 3; ++attempt) {
         if (!storeChannelTable()) return false;
         const FileWriteResult result = ConfigFile::write(
             activeFileName_, ConfigFileData::fromTable(currentSubBand_, portNumber_, table_));
         if (result.ok) {
+            fileWrite_ = FileWrite::Written;
             if (tab_ == 2 && ltTab_ == 0) {
                 activeFileName_ = savedFileName_;
                 timer3_.setInterval(LinkTestRun::kKeptFileToWriteMs);
@@ -123,6 +125,7 @@ void MainForm::fileSave() {
 }
 
 void MainForm::fileSaveAs() {
+    fileWrite_ = FileWrite::None;
     if (!fileGateOpen()) return;
     for (;;) {
         const auto chosen = view_.saveFileDialog("*.qcf");

@@ -2,13 +2,11 @@
 
 #include "files/AtomicFileWriter.h"
 #include "files/DelimitedFieldReader.h"
+#include "files/RegularFile.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace telim {
 
@@ -26,28 +24,6 @@ ViewerLoad failure(int errorNumber) {
     out.status = errorNumber == ENOENT ? ViewerLoad::Status::NotFound : ViewerLoad::Status::Failed;
     out.errorNumber = errorNumber;
     return out;
-}
-
-// Opens a regular file for reading without ever blocking on a pipe or a device.
-std::FILE* openRegular(const std::string& path, int& errorNumber) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        errorNumber = errno;
-        return nullptr;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        errorNumber = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        return nullptr;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) {
-        errorNumber = errno;
-        ::close(fd);
-    }
-    return file;
 }
 
 // The file's bytes, at most `limit` of them after a final CR LF pair is dropped.
@@ -99,9 +75,9 @@ bool ViewerFile::isPreset(std::string_view name) {
 }
 
 ViewerLoad ViewerFile::load(const std::string& path, ViewerDisplay display, std::size_t limit) {
-    int errorNumber = 0;
-    std::FILE* file = openRegular(path, errorNumber);
-    if (!file) return failure(errorNumber);
+    const OpenedFile opened = openRegularFile(path);
+    std::FILE* file = opened.file;
+    if (!file) return failure(opened.errorNumber);
     errno = 0;
     ViewerLoad out =
         display == ViewerDisplay::Ascii ? readBytes(file, limit) : readField(file, limit);

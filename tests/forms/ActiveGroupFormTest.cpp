@@ -1,4 +1,6 @@
 #include "MainFormFixture.h"
+#include <algorithm>
+#include <filesystem>
 
 using namespace telim;
 
@@ -41,6 +43,38 @@ TEST_F(MainFormFixture, AdjacentChannelsAreRefusedInSubBandNine) {
         form.click(Ctl::ChAttivo, r);
     EXPECT_TRUE(row(Ctl::SysCode, 3).visible);
     EXPECT_TRUE(form.item("copy").visible);
+}
+
+// Saving tries three times; the outcome is the last attempt's: a save whose first attempt
+// failed and whose second wrote the file is written.
+TEST_F(MainFormFixture, ASaveIsWrittenWhenALaterAttemptSucceeds) {
+    struct Case {
+        const char* name;
+        int failingAttempts; // the folder appears after this many failed attempts
+        FileWrite outcome;
+    };
+    const Case cases[] = {
+        {"first attempt", 0, FileWrite::Written},
+        {"second attempt", 1, FileWrite::Written},
+        {"third attempt", 2, FileWrite::Written},
+        {"no attempt", 3, FileWrite::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folderLater = dir / c.name;
+        const std::string path = (folderLater / "later.qcf").string();
+        int failed = 0;
+        view.onBox = [&](const MessageBoxRequest&) {
+            if (++failed == c.failingAttempts) std::filesystem::create_directory(folderLater);
+        };
+        if (c.failingAttempts == 0) std::filesystem::create_directory(folderLater);
+        view.savePaths.push_back(path);
+        form.menu("saveas");
+        view.onBox = nullptr;
+        EXPECT_EQ(failed, std::min(c.failingAttempts, 3));
+        EXPECT_EQ(form.lastFileWrite(), c.outcome);
+        EXPECT_EQ(std::filesystem::exists(path), c.outcome == FileWrite::Written);
+    }
 }
 
 TEST_F(MainFormFixture, ActiveMaskSurvivesAWriteToFileAndBack) {

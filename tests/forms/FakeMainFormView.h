@@ -22,8 +22,10 @@ public:
         serviceWindows = 0, quits = 0;
 
     void beep() override { ++beeps; }
+    std::function<void(const MessageBoxRequest&)> onBox; // acts while a box is shown
     MsgAnswer messageBox(const MessageBoxRequest& r) override {
         boxes.push_back(r);
+        if (onBox) onBox(r);
         if (answers.empty()) return r.buttons == MsgButtons::Ok ? MsgAnswer::Ok : r.defaultAnswer;
         MsgAnswer a = answers.front();
         answers.pop_front();

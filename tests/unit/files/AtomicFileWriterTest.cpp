@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace telim;
 using telim::test::slurp;
@@ -54,6 +58,51 @@ TEST(AtomicFileWriter, CreatesAndReplacesLeavingNothingElse) {
     EXPECT_EQ(slurp(target), "second");
     EXPECT_EQ(modeOf(target), 0640u);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.qcf"});
+}
+
+// Only a regular file is replaced: a FIFO or a device named as the target stays what it is.
+TEST(AtomicFileWriter, RefusesToReplaceWhatIsNotARegularFile) {
+    TempFolder dir;
+    const std::string fifo = dir.file("pipe.qcf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string linkToDevice = dir.file("null.qcf");
+    ASSERT_EQ(::symlink("/dev/null", linkToDevice.c_str()), 0);
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {fifo, "Not a regular file (a device, a pipe or a socket)"},
+        {linkToDevice, "Not a regular file (a device, a pipe or a socket)"},
+        {dir.path().string(), std::strerror(EISDIR)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const FileWriteResult r = AtomicFileWriter::write(c.path, "data\r\n");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.description, c.message);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+// A name as long as the folder allows still gets a temporary name it allows.
+TEST(AtomicFileWriter, WritesAFileWithTheLongestNameAllowed) {
+    TempFolder dir;
+    for (const std::size_t length : {std::size_t{240}, std::size_t{250}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        const std::string target = dir.file(std::string(length - 4, 'n') + ".qcf");
+        const FileWriteResult r = AtomicFileWriter::write(target, "long\r\n");
+        ASSERT_TRUE(r.ok) << r.description;
+        EXPECT_EQ(slurp(target), "long\r\n");
+        ASSERT_TRUE(AtomicFileWriter::write(target, "again\r\n").ok); // replacing too
+        EXPECT_EQ(slurp(target), "again\r\n");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 
 TEST(AtomicFileWriter, WritesThroughASymbolicLink) {

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace telim;
 using telim::test::goldenPath;
@@ -124,6 +126,28 @@ TEST(ConfigFile, ReportsTheSystemsErrorForAFolder) {
     EXPECT_EQ(r.error().messageBoxText, std::strerror(EISDIR));
     EXPECT_EQ(r.error().title, r.error().messageBoxText);
     EXPECT_EQ(ConfigFile::read("").error().kind, Kind::FileNotFound);
+}
+
+// A FIFO, a device or a socket is refused at once, before it is opened: reading one would
+// block for ever (a FIFO with no writer) or touch a device.
+TEST(ConfigFile, ReadsOnlyRegularFiles) {
+    TempFolder dir;
+    const std::string fifo = dir.file("pipe.qcf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = dir.file("link.qcf");
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+    for (const std::string& path :
+         {fifo, link, std::string("/dev/null"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        const auto r = ConfigFile::read(path);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().kind, Kind::ReadFailed);
+        EXPECT_EQ(r.error().messageBoxText, "Not a regular file (a device, a pipe or a socket)");
+    }
+    // A symbolic link to a regular file is read as the file.
+    const std::string good = dir.file("good.qcf");
+    ASSERT_EQ(::symlink(goldenPath("sb05-port3.qcf").c_str(), good.c_str()), 0);
+    EXPECT_TRUE(ConfigFile::read(good).ok());
 }
 
 TEST(ConfigFile, WritesTheStoredBytesExactly) {
