@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -17,6 +18,12 @@ LinkStatus fromErrno(int e, bool opening) {
         return {LinkError::DeviceUnavailable, opening ? kNoPortCode : kDeviceGoneCode,
                 std::strerror(e)};
     return {LinkError::Io, kIoErrorCode, std::strerror(e)};
+}
+
+bool hungUp(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) < 0) return errno == EBADF;
+    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 } // namespace
@@ -71,8 +78,14 @@ Bytes PosixSerialLink::readAll(LinkStatus* status) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && status)
+        if (n == 0) {
+            // Nothing to read, or the line was hung up (an adapter pulled out): a raw
+            // terminal gives end-of-file for both; only poll tells them apart.
+            if (hungUp(fd_) && status)
+                *status = {LinkError::DeviceUnavailable, kDeviceGoneCode, "hang-up"};
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK && status) {
             *status = fromErrno(errno, false);
+        }
         break;
     }
     return out;
