@@ -117,7 +117,9 @@ CheckedFrequency snapFrequency(float value) {
         // half in this program.
         const bool down =
             r < kRasterHz / 2 || (r == kRasterHz / 2 && floorDiv(n, kRasterHz) % 2 == 0);
-        f = down ? f - static_cast<double>(r) : f + static_cast<double>(kRasterHz - r);
+        // From the rounded hertz: below about 16 MHz a float holds fractions of a hertz,
+        // which would otherwise stay beside the raster.
+        f = static_cast<double>(down ? n - r : n + (kRasterHz - r));
     }
     const float snapped = static_cast<float>(f / 1000.0);
     return {snapped, frequencyText(snapped), LimitViolation::None};

@@ -156,6 +156,10 @@ TEST(FrequencyCheck, SnappedValueAlwaysMatchesItsText) {
         values.push_back(v);
     for (double v = -5000.0; v < 1.2e6; v += 977.123)
         values.push_back(static_cast<float>(v));
+    // Below about 16 MHz a float holds fractions of a hertz: the snap works on the hertz
+    // rounded, so the value lands on the raster exactly.
+    for (float v = 11300.0f; v < 11360.0f; v = std::nextafter(v, 1e9f))
+        values.push_back(v);
     for (float v : values) {
         const CheckedFrequency r = snapFrequency(v);
         ASSERT_TRUE(onRaster(r.value)) << v;
@@ -174,10 +178,11 @@ TEST(FrequencyCheck, ValuesBeyondWhatTheTextShowsAreHeldAtItsEnds) {
         const char* text;
     };
     const Case cases[] = {
-        {-5.0f, "000.000.00"},      {std::nanf(""), "000.000.00"}, {-INFINITY, "000.000.00"},
-        {-3.0e38f, "000.000.00"},   {862.5f, "000.862.50"},        {99995.0f, "099.993.75"},
-        {999993.75f, "999.993.75"}, {999999.0f, "999.993.75"},     {2.0e6f, "999.993.75"},
-        {INFINITY, "999.993.75"},   {3.0e38f, "999.993.75"}};
+        {-5.0f, "000.000.00"},       {std::nanf(""), "000.000.00"}, {-INFINITY, "000.000.00"},
+        {-3.0e38f, "000.000.00"},    {862.5f, "000.862.50"},        {99995.0f, "099.993.75"},
+        {11328.0625f, "011.325.00"}, {11331.1875f, "011.331.25"},   {999993.75f, "999.993.75"},
+        {999999.0f, "999.993.75"},   {2.0e6f, "999.993.75"},        {INFINITY, "999.993.75"},
+        {3.0e38f, "999.993.75"}};
     for (const auto& c : cases) {
         const CheckedFrequency r = snapFrequency(c.value);
         EXPECT_EQ(r.text, c.text) << c.value;
