@@ -7,7 +7,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <system_error>
+#include <unistd.h>
 
 namespace telim {
 
@@ -53,6 +60,49 @@ void printCycle(std::ostream& out, int n, const LinkCycle& c) {
         out << "no data received";
     }
     out << "\n";
+}
+
+/// Where this user's configurations that could not be written back are kept:
+/// $XDG_DATA_HOME/telim/kept, else ~/.local/share/telim/kept; empty when neither is known.
+std::filesystem::path keptFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/') return std::filesystem::path(data) / "telim" / "kept";
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return std::filesystem::path(home) / ".local/share/telim/kept";
+    return {};
+}
+
+/// Copies the link test's kept configuration out of the session's private folder (which
+/// goes when the command ends) into the per-user folder; its new path, or empty.
+std::string rescueKeptFile(const std::string& kept, std::string& problem) {
+    std::ifstream in(kept, std::ios::binary);
+    if (!in) {
+        problem = "the kept configuration " + kept + " cannot be read";
+        return {};
+    }
+    const std::string content((std::istreambuf_iterator<char>(in)), {});
+    const std::filesystem::path folder = keptFolder();
+    if (folder.empty()) {
+        problem = "neither XDG_DATA_HOME nor HOME names a folder to keep it in";
+        return {};
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string target =
+        (folder / ("link-test-" + std::string(stamp) + "-" + std::to_string(::getpid()) + ".qcf"))
+            .string();
+    const FileWriteResult written = AtomicFileWriter::write(target, content);
+    if (!written.ok) {
+        problem = target + ": " + written.description;
+        return {};
+    }
+    return target;
 }
 
 } // namespace
@@ -108,7 +158,7 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     if (!ok) {
         err << "Step 1 failed: " << session.status() << "\n";
     } else {
-        out << "Step 1: configuration kept, link-test configuration written\n";
+        out << "Step 1: configuration kept, link-test configuration written" << std::endl;
         // Step 2.
         const std::string button = rssi ? "LTRSSIStartStop" : "LTStartTest";
         const auto running = [&] {
@@ -126,15 +176,21 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
                 return rssi ? static_cast<int>(form.linkTest().cycles().size()) >= wanted
                             : form.linkTest().txCount() >= wanted;
             };
-            while (!stop() && !enough()) {
+            while (!stop() && !enough() && running()) {
                 const std::size_t before = form.linkTest().cycles().size();
                 session.runUntil([&] { return stop() || form.linkTest().cycles().size() > before; },
                                  form.linkTest().cycleMs() + 5000);
                 if (form.linkTest().cycles().size() == before) break;
                 for (; shown < form.linkTest().cycles().size(); ++shown)
                     printCycle(out, static_cast<int>(shown + 1), form.linkTest().cycles()[shown]);
+                out.flush(); // progress shows through a pipe too
             }
-            form.button(button); // stop
+            if (!running() && !stop() && !enough()) {
+                // The measurement ended by itself: the line failed.
+                err << "Link test stopped: " << session.status() << "\n";
+                ok = false;
+            }
+            if (running()) form.button(button); // stop (a failed line has ended it already)
             if (!rssi)
                 session.runUntil([&] { return !form.timer3().running(); },
                                  form.linkTest().cycleMs() + 5000);
@@ -178,6 +234,18 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
             out << "Exit / Restore: " << session.status() << "\n";
         } else {
             err << "Exit / Restore failed: " << session.status() << "\n";
+            // The modem may still hold the link-test configuration: its own must not go
+            // with the session's private folder.
+            std::string why;
+            const std::string kept = rescueKeptFile(form.linkTestTempFile(), why);
+            if (kept.empty()) {
+                err << "The modem's own configuration could not be kept: " << why << "\n";
+            } else {
+                err << "The modem may still hold the link-test configuration. Its own "
+                       "configuration is kept in\n  "
+                    << kept << "\nWrite it back with:\n  telimctl write " << session.lineArguments()
+                    << " " << shellQuoted(kept) << "\n";
+            }
         }
     }
     return ok && restored ? CommandDispatcher::kOk : CommandDispatcher::kFailed;

@@ -29,6 +29,18 @@ std::string makePrivateFolder() {
 
 } // namespace
 
+std::string shellQuoted(const std::string& text) {
+    const bool plain =
+        !text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                "0123456789/._-+=,:") == std::string::npos;
+    if (plain) return text;
+    std::string out = "'";
+    for (const char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 ModemSession::ModemSession(std::ostream& err)
     : err_(err), workFolder_(makePrivateFolder()), view_(err) {
     makeForm(FormSettings{});
@@ -64,6 +76,9 @@ std::string ModemSession::configure(Options& opts) {
         makeForm(settings);
     }
     form_->load();
+    lineArguments_ =
+        device ? "--device " + shellQuoted(*device) : "--port " + std::to_string(*port);
+    if (portNumber) lineArguments_ += " --port-number " + std::to_string(*portNumber);
     if (device) {
         const int n = portNumber ? *portNumber : 1;
         ports.set(n <= PortMap::kPorts ? n : 1, *device);

@@ -14,6 +14,9 @@
 
 namespace telim {
 
+/// `text` as one word for a POSIX shell (quoted when it holds anything but plain characters).
+std::string shellQuoted(const std::string& text);
+
 class ModemSession {
 public:
     /// Options understood by every modem command.
@@ -27,6 +30,9 @@ public:
     /// Sets up the line from --port N (1..16, a device of the port map) or --device PATH
     /// (used as port 1, or as --port-number P). Returns what was wrong, or "".
     std::string configure(Options& opts);
+    /// The options that name this session's line again ("--device /dev/ttyUSB0" or
+    /// "--port 3"), quoted for a shell.
+    const std::string& lineArguments() const { return lineArguments_; }
     MainForm& form() { return *form_; }
     /// The serial line (after configure).
     SerialLink* link() { return link_.get(); }
@@ -65,6 +71,7 @@ private:
 
     std::ostream& err_;
     std::string workFolder_;
+    std::string lineArguments_;
     HeadlessView view_;
     std::unique_ptr<MainForm> form_;
     std::unique_ptr<PosixSerialLink> link_;

@@ -3,6 +3,7 @@
 #include "device/LinkTestAnswer.h"
 #include "device/LinkTestFrame.h"
 #include "device/LinkTestInput.h"
+#include "device/SerialLink.h"
 #include "model/Numbers.h"
 
 #include <algorithm>
@@ -130,7 +131,8 @@ void LinkTestForm::textCycle() {
     FormTimer& timer = host_.linkTestTimer();
     timer.setInterval(0);
     SerialLink* line = host_.linkTestLine();
-    const Bytes answer = run_.takeAnswer(line);
+    LinkStatus status;
+    const Bytes answer = run_.takeAnswer(line, status);
     const LinkTestEcho echo =
         judgeLinkTestEcho(answer, run_.target(), bytesFromText(it(Item::LTTextInput).caption));
     if (echo.outcome == LinkTestEcho::Outcome::NoData) {
@@ -141,11 +143,15 @@ void LinkTestForm::textCycle() {
         showCounters();
     }
     if (!run_.frame().empty()) record(echo.received());
+    if (!status.ok()) {
+        // The device is gone: no more cycles on a dead line.
+        setTextRunning(false);
+        endTextTest();
+        host_.linkTestLineFailed(status);
+        return;
+    }
     if (!textRunning_) {
-        timer.setEnabled(false);
-        it(Item::LTStartTest).background = ItemState::kSystemColour;
-        lockInputs(false, {Item::LTCounterReset, Item::LTExitRestore, Item::LTRSSIStartStop});
-        host_.linkTextTestEnded();
+        endTextTest();
         return;
     }
     run_.send(line);
@@ -154,16 +160,19 @@ void LinkTestForm::textCycle() {
     timer.setInterval(run_.cycleMs());
 }
 
+void LinkTestForm::endTextTest() {
+    host_.linkTestTimer().setEnabled(false);
+    it(Item::LTStartTest).background = ItemState::kSystemColour;
+    lockInputs(false, {Item::LTCounterReset, Item::LTExitRestore, Item::LTRSSIStartStop});
+    host_.linkTextTestEnded();
+}
+
 // ---- the signal-strength measurement -----------------------------------------------------------
 
 void LinkTestForm::startStopSignalTest() {
     FormTimer& timer = host_.linkTestTimer();
     if (signalRunning_) {
-        setSignalRunning(false);
-        timer.setEnabled(false);
-        timer.setInterval(0);
-        host_.setLinkTestStep(LtStep::Idle);
-        lockInputs(false, {Item::LTExitRestore, Item::LTCounterReset, Item::LTStartTest});
+        endSignalTest();
         return;
     }
     std::uint8_t target = run_.target();
@@ -183,9 +192,19 @@ void LinkTestForm::startStopSignalTest() {
     setSignalRunning(true);
 }
 
+void LinkTestForm::endSignalTest() {
+    FormTimer& timer = host_.linkTestTimer();
+    setSignalRunning(false);
+    timer.setEnabled(false);
+    timer.setInterval(0);
+    host_.setLinkTestStep(LtStep::Idle);
+    lockInputs(false, {Item::LTExitRestore, Item::LTCounterReset, Item::LTStartTest});
+}
+
 void LinkTestForm::signalCycle() {
     SerialLink* line = host_.linkTestLine();
-    const SignalReport report = decodeSignalReport(run_.takeAnswer(line));
+    LinkStatus status;
+    const SignalReport report = decodeSignalReport(run_.takeAnswer(line, status));
     if (report.received) {
         it(Item::LTRSSIRem).caption = report.remoteRssiText;
         it(Item::LTVBattRem).caption = report.batteryText;
@@ -195,6 +214,11 @@ void LinkTestForm::signalCycle() {
         record(false);
     }
     it(Item::Info3).caption = report.info;
+    if (!status.ok()) {
+        endSignalTest();
+        host_.linkTestLineFailed(status);
+        return;
+    }
     run_.send(line);
 }
 

@@ -17,6 +17,7 @@
 namespace telim {
 
 class SerialLink;
+struct LinkStatus;
 
 /// What the link test asks of the main window it lives in.
 class LinkTestHost {
@@ -39,6 +40,8 @@ public:
     virtual void focusLinkTestItem(Item item) = 0;
     /// The text test ended: Read and Write are clickable again.
     virtual void linkTextTestEnded() = 0;
+    /// The line failed during a measurement (the measurement has ended): say so.
+    virtual void linkTestLineFailed(const LinkStatus& status) = 0;
     /// Milliseconds of a monotonic clock.
     virtual std::int64_t linkTestNow() = 0;
 };
@@ -88,6 +91,8 @@ private:
     void lockInputs(bool locked, std::initializer_list<Item> buttons);
     void setTextRunning(bool running);
     void setSignalRunning(bool running);
+    void endTextTest();
+    void endSignalTest();
 
     LinkTestHost& host_;
     LinkTestRun run_;

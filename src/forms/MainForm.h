@@ -291,6 +291,7 @@ private:
     bool linkTestWideSpacing() const override { return (table_.at(0, 2) & 0x80) != 0; }
     void focusLinkTestItem(Item item) override { requestFocusItem(item); }
     void linkTextTestEnded() override { enableReadWriteButtons(); }
+    void linkTestLineFailed(const LinkStatus& status) override { showLinkError(status); }
     std::int64_t linkTestNow() override { return clock_(); }
     void remoteClick(bool read);
     // what the remote dialog shows in this window

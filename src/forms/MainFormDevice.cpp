@@ -79,6 +79,19 @@ void MainForm::configModeStep() {
 
 void MainForm::configModeWait() {
     const ConfigModeSwitch::Poll poll = configMode_.poll(link_);
+    if (poll == ConfigModeSwitch::Poll::LineFailed) {
+        // The device is gone: back to switched off, with the port's message.
+        for (Item b : {Item::TurnOnOff, Item::TurnOnOff2})
+            it(b).background = ItemState::kSystemColour;
+        timer3_.setInterval(0);
+        timer3_.setEnabled(false);
+        closePortIfOpen();
+        setPower(Power::Off);
+        ltStep_ = LtStep::SwitchOn;
+        disableReadWriteButtons();
+        showLinkError(configMode_.failure());
+        return;
+    }
     if (poll != ConfigModeSwitch::Poll::Waiting) {
         for (Item b : {Item::TurnOnOff, Item::TurnOnOff2})
             it(b).background = ItemState::kSystemColour;

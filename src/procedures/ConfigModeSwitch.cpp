@@ -16,6 +16,7 @@ void ConfigModeSwitch::start(SerialLink* link) {
     polls_ = 0;
     blinkCountdown_ = kBlinkEvery;
     blinkDue_ = false;
+    failure_ = {};
     frame_ = configModeFrame();
     if (!lineOpen(link)) return;
     link->readAll();
@@ -24,9 +25,15 @@ void ConfigModeSwitch::start(SerialLink* link) {
 
 ConfigModeSwitch::Poll ConfigModeSwitch::poll(SerialLink* link) {
     Bytes answer;
-    if (lineOpen(link)) answer = link->readAll();
+    LinkStatus status;
+    if (lineOpen(link)) answer = link->readAll(&status);
     ++polls_;
     blinkDue_ = false;
+    if (!status.ok()) {
+        state_ = State::Idle;
+        failure_ = status;
+        return Poll::LineFailed;
+    }
     const bool acknowledged = isConfigModeAck(answer);
     if (acknowledged || polls_ >= kPollLimit) {
         state_ = State::Idle;
@@ -36,7 +43,14 @@ ConfigModeSwitch::Poll ConfigModeSwitch::poll(SerialLink* link) {
         blinkCountdown_ = kBlinkEvery;
         blinkDue_ = true;
     }
-    if (lineOpen(link)) link->send(frame_);
+    if (lineOpen(link)) {
+        const LinkStatus sent = link->send(frame_);
+        if (!sent.ok()) {
+            state_ = State::Idle;
+            failure_ = sent;
+            return Poll::LineFailed;
+        }
+    }
     return Poll::Waiting;
 }
 

@@ -4,11 +4,10 @@
 // the command again. The switch ends on the acknowledge or on the last allowed poll (the
 // modem is then taken as switched on all the same: a modem that never answers shows it on
 // its first read). Every third poll of the wait toggles the blinking power button.
+#include "device/SerialLink.h"
 #include "model/Bytes.h"
 
 namespace telim {
-
-class SerialLink;
 
 class ConfigModeSwitch {
 public:
@@ -17,6 +16,7 @@ public:
         Waiting,      ///< no acknowledge yet: the command was sent again
         Acknowledged, ///< the modem acknowledged
         GaveUp,       ///< the last poll passed without an acknowledge
+        LineFailed,   ///< the line failed (the device is gone): see failure()
     };
 
     static constexpr int kStartDelayMs = 100;  ///< Turn ON to the first command
@@ -27,11 +27,13 @@ public:
     /// Empties the input and sends the command (when the line is open; otherwise the polls
     /// run out).
     void start(SerialLink* link);
-    /// One poll.
+    /// One poll. A line that fails ends the switch at once.
     Poll poll(SerialLink* link);
     /// True when the poll just made toggles the blinking button.
     bool blinkDue() const { return blinkDue_; }
     State state() const { return state_; }
+    /// Why the line failed (after Poll::LineFailed).
+    const LinkStatus& failure() const { return failure_; }
     int polls() const { return polls_; }
 
 private:
@@ -40,6 +42,7 @@ private:
     int polls_ = 0;
     int blinkCountdown_ = kBlinkEvery;
     bool blinkDue_ = false;
+    LinkStatus failure_;
 };
 
 } // namespace telim

@@ -27,10 +27,10 @@ void LinkTestRun::send(SerialLink* link) const {
     link->send(frame_);
 }
 
-Bytes LinkTestRun::takeAnswer(SerialLink* link) const {
+Bytes LinkTestRun::takeAnswer(SerialLink* link, LinkStatus& status) const {
+    status = {};
     if (!link || !link->isOpen()) return {};
-    LinkStatus ignored;
-    return link->readAll(&ignored);
+    return link->readAll(&status);
 }
 
 void LinkTestRun::resetCounters() {

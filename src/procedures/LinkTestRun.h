@@ -14,6 +14,7 @@
 namespace telim {
 
 class SerialLink;
+struct LinkStatus;
 
 /// What the next Timer3 tick does (the configuration-mode switch and the link test share
 /// the timer). The numbers are those of the modem documentation's LTStep.
@@ -60,8 +61,9 @@ public:
 
     /// Empties the input and sends the frame (nothing when the line is closed).
     void send(SerialLink* link) const;
-    /// The answer to the last frame (nothing when the line is closed).
-    Bytes takeAnswer(SerialLink* link) const;
+    /// The answer to the last frame (nothing when the line is closed); `status` says
+    /// whether the line failed while it was read (a closed line has not failed).
+    Bytes takeAnswer(SerialLink* link, LinkStatus& status) const;
 
     void countSent() { ++txCount_; }
     void countReceived() { ++rxCount_; }

@@ -50,6 +50,26 @@ TEST_F(DeviceSequence, SilentModemEndsTheWaitAfterSixtyPolls) {
     EXPECT_EQ(status(), "");
 }
 
+// A device that goes away while the switch waits for its acknowledge ends the wait at once:
+// the window is back to switched off, with the port's message.
+TEST_F(DeviceSequence, ADeviceGoneDuringTheSwitchLeavesItOff) {
+    form.button("TurnOnOff");
+    form.timer3Tick(); // the command goes out
+    form.timer3Tick(); // one poll without an answer
+    ASSERT_EQ(form.power(), Power::SwitchingOn);
+    link.failNextRead(LinkError::DeviceUnavailable, kDeviceGoneCode);
+    form.timer3Tick();
+    EXPECT_EQ(form.power(), Power::Off);
+    EXPECT_EQ(form.item("TurnOnOff").caption, "Turn ON");
+    EXPECT_EQ(form.item("TurnOnOff").background, ItemState::kSystemColour);
+    EXPECT_FALSE(form.timer3().running());
+    EXPECT_FALSE(form.readWriteEnabled());
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_EQ(status(), "Device unavailable, change serial port");
+    EXPECT_EQ(view.beeps, 1);
+    EXPECT_EQ(form.ltStep(), LtStep::SwitchOn); // Turn ON starts afresh
+}
+
 TEST_F(DeviceSequence, TurnOffClosesThePortAndDisablesReadAndWrite) {
     switchOn();
     form.button("TurnOnOff2");

@@ -107,6 +107,50 @@ TEST_F(LinkTest, TextTestCountsEchoesAndStopsOnTheNextTick) {
     EXPECT_EQ(form.item("LTTextOutput").caption, "");
 }
 
+// A device that goes away during a measurement ends it at once with the port's message;
+// no more frames go out on the dead line and the buttons come back.
+TEST_F(LinkTest, AFailedLineEndsEitherMeasurementAtOnce) {
+    struct Case {
+        const char* name;
+        const char* button;
+        LinkError error;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"text test, I/O error", "LTStartTest", LinkError::Io, kIoErrorCode, "I/O Error, code: 57"},
+        {"text test, device gone", "LTStartTest", LinkError::DeviceUnavailable, kDeviceGoneCode,
+         "Device unavailable, change serial port"},
+        {"signal, device gone", "LTRSSIStartStop", LinkError::DeviceUnavailable, kDeviceGoneCode,
+         "Device unavailable, change serial port"},
+    };
+    step1(nullptr);
+    link.respond = nullptr;
+    form.linkTest().inputEdited("LTTargetInput", "7");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.clearSent();
+        form.button(c.button);
+        ASSERT_EQ(link.sent().size(), 1u);
+        form.timer3Tick(); // one cycle with no answer
+        ASSERT_EQ(link.sent().size(), 2u);
+        link.failNextRead(c.error, c.code);
+        form.timer3Tick();
+        EXPECT_EQ(link.sent().size(), 2u) << "nothing more is sent";
+        EXPECT_FALSE(form.linkTest().textTestRunning());
+        EXPECT_FALSE(form.linkTest().signalTestRunning());
+        EXPECT_FALSE(form.timer3().running());
+        EXPECT_EQ(form.ltStep(), LtStep::Idle);
+        EXPECT_EQ(status(), c.message);
+        EXPECT_EQ(form.item("LTStartTest").caption, "Start Test");
+        EXPECT_EQ(form.item("LTRSSIStartStop").caption, "Start");
+        for (const char* b : {"LTStartTest", "LTRSSIStartStop", "LTExitRestore", "LTCounterReset"})
+            EXPECT_TRUE(form.item(b).enabled) << b;
+        EXPECT_FALSE(form.item("LTTextInput").locked);
+        EXPECT_EQ(form.linkTest().cycles().size(), 2u) << "both cycles are in the log";
+    }
+}
+
 TEST_F(LinkTest, SignalStrengthShowsTheFourCharacterAnswer) {
     step1(nullptr);
     link.respond = nullptr;

@@ -145,6 +145,45 @@ TEST_F(TelimctlWithSim, LinkTestLeavesTheModemWithItsOriginalConfiguration) {
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
 }
 
+// The modem goes away in the middle of a link test: the test stops at once, and as Exit /
+// Restore cannot write the kept configuration back, the configuration is kept in the
+// user's data folder with the command that writes it back; the exit status is 1.
+TEST_F(TelimctlWithSim, ALinkTestThatCannotRestoreKeepsTheConfiguration) {
+    {
+        SimProcess idle({"--band", "9", "--save", path("start.qcf")});
+        ASSERT_FALSE(idle.nextLine().empty());
+        idle.signal(SIGTERM);
+        ASSERT_EQ(idle.waitExit(5000), 0);
+    }
+    SimProcess sim({"--band", "9"});
+    const std::string dev = sim.nextLine();
+    ASSERT_FALSE(dev.empty());
+    const std::string data = path("data");
+    const std::string cmd = "XDG_DATA_HOME=" + data + " " + TELIMCTL_PATH + " link-test --device " +
+                            dev + " --target 7 --cycles 10 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char line[4096];
+    while (std::fgets(line, sizeof line, p)) {
+        out += line;
+        if (std::string(line).rfind("cycle 2:", 0) == 0) sim.signal(SIGKILL);
+    }
+    const int status = ::pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_EQ(out.find("cycle 4:"), std::string::npos) << "cycles go on on a dead line\n" << out;
+    EXPECT_NE(out.find("Exit / Restore failed"), std::string::npos) << out;
+    const std::string marker = "telimctl write --device " + dev + " ";
+    const std::size_t at = out.find(marker);
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string kept =
+        out.substr(at + marker.size(), out.find('\n', at) - at - marker.size());
+    EXPECT_EQ(kept.rfind(data + "/telim/kept/link-test-", 0), 0u) << kept;
+    ASSERT_TRUE(std::filesystem::exists(kept)) << kept;
+    EXPECT_EQ(channelData(kept), channelData(path("start.qcf")));
+}
+
 TEST_F(TelimctlWithSim, LinkTestsSideBySideEachRestoreTheirOwnModem) {
     // Batch provisioning: two modems of different bands tested at the same time. Each run
     // keeps its modem's configuration apart from the other's and writes back its own.

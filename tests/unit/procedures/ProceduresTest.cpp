@@ -53,6 +53,25 @@ TEST(ConfigModeSwitch, RepeatsTheCommandUntilTheModemAcknowledgesOrThePollsRunOu
     }
 }
 
+TEST(ConfigModeSwitch, AFailingLineEndsTheSwitchAtOnce) {
+    for (const bool failSend : {false, true}) {
+        SCOPED_TRACE(failSend ? "the send fails" : "the read fails");
+        FakeSerialLink link;
+        link.open(1);
+        ConfigModeSwitch sw;
+        sw.start(&link);
+        EXPECT_EQ(sw.poll(&link), ConfigModeSwitch::Poll::Waiting);
+        if (failSend) link.failNextSend(LinkError::Io, kIoErrorCode);
+        else link.failNextRead(LinkError::DeviceUnavailable, kDeviceGoneCode);
+        EXPECT_EQ(sw.poll(&link), ConfigModeSwitch::Poll::LineFailed);
+        EXPECT_EQ(sw.state(), ConfigModeSwitch::State::Idle);
+        EXPECT_EQ(sw.failure().code, failSend ? kIoErrorCode : kDeviceGoneCode);
+        EXPECT_EQ(link.sent().size(), 2u); // the start's command and the first poll's
+        sw.start(&link);                   // a new switch forgets the failure
+        EXPECT_TRUE(sw.failure().ok());
+    }
+}
+
 TEST(ConfigModeSwitch, BlinksEveryThirdPollWhileWaiting) {
     FakeSerialLink link;
     link.open(1);
