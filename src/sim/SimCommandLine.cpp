@@ -243,7 +243,10 @@ utility's port 1 at it:
 The modem keeps its configuration in memory while it runs. It must be put in
 configuration mode (Turn ON) before it answers Read, Write and the service
 commands; closing the port (Turn OFF) takes it out of configuration mode
-again, as on a real modem.
+again, as on a real modem. A configuration written for a modem of another
+variant (or a first-family one written into a second-family modem) is not
+stored: the modem keeps its own and answers with its own band, so the utility
+says "Bands do not match".
 Frames that are malformed (wrong length, wrong checksum, unknown command) get
 no answer and are reported on the error output.
 

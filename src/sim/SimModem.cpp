@@ -300,14 +300,22 @@ void SimModem::onWriteFrame(const Bytes& frame, std::int64_t nowMs) {
         trace("not in configuration mode: nothing stored, no answer");
         return;
     }
-    for (int c = 0; c < ChannelTable::kChannels; ++c)
-        for (int n = 1; n <= ChannelRecord::kSize; ++n)
-            table_.at(c, n) = frame[static_cast<std::size_t>(1 + 24 * c + n - 1)];
-    ++writesStored_;
-    const int written = table_.at(0, 1) >> 4;
-    if (subBandToVariant(written) != subBandToVariant(subBand_))
-        trace("stored a configuration of sub-band " + std::to_string(written) + " in a sub-band " +
-              std::to_string(subBand_) + " modem");
+    // A careful modem keeps its own configuration when the image is for a modem of another
+    // variant or family: it answers with its own band, and the program says they differ.
+    const int written = frame[1] >> 4;
+    const bool writtenSecondFamily = (frame[1 + 2] & 0x80) != 0;
+    if (subBandToVariant(written) != subBandToVariant(subBand_) ||
+        (secondFamily_ && !writtenSecondFamily)) {
+        trace("refused a configuration of sub-band " + std::to_string(written) +
+              (writtenSecondFamily ? " (second family)" : "") + ": this modem is of sub-band " +
+              std::to_string(subBand_) + (secondFamily_ ? " (second family)" : "") +
+              "; nothing stored");
+    } else {
+        for (int c = 0; c < ChannelTable::kChannels; ++c)
+            for (int n = 1; n <= ChannelRecord::kSize; ++n)
+                table_.at(c, n) = frame[static_cast<std::size_t>(1 + 24 * c + n - 1)];
+        ++writesStored_;
+    }
     const int code = secondFamily_ ? 7 : 6;
     answer(ExchangeKind::Write,
            {static_cast<std::uint8_t>((subBand_ << 4 | code) & 0xFF), kTrailerByte}, nowMs);

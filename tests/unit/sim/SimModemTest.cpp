@@ -132,6 +132,45 @@ TEST(SimModem, WriteStoresAllBytesAndAcknowledgementPassesTheJudge) {
                 << c << "/" << n;
 }
 
+// An image for a modem of another variant or family is not stored: the modem answers
+// with its own band (the program shows the mismatch) and keeps its configuration.
+TEST(SimModem, KeepsItsConfigurationWhenTheImageIsForAnotherModem) {
+    struct Case {
+        const char* name;
+        int subBand;
+        bool secondFamily;
+        bool flagWritten; // the image's second-family flag
+        bool stored;
+    };
+    const Case cases[] = {
+        {"same variant", 4, false, false, true},
+        {"another variant", 2, false, false, false},
+        {"a second-family modem, a first-family image", 9, true, false, false},
+        {"a first-family modem, a second-family image", 9, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimModem modem = instantModem(c.subBand, c.secondFamily);
+        const ChannelTable before = modem.configuration();
+        std::int64_t t = 0;
+        exchange(modem, goldenConfigFrame(), t);
+        Bytes frame = goldenWriteFrame();
+        ASSERT_EQ(frame[1 + 2] & 0x80, 0) << "the stored frame is of the first family";
+        if (c.flagWritten) {
+            // Byte 3 of channel 1 is in its record's checksum (bytes 23-24, low byte first).
+            frame[1 + 2] |= 0x80;
+            const int sum = frame[23] + frame[24] * 256 + 0x80;
+            frame[23] = static_cast<std::uint8_t>(sum % 256);
+            frame[24] = static_cast<std::uint8_t>(sum / 256);
+        }
+        const Bytes ack = exchange(modem, frame, t);
+        ASSERT_EQ(ack.size(), 2u);
+        EXPECT_EQ(ack[0] >> 4, c.subBand) << "the modem answers with its own band";
+        EXPECT_EQ(modem.writesStored(), c.stored ? 1 : 0);
+        EXPECT_EQ(modem.configuration() == before, !c.stored);
+    }
+}
+
 TEST(SimModem, ClosingTheLineLeavesConfigModeAndDropsPendingAnswers) {
     SimTiming timing = instantTiming();
     timing.delayMinMs = timing.delayMaxMs = 30;
