@@ -4,10 +4,15 @@
 #include "cli/SaveAs.h"
 #include "files/ConfigFileData.h"
 
+#include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <system_error>
+#include <unistd.h>
 
 namespace telim {
 
@@ -27,6 +32,25 @@ std::string makePrivateFolder() {
     return pattern;
 }
 
+// What a termination signal removes before the program ends, as the session's end would:
+// the link test's file and the session's folder. Written before the handlers go in.
+char gKeptFile[PATH_MAX];
+char gFolder[PATH_MAX];
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction gPrevious[3];
+
+extern "C" void removeSessionFolder(int sig) {
+    if (gKeptFile[0] != 0) ::unlink(gKeptFile);
+    if (gFolder[0] != 0) ::rmdir(gFolder);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void copyPath(char (&to)[PATH_MAX], const std::string& from) {
+    to[0] = 0;
+    if (from.size() < PATH_MAX) std::memcpy(to, from.c_str(), from.size() + 1);
+}
+
 } // namespace
 
 std::string shellQuoted(const std::string& text) {
@@ -44,9 +68,24 @@ std::string shellQuoted(const std::string& text) {
 ModemSession::ModemSession(std::ostream& err)
     : err_(err), workFolder_(makePrivateFolder()), view_(err) {
     makeForm(FormSettings{});
+    if (!workFolder_.empty()) {
+        copyPath(gKeptFile, form_->linkTestTempFile());
+        copyPath(gFolder, workFolder_);
+        struct sigaction cleanUp {};
+        cleanUp.sa_handler = removeSessionFolder;
+        sigemptyset(&cleanUp.sa_mask);
+        for (std::size_t i = 0; i < std::size(kCleanedSignals); ++i)
+            ::sigaction(kCleanedSignals[i], &cleanUp, &gPrevious[i]);
+    }
 }
 
 ModemSession::~ModemSession() {
+    if (!workFolder_.empty()) {
+        for (std::size_t i = 0; i < std::size(kCleanedSignals); ++i)
+            ::sigaction(kCleanedSignals[i], &gPrevious[i], nullptr);
+        gKeptFile[0] = 0;
+        gFolder[0] = 0;
+    }
     form_.reset();
     if (!workFolder_.empty()) {
         std::error_code ec;

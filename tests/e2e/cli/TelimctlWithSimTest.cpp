@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -182,6 +184,36 @@ TEST_F(TelimctlWithSim, ALinkTestThatCannotRestoreKeepsTheConfiguration) {
     EXPECT_EQ(kept.rfind(data + "/telim/kept/link-test-", 0), 0u) << kept;
     ASSERT_TRUE(std::filesystem::exists(kept)) << kept;
     EXPECT_EQ(channelData(kept), channelData(path("start.qcf")));
+}
+
+// Ended by Ctrl+C, a termination signal or a hang-up while it waits for the modem,
+// telimctl leaves no private folder behind, and still ends by that signal.
+TEST_F(TelimctlWithSim, ASignalLeavesNoTemporaryFolder) {
+    SimProcess sim({"--band", "9", "--fault", "silent"});
+    const std::string dev = sim.nextLine();
+    ASSERT_FALSE(dev.empty());
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        const std::filesystem::path tmp = dir / ("tmp" + std::to_string(sig));
+        std::filesystem::create_directory(tmp);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            ::execl(TELIMCTL_PATH, TELIMCTL_PATH, "read", "--device", dev.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The session's folder exists while the switch waits for the silent modem.
+        for (int i = 0; i < 200 && std::filesystem::is_empty(tmp); ++i)
+            ::usleep(10000);
+        ASSERT_FALSE(std::filesystem::is_empty(tmp)) << "telimctl made no folder";
+        ::kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    }
 }
 
 TEST_F(TelimctlWithSim, LinkTestsSideBySideEachRestoreTheirOwnModem) {
