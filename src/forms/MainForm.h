@@ -262,6 +262,8 @@ private:
     void writeDataClick();
     void turnOnOffClick();
     void endOfSequence(bool failed);
+    /// A read found the device gone: back to switched off (other line errors change nothing).
+    void lineLost(const LinkStatus& status);
     void applyReadOutcome(const LocalReadOutcome& outcome);
     void applyReceivedImage(const ReceivedImage& image);
     void computeTicksFromForm();

@@ -181,6 +181,16 @@ void MainForm::writeDataClick() {
     timer1_.setEnabled(true);
 }
 
+void MainForm::lineLost(const LinkStatus& status) {
+    // The device is gone: the window is back to switched off, as after Turn OFF.
+    if (status.error != LinkError::DeviceUnavailable) return;
+    closePortIfOpen();
+    setPower(Power::Off);
+    ltStep_ = LtStep::SwitchOn;
+    disableReadWriteButtons();
+    it(Item::LTSaveCfg).enabled = false;
+}
+
 void MainForm::endOfSequence(bool failed) {
     endExchange(ExchangeResult::Failed); // unless a band mismatch already ended it
     if (failed) view_.beep();
@@ -209,6 +219,7 @@ void MainForm::applyReadOutcome(const LocalReadOutcome& outcome) {
     if (outcome.kind != LocalReadOutcome::Kind::Accepted) {
         setErrMsg1(outcome.message);
         endOfSequence(true);
+        if (outcome.kind == LocalReadOutcome::Kind::LineFailed) lineLost(outcome.line);
         return;
     }
     applyReceivedImage(outcome.answer.image);
@@ -270,6 +281,7 @@ void MainForm::applyWriteOutcome(const LocalWriteOutcome& outcome) {
     if (outcome.kind != LocalWriteOutcome::Kind::Accepted) {
         setErrMsg1(outcome.message);
         endOfSequence(true);
+        if (outcome.kind == LocalWriteOutcome::Kind::LineFailed) lineLost(outcome.line);
         return;
     }
     answerSubBand_ = ack.answerSubBand;

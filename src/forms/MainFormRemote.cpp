@@ -85,8 +85,11 @@ bool MainForm::takeRemoteAnswer(Bytes& answer) {
     LinkStatus status;
     if (link_) answer = link_->readAll(&status);
     if (link_ && status.ok()) return true;
-    showLinkError(link_ ? status : LinkStatus{LinkError::DeviceUnavailable, kDeviceGoneCode, ""});
+    const LinkStatus failed =
+        link_ ? status : LinkStatus{LinkError::DeviceUnavailable, kDeviceGoneCode, ""};
+    showLinkError(failed);
     endRemote();
+    lineLost(failed);
     return false;
 }
 

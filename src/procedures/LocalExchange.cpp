@@ -20,23 +20,23 @@ LinkStatus LocalExchange::startWrite(SerialLink& link, const Bytes& frame) {
     return start(Kind::Write, link, frame);
 }
 
-bool LocalExchange::take(SerialLink* link, Bytes& answer, std::string& failure) {
+bool LocalExchange::take(SerialLink* link, Bytes& answer, LinkStatus& line, std::string& failure) {
     state_ = State::Idle;
     if (!link) {
+        line = {LinkError::DeviceUnavailable, kNoPortCode, "no serial line"};
         failure = kDeviceUnavailableMessage;
         return false;
     }
-    LinkStatus status;
-    answer = link->readAll(&status);
-    if (status.ok()) return true;
-    failure = linkErrorMessage(status);
+    answer = link->readAll(&line);
+    if (line.ok()) return true;
+    failure = linkErrorMessage(line);
     return false;
 }
 
 LocalReadOutcome LocalExchange::finishRead(SerialLink* link) {
     LocalReadOutcome out;
     Bytes answer;
-    if (!take(link, answer, out.message)) return out;
+    if (!take(link, answer, out.line, out.message)) return out;
     out.answer = judgeReadAnswer(answer);
     out.kind =
         out.answer.accepted() ? LocalReadOutcome::Kind::Accepted : LocalReadOutcome::Kind::Refused;
@@ -47,7 +47,7 @@ LocalReadOutcome LocalExchange::finishRead(SerialLink* link) {
 LocalWriteOutcome LocalExchange::finishWrite(SerialLink* link, int variant, bool secondFamilyFlag) {
     LocalWriteOutcome out;
     Bytes answer;
-    if (!take(link, answer, out.message)) return out;
+    if (!take(link, answer, out.line, out.message)) return out;
     out.ack = judgeWriteAck(answer, variant, secondFamilyFlag);
     out.kind = out.ack.mismatch()   ? LocalWriteOutcome::Kind::BandMismatch
                : out.ack.accepted() ? LocalWriteOutcome::Kind::Accepted

@@ -20,6 +20,7 @@ struct LocalReadOutcome {
     Kind kind = Kind::LineFailed;
     std::string message; ///< the status line's text
     ReadAnswer answer;   ///< the judged answer (not for LineFailed)
+    LinkStatus line;     ///< why the line failed (LineFailed)
 };
 
 struct LocalWriteOutcome {
@@ -31,7 +32,8 @@ struct LocalWriteOutcome {
     };
     Kind kind = Kind::LineFailed;
     std::string message;
-    WriteAck ack; ///< the judged acknowledge (not for LineFailed)
+    WriteAck ack;    ///< the judged acknowledge (not for LineFailed)
+    LinkStatus line; ///< why the line failed (LineFailed)
 };
 
 class LocalExchange {
@@ -62,8 +64,8 @@ public:
 
 private:
     LinkStatus start(Kind kind, SerialLink& link, const Bytes& frame);
-    /// The answer, or the failed line's message in `failure`.
-    bool take(SerialLink* link, Bytes& answer, std::string& failure);
+    /// The answer, or the failed line's status and message.
+    bool take(SerialLink* link, Bytes& answer, LinkStatus& line, std::string& failure);
 
     Kind kind_ = Kind::Read;
     State state_ = State::Idle;

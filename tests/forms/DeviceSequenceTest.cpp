@@ -239,11 +239,17 @@ TEST_F(DeviceSequence, ADeviceThatVanishesEndsTheExchangeCleanly) {
     form.timer1Tick();
     EXPECT_EQ(status(), "I/O Error, code: 57");
     EXPECT_TRUE(form.item("ReadData").enabled);
+    EXPECT_EQ(form.power(), Power::On); // an I/O error leaves the line as it is
     form.button("WriteData");
     link.failNextRead(LinkError::DeviceUnavailable, 68);
     form.timer1Tick();
     EXPECT_EQ(status(), "Device unavailable, change serial port");
-    EXPECT_TRUE(form.item("WriteData").enabled);
+    // The device is gone: the window is back to switched off, not on a dead line.
+    EXPECT_EQ(form.item("TurnOnOff").caption, "Turn ON");
+    EXPECT_FALSE(form.item("WriteData").enabled);
+    EXPECT_FALSE(form.item("ReadData").enabled);
+    EXPECT_FALSE(link.isOpen());
+    switchOn();
     link.failNextSend(LinkError::Io, 57);
     form.button("ReadData");
     EXPECT_EQ(status(), "I/O Error, code: 57");

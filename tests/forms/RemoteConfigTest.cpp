@@ -174,6 +174,38 @@ TEST_F(Remote, WriteAnswerLongerThanTheEchoIsABandMismatch) {
     EXPECT_EQ(form.currentSubBand(), 1);
 }
 
+// The line fails while a remote exchange waits: an I/O error ends it with its message;
+// a vanished device also switches the window off.
+TEST_F(Remote, AFailedLineEndsTheExchangeAtOnce) {
+    struct Case {
+        const char* name;
+        LinkError error;
+        int code;
+        const char* message;
+        bool stillOn;
+    };
+    const Case cases[] = {
+        {"I/O error", LinkError::Io, kIoErrorCode, "I/O Error, code: 57", true},
+        {"device gone", LinkError::DeviceUnavailable, kDeviceGoneCode,
+         "Device unavailable, change serial port", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (form.power() == Power::Off) form.button("TurnOnOff");
+        link.clearSent();
+        form.button("ReadData");
+        ASSERT_EQ(link.sent().size(), 1u);
+        link.failNextRead(c.error, c.code);
+        form.timer1Tick();
+        EXPECT_EQ(link.sent().size(), 1u) << "no new attempt on a failed line";
+        EXPECT_FALSE(form.timer1().running());
+        EXPECT_EQ(form.item("ErrMsg1").caption, c.message);
+        EXPECT_EQ(form.lastExchange().result, ExchangeResult::Failed);
+        EXPECT_EQ(form.power() == Power::On, c.stillOn);
+        EXPECT_EQ(form.readWriteEnabled(), c.stillOn);
+    }
+}
+
 TEST_F(Remote, CancelledDialogSendsNothing) {
     fields[2] = "255";
     form.button("ReadData");
