@@ -95,7 +95,6 @@ FileWriteResult AtomicFileWriter::write(const std::string& path, std::string_vie
     // Only a regular file is ever replaced: never a device, a pipe or a folder.
     if (exists && S_ISDIR(old.st_mode)) return FileWriteResult::failure(EISDIR);
     if (exists && !S_ISREG(old.st_mode)) return FileWriteResult::failure(kNotRegularFileMessage);
-    const bool replacing = exists;
 
     std::string temporary;
     const int fd = createTemporary(target, temporary);
@@ -107,7 +106,7 @@ FileWriteResult AtomicFileWriter::write(const std::string& path, std::string_vie
         return FileWriteResult::failure(errorNumber);
     };
 
-    if (replacing) ::fchmod(fd, old.st_mode & 07777);
+    if (exists) ::fchmod(fd, old.st_mode & 07777);
     if (!writeAll(fd, content)) return abandon(errno, true);
     if (::fsync(fd) != 0) return abandon(errno, true);
     if (::close(fd) != 0) return abandon(errno, false);

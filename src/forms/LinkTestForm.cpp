@@ -116,7 +116,7 @@ void LinkTestForm::startStopTextTest() {
     const int cycleMs =
         ltTimeoutText(static_cast<int>(run_.frame().size()), static_cast<int>(digis.size()),
                       host_.linkTestWideSpacing(), run_.powerSaveOff());
-    run_.start(LinkTestRun::Measurement::Text, cycleMs, host_.linkTestNow());
+    run_.start(cycleMs, host_.linkTestNow());
     run_.send(line);
     FormTimer& timer = host_.linkTestTimer();
     timer.setInterval(cycleMs);
@@ -183,7 +183,7 @@ void LinkTestForm::startStopSignalTest() {
     if (!line) return;
     const int cycleMs = ltTimeoutRssi(static_cast<int>(digis.size()), host_.linkTestWideSpacing(),
                                       run_.powerSaveOff());
-    run_.start(LinkTestRun::Measurement::Signal, cycleMs, host_.linkTestNow());
+    run_.start(cycleMs, host_.linkTestNow());
     run_.send(line);
     timer.setEnabled(true);
     timer.setInterval(cycleMs);

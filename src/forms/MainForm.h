@@ -262,6 +262,8 @@ private:
     void writeDataClick();
     void turnOnOffClick();
     void endOfSequence(bool failed);
+    /// Turn OFF: the port closed, the modem off, Read and Write disabled.
+    void switchOff();
     /// A read found the device gone: back to switched off (other line errors change nothing).
     void lineLost(const LinkStatus& status);
     void applyReadOutcome(const LocalReadOutcome& outcome);

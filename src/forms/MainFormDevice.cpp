@@ -62,6 +62,10 @@ void MainForm::turnOnOffClick() {
         }
         return;
     }
+    switchOff();
+}
+
+void MainForm::switchOff() {
     closePortIfOpen();
     setPower(Power::Off);
     ltStep_ = LtStep::SwitchOn;
@@ -79,22 +83,19 @@ void MainForm::configModeStep() {
 
 void MainForm::configModeWait() {
     const ConfigModeSwitch::Poll poll = configMode_.poll(link_);
-    if (poll == ConfigModeSwitch::Poll::LineFailed) {
-        // The device is gone: back to switched off, with the port's message.
+    if (poll != ConfigModeSwitch::Poll::Waiting) {
         for (Item b : {Item::TurnOnOff, Item::TurnOnOff2})
             it(b).background = ItemState::kSystemColour;
+    }
+    if (poll == ConfigModeSwitch::Poll::LineFailed) {
+        // The device is gone: back to switched off, with the port's message.
         timer3_.setInterval(0);
         timer3_.setEnabled(false);
-        closePortIfOpen();
-        setPower(Power::Off);
-        ltStep_ = LtStep::SwitchOn;
-        disableReadWriteButtons();
+        switchOff();
         showLinkError(configMode_.failure());
         return;
     }
     if (poll != ConfigModeSwitch::Poll::Waiting) {
-        for (Item b : {Item::TurnOnOff, Item::TurnOnOff2})
-            it(b).background = ItemState::kSystemColour;
         setPower(Power::On);
         enableReadWriteButtons();
         if (!(tab_ == 2 && ltTab_ == 0)) it(Item::LTSaveCfg).enabled = true;
@@ -183,12 +184,7 @@ void MainForm::writeDataClick() {
 
 void MainForm::lineLost(const LinkStatus& status) {
     // The device is gone: the window is back to switched off, as after Turn OFF.
-    if (status.error != LinkError::DeviceUnavailable) return;
-    closePortIfOpen();
-    setPower(Power::Off);
-    ltStep_ = LtStep::SwitchOn;
-    disableReadWriteButtons();
-    it(Item::LTSaveCfg).enabled = false;
+    if (status.error == LinkError::DeviceUnavailable) switchOff();
 }
 
 void MainForm::endOfSequence(bool failed) {

@@ -69,8 +69,7 @@ void MainForm::timer3Tick() {
     linkTestForm_.textCycle();
 }
 
-// ---- Step 1 and Exit / Restore
-// --------------------------------------------------------------------
+// ---- Step 1 and Exit / Restore ----------------------------------------------------------------
 
 void MainForm::ltSaveCfgClick() {
     focused_ = FocusTarget{Ctl::Count, 0, itemName(Item::LTSaveCfg)}; // a click focuses the button
@@ -89,17 +88,7 @@ void MainForm::ltExitRestoreClick() {
 }
 
 SerialLink* MainForm::openLinkTestLine() {
-    if (!link_) {
-        showLinkError({LinkError::DeviceUnavailable, kNoPortCode, ""});
-        return nullptr;
-    }
-    if (link_->isOpen()) return link_;
-    const LinkStatus s = link_->open(portNumber_);
-    if (!s.ok()) {
-        showLinkError(s);
-        return nullptr;
-    }
-    return link_;
+    return openPortIfClosed(false) ? link_ : nullptr;
 }
 
 } // namespace telim

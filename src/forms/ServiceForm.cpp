@@ -251,9 +251,9 @@ void ServiceForm::clearAnswerLabels() {
 // ---- commands -----------------------------------------------------------------------------
 
 void ServiceForm::click(const std::string& name) {
-    viewerPollHalted_ = false; // the user acts: a halted viewer tries the line again
     const std::optional<ServiceItem> clicked = serviceItemNamed(name);
     if (!clicked) {
+        viewerPollHalted_ = false; // the user acts: a halted viewer tries the line again
         syncViewerItems();
         return;
     }
@@ -261,7 +261,7 @@ void ServiceForm::click(const std::string& name) {
 }
 
 void ServiceForm::click(ServiceItem clicked) {
-    viewerPollHalted_ = false;
+    viewerPollHalted_ = false; // the user acts: a halted viewer tries the line again
     const ItemState& state = item(clicked);
     if (!state.enabled || !state.visible) return;
     if (isViewerControl(clicked) && !viewer_.isOpen()) return;

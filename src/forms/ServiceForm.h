@@ -71,7 +71,6 @@ public:
     /// The documentation's ServiceMode: 5 opens the port, 6 sends the configuration-mode
     /// frame, 1..4 take the answer of the LBT, IR, power entry and power store commands.
     int serviceMode() const { return static_cast<int>(exchange_.step()); }
-    ServiceStep serviceStep() const { return exchange_.step(); }
     /// 1 while the viewer is open: the window forwards each received character.
     int receiveThreshold() const { return viewer_.receiveThreshold(); }
     const CalibrationViewer& viewer() const { return viewer_; }

@@ -14,8 +14,7 @@ void LinkTestRun::aim(Bytes frame, std::uint8_t target) {
     target_ = target;
 }
 
-void LinkTestRun::start(Measurement measurement, int cycleMs, std::int64_t nowMs) {
-    measurement_ = measurement;
+void LinkTestRun::start(int cycleMs, std::int64_t nowMs) {
     cycleMs_ = cycleMs;
     cycles_.clear();
     startMs_ = nowMs;

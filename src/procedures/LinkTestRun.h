@@ -39,8 +39,6 @@ struct LinkCycle {
 
 class LinkTestRun {
 public:
-    enum class Measurement { None, Text, Signal };
-
     static constexpr int kKeptFileToWriteMs = 100;  ///< Step 1: kept file written → write
     static constexpr int kToStep2Ms = 200;          ///< Step 1 written → reopen, show Step 2
     static constexpr int kCloseToReopenMs = 500;    ///< Exit / Restore: port closed → reopen
@@ -56,8 +54,7 @@ public:
     /// The frame each cycle sends and the target it goes to (set before the port opens).
     void aim(Bytes frame, std::uint8_t target);
     /// Starts a measurement of `cycleMs` a cycle at `nowMs`; the log starts afresh.
-    void start(Measurement measurement, int cycleMs, std::int64_t nowMs);
-    Measurement measurement() const { return measurement_; }
+    void start(int cycleMs, std::int64_t nowMs);
 
     /// Empties the input and sends the frame (nothing when the line is closed).
     void send(SerialLink* link) const;
@@ -82,7 +79,6 @@ public:
 private:
     std::uint8_t sysCode_ = 1;
     std::uint8_t powerSaveOff_ = 0;
-    Measurement measurement_ = Measurement::None;
     Bytes frame_;
     std::uint8_t target_ = 0;
     int cycleMs_ = 0;
