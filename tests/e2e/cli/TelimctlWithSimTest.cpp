@@ -1,7 +1,6 @@
 // telimctl against the simulated modem over a real pseudo-terminal: the exchanges the
 // window's buttons run, every fault ending in its message, and a whole link test.
-#include "SimProcess.h"
-#include "TempFolder.h"
+#include "TelimctlFixture.h"
 #include "files/ConfigFile.h"
 
 #include <gtest/gtest.h>
@@ -17,53 +16,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using telim::e2e::channelData;
+using telim::e2e::CliRun;
 using telim::e2e::SimProcess;
-
-namespace {
-
-struct CliRun {
-    int rc = -1;
-    std::string out;
-};
-
-/// Runs telimctl with `args`; stdout and stderr together.
-CliRun telimctl(const std::string& args) {
-    CliRun r;
-    const std::string cmd = std::string(TELIMCTL_PATH) + " " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-        r.out.append(buf, n);
-    const int status = ::pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-/// The channel data of a configuration file (what follows the sub-band and the port).
-std::string channelData(const std::string& path) {
-    const std::string line = slurp(path);
-    return line.size() >= 266 ? line.substr(line.size() - 266) : line;
-}
-
-class TelimctlWithSim : public ::testing::Test {
-protected:
-    telim::test::TempFolder folder;
-    std::filesystem::path dir = folder.path();
-    void SetUp() override {
-        if (::access("/dev/ptmx", R_OK | W_OK) != 0) GTEST_SKIP() << "no pseudo-terminals here";
-    }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-};
-
-} // namespace
+using telim::e2e::slurp;
+using telim::e2e::telimctl;
+using telim::e2e::TelimctlWithSim;
 
 TEST_F(TelimctlWithSim, WriteThenReadBackGivesTheSameConfiguration) {
     SimProcess sim({"--band", "9"});
