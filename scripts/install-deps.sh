@@ -9,6 +9,9 @@ packages=(
   cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   # The checks of the code: formatting and clang-tidy.
   clang-format clang-tidy
+  # Fuzzing (scripts/fuzz.sh): clang, libFuzzer's runtime (none of clang's dependencies) and
+  # llvm-symbolizer for the stacks of what it finds.
+  clang libclang-rt-14-dev llvm
   # Qt. Charts needs the OpenGL module, which its package only recommends; the window
   # needs the window-system plugins (xcb), which Qt's packages only recommend too.
   qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
