@@ -264,6 +264,13 @@ void MainWindow::renderItem(Item& item) {
                 label->setAccessibleName(q(s.caption));
             }
         }
+        if (qobject_cast<StatusLabel*>(w) && (!item.drawn || s.detail != item.shown.detail)) {
+            // A status line's cause and cure: the tooltip, and what a screen reader reads
+            // after the message ("Status message" when there is nothing more to say).
+            w->setToolTip(q(s.detail));
+            w->setAccessibleDescription(s.detail.empty() ? QStringLiteral("Status message")
+                                                         : q(s.detail));
+        }
         if (qobject_cast<QPushButton*>(w)) {
             const QString help = q(form_.itemHelpText(item.name));
             if (w->accessibleDescription() != help) w->setAccessibleDescription(help);

@@ -28,6 +28,7 @@ MsgAnswer execMessageBox(QWidget* parent, const MessageBoxRequest& request) {
     box.setWindowTitle(QString::fromStdString(request.title));
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(request.text));
+    if (!request.details.empty()) box.setDetailedText(QString::fromStdString(request.details));
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     MsgAnswer dismissed = MsgAnswer::Ok; // the answer of Escape or the close box
     switch (request.buttons) {

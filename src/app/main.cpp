@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -170,7 +171,15 @@ int main(int argc, char** argv) {
         settings.workFolder = QFile::encodeName(workFolder).toStdString();
 
     telim::MainWindow window(std::move(settings));
+    // The window keeps a configuration Exit / Restore could not write back, and offers
+    // kept ones at start and at switch-on.
+    window.form().setGuardKeptConfigurations(true);
     window.form().setLink(&line);
+    // A device that vanishes ends what waits for it at once.
+    line.setVanishedHandler([&window] {
+        window.form().lineVanished();
+        window.render();
+    });
     window.setPortDevices([ports](int n) { return ports().device(n); });
     // The "Link Test" tab's page renders with the window.
     auto* linkTest = new telim::LinkTestPage(window.form(), [&window] { window.render(); });
@@ -199,5 +208,11 @@ int main(int argc, char** argv) {
     }
     QGuiApplication::setDesktopFileName(QStringLiteral("telim-config"));
     window.show();
+    // Once the window is up: a configuration a link test could not write back is offered.
+    if (!parser.isSet(screenshot))
+        QTimer::singleShot(0, &window, [&window] {
+            window.form().offerKeptConfiguration();
+            window.render();
+        });
     return app.exec();
 }

@@ -5,6 +5,12 @@
 
 namespace telim {
 
+namespace {
+// Waits are cut into steps this long: a condition set from outside (a signal) and the
+// watch are seen this soon.
+constexpr std::chrono::milliseconds kStep{10};
+} // namespace
+
 void FormClock::add(FormTimer& timer, std::function<void()> tick) {
     entries_.push_back(Entry{&timer, std::move(tick), timer.starts(), {}, false});
     rearm(entries_.back(), Clock::now());
@@ -33,12 +39,21 @@ bool FormClock::runUntil(const std::function<bool()>& done, int timeoutMs) {
         if (!next || next->due > deadline) {
             // Nothing fires before the deadline: wait for it in short steps, so that a
             // condition set from outside (a signal) is seen soon.
-            while (!done() && Clock::now() < deadline)
-                std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(10),
-                                                                      deadline - Clock::now()));
+            bool watched = false;
+            while (!done() && Clock::now() < deadline && !watched) {
+                std::this_thread::sleep_for(
+                    std::min<Clock::duration>(kStep, deadline - Clock::now()));
+                watched = watch_ && watch_();
+            }
+            if (watched) continue;
             return done();
         }
-        std::this_thread::sleep_until(next->due);
+        bool watched = false;
+        while (Clock::now() < next->due && !watched) {
+            std::this_thread::sleep_until(std::min(next->due, Clock::now() + kStep));
+            watched = watch_ && watch_();
+        }
+        if (watched) continue;
         // A periodic timer goes on from its due time; a handler that changes the interval
         // or restarts the timer re-arms it.
         next->due += std::chrono::milliseconds(next->timer->interval());

@@ -16,6 +16,9 @@ public:
     void add(FormTimer& timer, std::function<void()> tick);
     /// Fires due ticks until `done` holds or `timeoutMs` has passed; true when `done` held.
     bool runUntil(const std::function<bool()>& done, int timeoutMs);
+    /// Looked at every few milliseconds while waiting (a vanished line, say); returns true
+    /// when it changed something, so that the timers are looked at again at once.
+    void setWatch(std::function<bool()> watch) { watch_ = std::move(watch); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -28,6 +31,7 @@ private:
     };
     void rearm(Entry& e, Clock::time_point now);
     std::vector<Entry> entries_;
+    std::function<bool()> watch_;
 };
 
 } // namespace telim

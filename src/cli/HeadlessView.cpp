@@ -8,6 +8,7 @@ MsgAnswer HeadlessView::messageBox(const MessageBoxRequest& request) {
     boxes.push_back(request);
     if (request.buttons == MsgButtons::Ok) {
         err_ << request.text << "\n";
+        lastPrinted_ = request.text;
         return MsgAnswer::Ok;
     }
     return overwrite ? MsgAnswer::Yes : MsgAnswer::No;

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace telim {
@@ -20,6 +21,9 @@ public:
     std::optional<std::string> savePath;  // answer of the next save dialog, then cancel
     bool overwrite = false;               // answer to "File Already Existing, OVERWRITE ?"
     std::vector<MessageBoxRequest> boxes; // every message box shown
+    /// The text of the last message box printed, until taken: a status that repeats it
+    /// is not printed twice.
+    std::string takeLastPrinted() { return std::exchange(lastPrinted_, {}); }
 
     void beep() override {}
     MsgAnswer messageBox(const MessageBoxRequest& request) override;
@@ -42,6 +46,7 @@ public:
 
 private:
     std::ostream& err_;
+    std::string lastPrinted_;
 };
 
 } // namespace telim

@@ -2,6 +2,7 @@
 
 #include "cli/ModemSession.h"
 #include "files/AtomicFileWriter.h"
+#include "files/KeptConfigurations.h"
 #include "forms/LinkCycleLog.h"
 #include "model/Bytes.h"
 
@@ -62,49 +63,6 @@ void printCycle(std::ostream& out, int n, const LinkCycle& c) {
     out << "\n";
 }
 
-/// Where this user's configurations that could not be written back are kept:
-/// $XDG_DATA_HOME/telim/kept, else ~/.local/share/telim/kept; empty when neither is known.
-std::filesystem::path keptFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && *data == '/') return std::filesystem::path(data) / "telim" / "kept";
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/') return std::filesystem::path(home) / ".local/share/telim/kept";
-    return {};
-}
-
-/// Copies the link test's kept configuration out of the session's private folder (which
-/// goes when the command ends) into the per-user folder; its new path, or empty.
-std::string rescueKeptFile(const std::string& kept, std::string& problem) {
-    std::ifstream in(kept, std::ios::binary);
-    if (!in) {
-        problem = "the kept configuration " + kept + " cannot be read";
-        return {};
-    }
-    const std::string content((std::istreambuf_iterator<char>(in)), {});
-    const std::filesystem::path folder = keptFolder();
-    if (folder.empty()) {
-        problem = "neither XDG_DATA_HOME nor HOME names a folder to keep it in";
-        return {};
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string target =
-        (folder / ("link-test-" + std::string(stamp) + "-" + std::to_string(::getpid()) + ".qcf"))
-            .string();
-    const FileWriteResult written = AtomicFileWriter::write(target, content);
-    if (!written.ok) {
-        problem = target + ": " + written.description;
-        return {};
-    }
-    return target;
-}
-
 } // namespace
 
 int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
@@ -148,15 +106,21 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     form.tabChanged(2);
     form.ltTabChanged(0);
     form.button("LTSaveCfg");
+    // Over when Step 2's page is up, or when Step 1's read or write failed and nothing
+    // is left to run.
     session.runUntil(
         [&] {
-            return stop() ||
-                   (form.ltTab() == 1 && !form.timer3().running() && !form.timer1().running());
+            const bool idle = !form.timer3().running() && !form.timer1().running();
+            return stop() || (idle && (form.ltTab() == 1 ||
+                                       form.lastExchange().result != ExchangeResult::Succeeded));
         },
         kStepTimeoutMs);
     bool ok = form.ltTab() == 1;
+    const bool step2Reached = ok;
     if (!ok) {
-        err << "Step 1 failed: " << session.status() << "\n";
+        // A message box may have said it already (a band mismatch).
+        if (session.view().takeLastPrinted() == session.status()) err << "Step 1 failed.\n";
+        else err << "Step 1 failed: " << session.statusWithAdvice() << "\n";
     } else {
         out << "Step 1: configuration kept, link-test configuration written" << std::endl;
         // Step 2.
@@ -166,7 +130,7 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
         };
         form.button(button);
         if (!running()) {
-            err << session.status() << "\n";
+            err << session.statusWithAdvice() << "\n";
             ok = false;
         } else {
             std::size_t shown = 0;
@@ -187,7 +151,7 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
             }
             if (!running() && !stop() && !enough()) {
                 // The measurement ended by itself: the line failed.
-                err << "Link test stopped: " << session.status() << "\n";
+                err << "Link test stopped: " << session.statusWithAdvice() << "\n";
                 ok = false;
             }
             if (running()) form.button(button); // stop (a failed line has ended it already)
@@ -229,15 +193,18 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
             AtomicFileWriter::write(*csv, linkCyclesCsv(form.linkTest().cycles()));
         if (!w.ok) err << *csv << ": " << w.description << "\n";
     }
-    if (form.ltTab() == 1 || form.currentTab() == 2) {
+    // Step 1 kept the modem's configuration before its write began: when that write or
+    // Exit / Restore failed, the modem may hold the link-test configuration (or part of
+    // it), and its own must not go with the session's private folder.
+    const bool keptByStep1 = std::filesystem::exists(form.linkTestTempFile());
+    if (step2Reached || keptByStep1) {
         if (restored) {
             out << "Exit / Restore: " << session.status() << "\n";
         } else {
-            err << "Exit / Restore failed: " << session.status() << "\n";
-            // The modem may still hold the link-test configuration: its own must not go
-            // with the session's private folder.
+            if (step2Reached)
+                err << "Exit / Restore failed: " << session.statusWithAdvice() << "\n";
             std::string why;
-            const std::string kept = rescueKeptFile(form.linkTestTempFile(), why);
+            const std::string kept = keepConfiguration(form.linkTestTempFile(), why);
             if (kept.empty()) {
                 err << "The modem's own configuration could not be kept: " << why << "\n";
             } else {

@@ -99,6 +99,12 @@ void ModemSession::makeForm(FormSettings settings) {
     clock_ = FormClock();
     clock_.add(form_->timer1(), [this] { form_->timer1Tick(); });
     clock_.add(form_->timer3(), [this] { form_->timer3Tick(); });
+    // A device that vanishes ends what waits for it at once, as in the window.
+    clock_.setWatch([this] {
+        if (!link_ || !link_->vanished()) return false;
+        form_->lineVanished();
+        return true;
+    });
 }
 
 std::string ModemSession::configure(Options& opts) {
@@ -126,6 +132,7 @@ std::string ModemSession::configure(Options& opts) {
         form_->setPortNumber(*port);
     }
     link_ = std::make_unique<PosixSerialLink>(std::move(ports));
+    link_->setDeviceGiven(device.has_value());
     form_->setLink(link_.get());
     return {};
 }
@@ -161,6 +168,17 @@ std::string ModemSession::status() const {
     return form_->item(Item::ErrMsg1).caption;
 }
 
+std::string ModemSession::statusWithAdvice() const {
+    const ItemState& line = form_->item(Item::ErrMsg1);
+    return line.detail.empty() ? line.caption : line.caption + "\n" + line.detail;
+}
+
+void ModemSession::reportFailure(std::ostream& err) {
+    const ItemState& line = form_->item(Item::ErrMsg1);
+    if (view_.takeLastPrinted() != line.caption) err << line.caption << "\n";
+    if (!line.detail.empty()) err << line.detail << "\n";
+}
+
 bool ModemSession::switchOn() {
     form_->button("TurnOnOff");
     // Done when the modem is on; over when nothing is left to run (a port that cannot be
@@ -168,7 +186,9 @@ bool ModemSession::switchOn() {
     clock_.runUntil([this] { return form_->power() == Power::On || !form_->timer3().running(); },
                     kSwitchOnTimeoutMs);
     const bool on = form_->power() == Power::On;
-    if (!on) err_ << (status().empty() ? "The modem could not be switched on" : status()) << "\n";
+    if (!on)
+        err_ << (status().empty() ? "The modem could not be switched on" : statusWithAdvice())
+             << "\n";
     return on;
 }
 
@@ -176,7 +196,7 @@ bool ModemSession::exchange(const std::string& button) {
     form_->button(button);
     clock_.runUntil([this] { return !form_->timer1().running(); }, kExchangeTimeoutMs);
     if (form_->lastExchange().result == ExchangeResult::Succeeded) return true;
-    err_ << status() << "\n";
+    reportFailure(err_);
     return false;
 }
 

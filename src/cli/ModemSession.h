@@ -61,6 +61,12 @@ public:
     void printConfiguration(std::ostream& out, bool json) const;
     /// The status line's text.
     std::string status() const;
+    /// The status line's text, and on a second line the cause and the cure when the
+    /// window would show them beside it (a port that cannot be used, a vanished device).
+    std::string statusWithAdvice() const;
+    /// Prints the status with its advice on `err` as a failure's report; a message box
+    /// that has just said the same is not repeated.
+    void reportFailure(std::ostream& err);
     /// This session's own folder for the link test's kept configuration (LTtemp.qcf):
     /// private to the user, removed with the session, so that link tests run side by side
     /// (one per port) never restore each other's configuration.

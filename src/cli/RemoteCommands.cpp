@@ -39,7 +39,7 @@ int runRemote(ModemSession& session, const Options& opts, bool read, std::ostrea
     }
     session.runUntil([&] { return !form.timer1().running(); }, kRemoteTimeoutMs);
     if (form.lastExchange().result != ExchangeResult::Succeeded) {
-        err << session.status() << "\n";
+        session.reportFailure(err);
         return CommandDispatcher::kFailed;
     }
     return CommandDispatcher::kOk;

@@ -56,7 +56,7 @@ int ServiceWindowCommand::run(const CommandDispatcher::Args& args, std::ostream&
     service.load();
     clock.runUntil([&] { return !service.timer1().running(); }, kTimeoutMs);
     if (!service.portOpen()) {
-        err << status() << "\n";
+        session.reportFailure(err);
         return CommandDispatcher::kFailed;
     }
     // The modem acknowledges the configuration-mode command on its own time; a user clicks
@@ -67,7 +67,7 @@ int ServiceWindowCommand::run(const CommandDispatcher::Args& args, std::ostream&
         service.click(button);
         clock.runUntil([&] { return !service.timer1().running(); }, kTimeoutMs);
         if (service.lastCommand().result == ServiceOutcome::Result::Succeeded) return true;
-        err << status() << "\n";
+        session.reportFailure(err);
         return false;
     };
     bool ok = false;

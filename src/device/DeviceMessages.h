@@ -19,6 +19,11 @@ inline constexpr const char* kRemoteWriteSuccessMessage = "All Channels are succ
 inline constexpr const char* kRemoteWriteMismatchMessage =
     "Bands do not match, please read data before write";
 
+/// Said beside the port's message when a write was cut off after it began: the modem may
+/// have stored part of the new configuration.
+inline constexpr const char* kPartialWriteAdvice =
+    "The modem may hold a partial configuration: read it before use.";
+
 /// "Error: band is " + the number with its leading blank + "; not supported in this version".
 std::string bandErrorMessage(std::int64_t subBand);
 

@@ -79,6 +79,13 @@ std::string PortMap::device(int port) const {
     return {};
 }
 
+std::vector<std::pair<int, std::string>> PortMap::numbered() const {
+    std::vector<std::pair<int, std::string>> out;
+    for (int port = 1; port <= kPorts; ++port)
+        if (std::string dev = device(port); !dev.empty()) out.emplace_back(port, std::move(dev));
+    return out;
+}
+
 void PortMap::set(int port, const std::string& path) {
     if (port >= 1 && port <= kPorts) explicit_[port] = path;
 }

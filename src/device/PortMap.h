@@ -4,6 +4,7 @@
 // serial port found on the machine, USB and ACM adapters first, in a stable order.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace telim {
@@ -21,6 +22,8 @@ public:
     /// in natural order (ttyS2 before ttyS10).
     static std::vector<std::string> scanDevices(const std::string& devDir = "/dev");
 
+    /// The ports that stand for a device, with it, in port order.
+    std::vector<std::pair<int, std::string>> numbered() const;
     /// Device path of port number `port`, or "" when none is known.
     std::string device(int port) const;
     /// Sets an explicit entry (command line).

@@ -1,10 +1,14 @@
 #include "device/PosixSerialLink.h"
 
+#include "device/PortAdvice.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -13,10 +17,11 @@ namespace telim {
 
 namespace {
 
-LinkStatus fromErrno(int e, bool opening) {
-    if (opening || e == ENXIO || e == ENODEV || e == EIO || e == EBADF)
-        return {LinkError::DeviceUnavailable, opening ? kNoPortCode : kDeviceGoneCode,
-                std::strerror(e)};
+/// A failure on the open line: the device went away (`device` names it), or an I/O error.
+LinkStatus fromErrno(int e, const std::string& device) {
+    if (e == ENXIO || e == ENODEV || e == EIO || e == EBADF)
+        return {LinkError::DeviceUnavailable, kDeviceGoneCode, std::strerror(e),
+                vanishedDeviceAdvice(device)};
     return {LinkError::Io, kIoErrorCode, std::strerror(e)};
 }
 
@@ -34,15 +39,34 @@ PosixSerialLink::~PosixSerialLink() {
 
 LinkStatus PosixSerialLink::open(int port) {
     close();
-    const std::string path = ports_.device(port);
-    if (path.empty()) return {LinkError::DeviceUnavailable, kNoPortCode, "no device for this port"};
+    PortChoice choice{port, ports_.device(port), deviceGiven_, {}};
+    const std::string& path = choice.device;
+    const auto failure = [&](int e, const std::optional<PortHolder>& holder = std::nullopt) {
+        lock_.release();
+        realNameLock_.release();
+        choice.found = foundSerialDevices();
+        return portOpenFailure(choice, e, holder);
+    };
+    if (path.empty()) return failure(0);
+    PortHolder holder;
+    if (!lock_.acquire(path, &holder)) return failure(EBUSY, holder);
+    std::error_code ec;
+    const std::string realName = std::filesystem::canonical(path, ec).string();
+    if (!ec && realName != path && !realNameLock_.acquire(realName, &holder))
+        return failure(EBUSY, holder);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fromErrno(errno, true);
+    if (fd < 0) return failure(errno);
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         const int e = errno;
         ::close(fd);
-        return fromErrno(e, true);
+        return failure(e);
+    }
+    // No second opener while we have it (the system still lets its administrator in).
+    if (::ioctl(fd, TIOCEXCL) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return failure(e);
     }
     ::cfmakeraw(&tio);
     ::cfsetispeed(&tio, B9600);
@@ -54,16 +78,23 @@ LinkStatus PosixSerialLink::open(int port) {
     tio.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         const int e = errno;
+        ::ioctl(fd, TIOCNXCL);
         ::close(fd);
-        return fromErrno(e, true);
+        return failure(e);
     }
     fd_ = fd;
+    device_ = path;
     return {};
 }
 
 void PosixSerialLink::close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        ::ioctl(fd_, TIOCNXCL);
+        ::close(fd_);
+    }
     fd_ = -1;
+    lock_.release();
+    realNameLock_.release();
 }
 
 Bytes PosixSerialLink::readAll(LinkStatus* status) {
@@ -82,9 +113,10 @@ Bytes PosixSerialLink::readAll(LinkStatus* status) {
             // Nothing to read, or the line was hung up (an adapter pulled out): a raw
             // terminal gives end-of-file for both; only poll tells them apart.
             if (hungUp(fd_) && status)
-                *status = {LinkError::DeviceUnavailable, kDeviceGoneCode, "hang-up"};
+                *status = {LinkError::DeviceUnavailable, kDeviceGoneCode, "hang-up",
+                           vanishedDeviceAdvice(device_)};
         } else if (errno != EAGAIN && errno != EWOULDBLOCK && status) {
-            *status = fromErrno(errno, false);
+            *status = fromErrno(errno, device_);
         }
         break;
     }
@@ -106,10 +138,14 @@ LinkStatus PosixSerialLink::send(const Bytes& bytes) {
                 return {LinkError::Io, kIoErrorCode, "write timed out"};
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         } else {
-            return fromErrno(errno, false);
+            return fromErrno(errno, device_);
         }
     }
     return {};
+}
+
+bool PosixSerialLink::vanished() const {
+    return fd_ >= 0 && hungUp(fd_);
 }
 
 void PosixSerialLink::settle() {

@@ -2,6 +2,11 @@
 // The serial line through the operating system's terminal interface (termios): raw
 // bytes, 9600 bit/s, 8 data bits, no parity, 1 stop bit, no flow control. Used by the
 // command line; the window uses its Qt twin.
+//
+// One owner per port: the line takes the port's lock file (under the name given and the
+// device's real name, when they differ) and opens the device exclusively; a port that
+// cannot be opened is reported with the cause and the cure (LinkStatus::advice).
+#include "device/PortLock.h"
 #include "device/PortMap.h"
 #include "device/SerialLink.h"
 
@@ -20,10 +25,18 @@ public:
     Bytes readAll(LinkStatus* status) override;
     LinkStatus send(const Bytes& bytes) override;
     void settle() override;
+    bool vanished() const override;
+    /// The user named the device itself (--device): the advice says "choose another port
+    /// or device".
+    void setDeviceGiven(bool given) { deviceGiven_ = given; }
 
 private:
     PortMap ports_;
     int fd_ = -1;
+    bool deviceGiven_ = false;
+    std::string device_; // the device open now
+    PortLock lock_;
+    PortLock realNameLock_;
 };
 
 } // namespace telim

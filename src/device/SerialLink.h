@@ -5,6 +5,7 @@
 #include "model/Bytes.h"
 
 #include <string>
+#include <utility>
 
 namespace telim {
 
@@ -23,9 +24,15 @@ inline constexpr int kNoPortCode = 8002;   // the port cannot be opened (or ther
 inline constexpr const char* kDeviceUnavailableMessage = "Device unavailable, change serial port";
 
 struct LinkStatus {
+    LinkStatus() = default;
+    LinkStatus(LinkError e, int c, std::string d, std::string a = {})
+        : error(e), code(c), detail(std::move(d)), advice(std::move(a)) {}
     LinkError error = LinkError::None;
     int code = 0;       // the numeric code shown to the user ("I/O Error, code: 57")
     std::string detail; // the system's description, for logs and tooltips
+    /// The cause and the cure, naming the device ("Permission denied on /dev/ttyUSB0: ...");
+    /// shown beside the message, never instead of it. Empty when there is nothing to add.
+    std::string advice;
     bool ok() const { return error == LinkError::None; }
 };
 
@@ -50,6 +57,9 @@ public:
     /// Gives a port just opened time to settle before the first byte (a short pause of
     /// tens of milliseconds on a real line; nothing on a simulated one).
     virtual void settle() {}
+    /// True once the device has gone away while open (a hang-up: an adapter pulled out),
+    /// before a read says so; looked at while waiting, so that a wait ends at once.
+    virtual bool vanished() const { return false; }
 };
 
 } // namespace telim

@@ -74,6 +74,9 @@ struct ItemState {
     bool enabled = true;
     bool visible = true;
     bool locked = false; // read-only text boxes
+    /// More words on what the caption says (a status line's cause and cure): the window
+    /// shows them as the tooltip and the accessible description. Empty for most items.
+    std::string detail;
     /// Background colour as 0xRRGGBB, or kSystemColour for the system's button face.
     std::uint32_t background = kSystemColour;
     static constexpr std::uint32_t kSystemColour = 0xFFFFFFFFu;

@@ -16,6 +16,11 @@ struct FormSettings {
     std::string workFolder;
     /// The byte the remote read command repeats 22 times (the modem family decides it).
     std::uint8_t remoteReadCommandByte = 0x03;
+    /// The window looks after kept configurations: when Exit / Restore cannot write the
+    /// modem's own configuration back, it is kept in the user's folder of kept
+    /// configurations and the user is told; kept ones are offered at start and at
+    /// switch-on. Off for the command line, which keeps and tells in its own words.
+    bool guardKeptConfigurations = false;
 };
 
 } // namespace telim

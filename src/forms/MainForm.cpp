@@ -1,5 +1,7 @@
 #include "forms/MainForm.h"
 
+#include "files/KeptConfigurations.h"
+
 #include "device/SerialLink.h"
 
 #include "model/DefaultPlan.h"
@@ -207,24 +209,30 @@ void MainForm::load() {
 
 // ---- status and help lines ---------------------------------------------------------------
 
-void MainForm::setErrMsg1(const std::string& text) {
+void MainForm::setErrMsg1(const std::string& text, const std::string& detail) {
     ItemState& l = it(Item::ErrMsg1);
     l.caption = text;
+    l.detail = detail;
     if (text.empty()) return;
     // A new message (even the same text again) shows for another 14 ticks.
     l.visible = true;
     timer2_.setInterval(kMessageTickMs);
     messageCountdown_ = kMessageTicks;
-    if (tab_ == 1) setErrMsg2(text);
+    if (tab_ == 1) {
+        setErrMsg2(text);
+        it(Item::ErrMsg2).detail = detail;
+    }
     if (tab_ == 2) {
         it(Item::ErrMsg3).visible = true;
         it(Item::ErrMsg3).caption = text;
+        it(Item::ErrMsg3).detail = detail;
     }
 }
 
 void MainForm::setErrMsg2(const std::string& text) {
     ItemState& l = it(Item::ErrMsg2);
     l.caption = text;
+    l.detail.clear();
     if (text.empty()) return;
     l.visible = true;
     timer2_.setInterval(kMessageTickMs);
@@ -235,6 +243,7 @@ void MainForm::messageLabelClick(const std::string& name) {
     const std::optional<Item> clicked = itemNamed(name);
     if (clicked == Item::ErrMsg1 || clicked == Item::ErrMsg2) {
         it(*clicked).caption.clear();
+        it(*clicked).detail.clear();
         it(*clicked).visible = false;
     } else if (clicked == Item::ErrMsg3 && !it(Item::ErrMsg3).caption.empty()) {
         it(Item::ErrMsg3).visible = true;
@@ -248,6 +257,7 @@ void MainForm::timer2Tick() {
         timer2_.setInterval(0);
         for (Item l : {Item::ErrMsg1, Item::ErrMsg2, Item::ErrMsg3}) {
             it(l).caption.clear();
+            it(l).detail.clear();
             it(l).visible = false;
         }
         messageCountdown_ = 0;
@@ -292,6 +302,13 @@ void MainForm::beginExchange() {
 void MainForm::endExchange(ExchangeResult result) {
     if (!exchangeRunning()) return;
     exchange_ = {result, item(Item::ErrMsg1).caption};
+    if (restoring_ && result != ExchangeResult::Succeeded) restoreFailed();
+    if (result == ExchangeResult::Succeeded && linkOperation_ == 0 && mode_ == Mode::Local &&
+        !restoringKept_.empty() && activeFileName_ == restoringKept_) {
+        // A kept configuration is written back: it has done its work.
+        forgetKeptConfiguration(restoringKept_);
+        restoringKept_.clear();
+    }
 }
 
 // ---- tabs ------------------------------------------------------------------------------

@@ -115,6 +115,16 @@ public:
 
     /// The serial line to the local modem (owned by the caller; may be null: no port).
     void setLink(SerialLink* link) { link_ = link; }
+    /// The line's device has gone away (the line saw a hang-up): what waits for the modem
+    /// ends now with the port's message, and the window is back to switched off, as every
+    /// exchange ends on a vanished device.
+    void lineVanished();
+    /// Offers the newest kept configuration not offered yet in this session (one that a
+    /// link test could not write back): opened on Yes, to be written with Write, and
+    /// forgotten once written. Only with FormSettings::guardKeptConfigurations.
+    void offerKeptConfiguration();
+    /// Turns FormSettings::guardKeptConfigurations on or off.
+    void setGuardKeptConfigurations(bool on) { settings_.guardKeptConfigurations = on; }
     int linkOperation() const { return linkOperation_; }
     int ackPolls() const { return configMode_.polls(); }
 
@@ -129,8 +139,9 @@ public:
     /// message, a beep and the focus on it) when a number field holds a value that does
     /// not fit its byte; the table is then left as it was.
     bool storeChannelTable();
-    /// Status label text (mirrored to the visible tab's label).
-    void setErrMsg1(const std::string& text);
+    /// Status label text (mirrored to the visible tab's label), with the cause and the cure
+    /// beside it when there is more to say (see ItemState::detail).
+    void setErrMsg1(const std::string& text, const std::string& detail = {});
     void setErrMsg2(const std::string& text);
     void enableReadWriteButtons();
     void disableReadWriteButtons();
@@ -332,6 +343,11 @@ private:
     std::string variantCode_;
     std::string activeFileName_;
     std::string savedFileName_;
+    bool restoring_ = false;               // Exit / Restore is under way
+    std::string keptThisSession_;          // kept when this session's Exit / Restore failed
+    std::string restoringKept_;            // a kept configuration opened to be written back
+    std::vector<std::string> keptOffered_; // kept configurations offered (or told of)
+    void restoreFailed();
 
     // frequency working values
     float rxFreqValue_ = 0.0f;

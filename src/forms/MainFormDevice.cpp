@@ -2,9 +2,11 @@
 #include "forms/MainForm.h"
 
 #include "device/ConfigurationImage.h"
+#include "device/DeviceMessages.h"
 #include "device/LinkTestConfiguration.h"
 #include "device/PwSavOffTicks.h"
 #include "device/SerialLink.h"
+#include "files/KeptConfigurations.h"
 #include "model/Numbers.h"
 #include "model/Variants.h"
 
@@ -12,13 +14,18 @@ namespace telim {
 
 namespace {
 constexpr std::uint32_t kBlinkGreen = 0x00FF11; // RGB(0, 255, 17)
+
+std::string partialWriteAdvice(const LinkStatus& line) {
+    return line.advice.empty() ? kPartialWriteAdvice
+                               : std::string(kPartialWriteAdvice) + " " + line.advice;
+}
 } // namespace
 
 // ---- the port ----------------------------------------------------------------------------
 
 void MainForm::showLinkError(const LinkStatus& status) {
     if (status.ok()) return;
-    setErrMsg1(linkErrorMessage(status));
+    setErrMsg1(linkErrorMessage(status), status.advice);
     view_.beep();
 }
 
@@ -93,6 +100,7 @@ void MainForm::configModeWait() {
         timer3_.setEnabled(false);
         switchOff();
         showLinkError(configMode_.failure());
+        if (restoring_) restoreFailed();
         return;
     }
     if (poll != ConfigModeSwitch::Poll::Waiting) {
@@ -106,6 +114,8 @@ void MainForm::configModeWait() {
             ltStep_ = LtStep::Restore;
             timer3_.setInterval(LinkTestRun::kOnToRestoreMs);
             timer3_.setEnabled(true);
+        } else {
+            offerKeptConfiguration();
         }
         return;
     }
@@ -172,6 +182,9 @@ void MainForm::writeDataClick() {
     const LinkStatus sent = local_.startWrite(*link_, frame);
     if (!sent.ok()) {
         showLinkError(sent);
+        // Part of the frame may have gone out before the line failed.
+        if (sent.error == LinkError::DeviceUnavailable)
+            it(Item::ErrMsg1).detail = partialWriteAdvice(sent);
         enableReadWriteButtons();
         requestFocusItem(Item::WriteData);
         endExchange(ExchangeResult::Failed);
@@ -180,6 +193,31 @@ void MainForm::writeDataClick() {
     disableReadWriteButtons();
     timer1_.setInterval(local_.answerWaitMs());
     timer1_.setEnabled(true);
+}
+
+void MainForm::lineVanished() {
+    const LinkStatus gone{LinkError::DeviceUnavailable, kDeviceGoneCode,
+                          "the device has gone away"};
+    const bool waiting = timer1_.running() || timer3_.running();
+    if (timer1_.running()) {
+        timer1Tick(); // the read or write takes its answer now and meets the failure
+    } else if (timer3_.running()) {
+        // Only the steps that look at the line end now; a step in between (a pause before
+        // reopening, say) meets the failure itself a moment later.
+        const bool readsLine = ltStep_ == LtStep::AwaitConfigMode ||
+                               ltStep_ == LtStep::SignalCycle || linkTestForm_.textTestRunning();
+        if (!readsLine) return;
+        timer3Tick();
+    }
+    if (power_ == Power::Off || timer1_.running() || timer3_.running()) return;
+    // Nothing was waiting, or the step ended without switching off: as after Turn OFF,
+    // with the line's own words on what happened.
+    if (!waiting) {
+        LinkStatus seen;
+        if (link_) link_->readAll(&seen);
+        showLinkError(seen.ok() ? gone : seen);
+    }
+    switchOff();
 }
 
 void MainForm::lineLost(const LinkStatus& status) {
@@ -213,7 +251,7 @@ void MainForm::timer1Tick() {
 
 void MainForm::applyReadOutcome(const LocalReadOutcome& outcome) {
     if (outcome.kind != LocalReadOutcome::Kind::Accepted) {
-        setErrMsg1(outcome.message);
+        setErrMsg1(outcome.message, outcome.line.advice);
         endOfSequence(true);
         if (outcome.kind == LocalReadOutcome::Kind::LineFailed) lineLost(outcome.line);
         return;
@@ -275,7 +313,9 @@ void MainForm::applyWriteOutcome(const LocalWriteOutcome& outcome) {
         return;
     }
     if (outcome.kind != LocalWriteOutcome::Kind::Accepted) {
-        setErrMsg1(outcome.message);
+        const bool cut = outcome.kind == LocalWriteOutcome::Kind::LineFailed &&
+                         outcome.line.error == LinkError::DeviceUnavailable;
+        setErrMsg1(outcome.message, cut ? partialWriteAdvice(outcome.line) : std::string());
         endOfSequence(true);
         if (outcome.kind == LocalWriteOutcome::Kind::LineFailed) lineLost(outcome.line);
         return;
@@ -294,6 +334,11 @@ void MainForm::applyWriteOutcome(const LocalWriteOutcome& outcome) {
         // The restore is written: back to the first tab.
         it(Item::LTSaveCfg).enabled = true;
         tab_ = 0;
+        restoring_ = false;
+        if (!keptThisSession_.empty()) { // an earlier attempt failed and kept a copy
+            forgetKeptConfiguration(keptThisSession_);
+            keptThisSession_.clear();
+        }
     }
     timer1_.setInterval(0);
     timer1_.setEnabled(false);

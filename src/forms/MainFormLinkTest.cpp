@@ -2,12 +2,15 @@
 // link-test one), Step 2 (text echo and signal-strength cycles) and Exit / Restore.
 #include "forms/MainForm.h"
 
+#include "files/KeptConfigurations.h"
+
 #include "device/LinkTestAnswer.h"
 #include "device/LinkTestFrame.h"
 #include "device/LinkTestInput.h"
 #include "device/SerialLink.h"
 #include "model/Numbers.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace telim {
@@ -30,7 +33,10 @@ void MainForm::timer3Tick() {
             ltStep_ = LtStep::Idle;
             timer3_.setInterval(0);
             timer3_.setEnabled(false);
-            if (!readConfigFile()) activeFileName_ = savedFileName_;
+            if (!readConfigFile()) {
+                activeFileName_ = savedFileName_;
+                if (restoring_) restoreFailed();
+            }
             return;
         case LtStep::ReopenPort: // reopen the port before restoring
             if (link_ && !link_->isOpen()) {
@@ -81,10 +87,60 @@ void MainForm::ltSaveCfgClick() {
 
 void MainForm::ltExitRestoreClick() {
     setMode(Mode::Local);
+    restoring_ = settings_.guardKeptConfigurations;
     ltStep_ = LtStep::ReopenPort;
     closePortIfOpen();
     timer3_.setInterval(LinkTestRun::kCloseToReopenMs);
     timer3_.setEnabled(true);
+}
+
+void MainForm::restoreFailed() {
+    restoring_ = false;
+    std::string problem;
+    const std::string kept = keepConfiguration(linkTestTempFile(), problem);
+    if (!kept.empty()) {
+        keptThisSession_ = kept;
+        keptOffered_.push_back(kept); // told now; offered again at the next start
+    }
+    const ItemState& status = item(Item::ErrMsg1);
+    const std::string details =
+        status.detail.empty() ? status.caption : status.caption + "\n" + status.detail;
+    const std::string text =
+        kept.empty() ? "Exit / Restore could not write the modem's own configuration back, and "
+                       "it could not be kept: " +
+                           problem + "."
+                     : "Exit / Restore could not write the modem's own configuration back: the "
+                       "modem may still hold the link-test configuration.\n\nIts own "
+                       "configuration is kept in\n" +
+                           kept +
+                           "\n\nIt is offered again when the modem is next switched on; or "
+                           "open it with File > Open and press Write.";
+    view_.messageBox(
+        {text, "Exit / Restore failed", MsgIcon::Critical, MsgButtons::Ok, MsgAnswer::Ok, details});
+}
+
+void MainForm::offerKeptConfiguration() {
+    if (!settings_.guardKeptConfigurations || tab_ == 2) return;
+    for (const KeptConfiguration& k : keptConfigurations()) {
+        if (std::find(keptOffered_.begin(), keptOffered_.end(), k.path) != keptOffered_.end() &&
+            k.path != keptThisSession_)
+            continue;
+        if (k.path == keptThisSession_) keptThisSession_.clear(); // told once, offered once
+        keptOffered_.push_back(k.path);
+        const std::string text =
+            "A link test could not write a modem's own configuration back. It was kept on " +
+            keptTimeText(k.keptAt) + " in\n" + k.path +
+            "\n\nOpen it now (in place of the table on screen), to write it back to the modem "
+            "with Write?";
+        const MsgAnswer answer = view_.messageBox(
+            {text, "Kept configuration", MsgIcon::Information, MsgButtons::YesNo, MsgAnswer::Yes});
+        if (answer != MsgAnswer::Yes) return;
+        const std::string before = activeFileName_;
+        activeFileName_ = k.path;
+        if (readConfigFile()) restoringKept_ = k.path;
+        else activeFileName_ = before;
+        return;
+    }
 }
 
 SerialLink* MainForm::openLinkTestLine() {

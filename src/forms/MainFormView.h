@@ -3,6 +3,7 @@
 // window implements it with widgets and dialogs; tests implement it with a recorder.
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace telim {
 
@@ -11,11 +12,19 @@ enum class MsgButtons { Ok, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Yes, No, Cancel };
 
 struct MessageBoxRequest {
+    MessageBoxRequest() = default;
+    MessageBoxRequest(std::string t, std::string caption, MsgIcon i = MsgIcon::None,
+                      MsgButtons b = MsgButtons::Ok, MsgAnswer preferred = MsgAnswer::Ok,
+                      std::string more = {})
+        : text(std::move(t)), title(std::move(caption)), icon(i), buttons(b),
+          defaultAnswer(preferred), details(std::move(more)) {}
     std::string text;
     std::string title;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
     MsgAnswer defaultAnswer = MsgAnswer::Ok;
+    /// The cause and the cure, behind a details button ("" for none).
+    std::string details;
 };
 
 class MainFormView {

@@ -98,7 +98,11 @@ ServiceForm::ServiceForm(ServiceFormView& view, SerialLink* link, StatusSink mai
 
 ServiceForm::ServiceForm(ServiceFormView& view, SerialLink* link, MainForm& main)
     : ServiceForm(
-          view, link, [&main](const std::string& text) { main.setErrMsg1(text); }, 0) {
+          view, link,
+          [&main](const std::string& text, const std::string& detail) {
+              main.setErrMsg1(text, detail);
+          },
+          0) {
     portNumber_ = [&main] { return main.portNumber(); };
 }
 
@@ -128,19 +132,20 @@ bool ServiceForm::portOpen() const {
     return link_ && link_->isOpen();
 }
 
-void ServiceForm::status(const std::string& text) {
-    if (mainStatus_) mainStatus_(text);
+void ServiceForm::status(const std::string& text, const std::string& detail) {
+    if (mainStatus_) mainStatus_(text, detail);
 }
 
-void ServiceForm::failWithBeep(const std::string& text) {
-    status(text);
+void ServiceForm::failWithBeep(const std::string& text, const std::string& detail) {
+    status(text, detail);
     if (outcome_.result == ServiceOutcome::Result::Running)
         outcome_ = {ServiceOutcome::Result::Failed, text, {}, 0, 0};
     view_.beep();
 }
 
 void ServiceForm::reportLinkError(const LinkStatus& linkStatus) {
-    failWithBeep(linkStatus.ok() ? kDeviceUnavailableMessage : linkErrorMessage(linkStatus));
+    if (linkStatus.ok()) failWithBeep(kDeviceUnavailableMessage);
+    else failWithBeep(linkErrorMessage(linkStatus), linkStatus.advice);
 }
 
 // Empties the input buffer, then sends; a failed send is reported and gives false.

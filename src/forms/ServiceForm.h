@@ -41,8 +41,9 @@ struct ServiceOutcome {
 
 class ServiceForm {
 public:
-    /// Receives the texts for the main window's status line `ErrMsg1`.
-    using StatusSink = std::function<void(const std::string&)>;
+    /// Receives the texts for the main window's status line `ErrMsg1`, and the cause and
+    /// the cure to show beside it ("" when there is nothing to add).
+    using StatusSink = std::function<void(const std::string& text, const std::string& detail)>;
 
     /// A window on `link` (owned by the caller; null means no line) for port `portNumber`.
     ServiceForm(ServiceFormView& view, SerialLink* link, StatusSink mainStatus, int portNumber,
@@ -119,8 +120,8 @@ public:
 
 private:
     ItemState& it(ServiceItem item);
-    void status(const std::string& text);
-    void failWithBeep(const std::string& text);
+    void status(const std::string& text, const std::string& detail = {});
+    void failWithBeep(const std::string& text, const std::string& detail = {});
     void reportLinkError(const LinkStatus& linkStatus);
     bool sendDiscarding(const Bytes& bytes);
     void startCommand(ServiceCommand command, const Bytes& frame);

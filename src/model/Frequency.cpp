@@ -108,8 +108,10 @@ CheckedFrequency snapFrequency(float value) {
     if (v > kHighestKHz) v = kHighestKHz;
     if (v < kLowestKHz) v = kLowestKHz;
 
-    double f = static_cast<double>(v) * 1000.0;
-    const std::int64_t n = roundHalfEven(f);
+    // From the rounded hertz: below about 16 MHz a float holds fractions of a hertz,
+    // which would otherwise stay beside the raster (or in the text, on it).
+    const std::int64_t n = roundHalfEven(static_cast<double>(v) * 1000.0);
+    double f = static_cast<double>(n);
     const std::int64_t r = floorMod(n, kRasterHz);
     if (r != 0) {
         // A remainder of exactly half the raster (a single-precision value such as
@@ -117,8 +119,6 @@ CheckedFrequency snapFrequency(float value) {
         // half in this program.
         const bool down =
             r < kRasterHz / 2 || (r == kRasterHz / 2 && floorDiv(n, kRasterHz) % 2 == 0);
-        // From the rounded hertz: below about 16 MHz a float holds fractions of a hertz,
-        // which would otherwise stay beside the raster.
         f = static_cast<double>(down ? n - r : n + (kRasterHz - r));
     }
     const float snapped = static_cast<float>(f / 1000.0);

@@ -1,10 +1,13 @@
 #include "qt/QtSerialLink.h"
 
+#include "device/PortAdvice.h"
+
 #include <QElapsedTimer>
 #include <QMetaObject>
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -56,8 +59,21 @@ std::string QtSerialLink::device(int port) const {
 
 LinkStatus QtSerialLink::open(int port) {
     close();
-    const std::string path = device(port);
-    if (path.empty()) return {LinkError::DeviceUnavailable, kNoPortCode, "no device for this port"};
+    PortChoice choice{port, device(port), false, {}};
+    const std::string& path = choice.device;
+    const auto failure = [&](int e, const std::optional<PortHolder>& holder = std::nullopt) {
+        realNameLock_.release();
+        choice.found = foundSerialDevices();
+        return portOpenFailure(choice, e, holder);
+    };
+    if (path.empty()) return failure(0);
+    // The port takes the lock of the name it is given; a name that is a link (a stable
+    // by-id name) takes the device's real name too, as the command line does.
+    std::error_code ec;
+    const std::string realName = std::filesystem::canonical(path, ec).string();
+    PortHolder holder;
+    if (!ec && realName != path && !realNameLock_.acquire(realName, &holder))
+        return failure(EBUSY, holder);
     port_.setPortName(QString::fromStdString(path));
     port_.setBaudRate(QSerialPort::Baud9600);
     port_.setDataBits(QSerialPort::Data8);
@@ -66,20 +82,23 @@ LinkStatus QtSerialLink::open(int port) {
     port_.setFlowControl(QSerialPort::NoFlowControl);
     pending_ = {};
     if (!port_.open(QIODevice::ReadWrite)) {
-        // Missing, busy (locked by another program) or not a serial device at all.
-        const std::string why = port_.errorString().toStdString();
+        // Missing, busy (locked by another program) or not a serial device at all: the
+        // port's error says which only roughly; the device itself tells the rest.
+        const QSerialPort::SerialPortError error = port_.error();
         port_.clearError();
         pending_ = {};
-        return {LinkError::DeviceUnavailable, kNoPortCode, why};
+        return failure(error == QSerialPort::DeviceNotFoundError ? ENOENT : 0);
     }
     port_.clearError();
     pending_ = {};
+    device_ = path;
     ++generation_;
     return {};
 }
 
 void QtSerialLink::close() {
     if (port_.isOpen()) port_.close();
+    realNameLock_.release();
     port_.clearError();
     pending_ = {};
 }
@@ -95,14 +114,18 @@ void QtSerialLink::noteError(QSerialPort::SerialPortError error) {
     const bool vanished = error == QSerialPort::ResourceError ||
                           error == QSerialPort::DeviceNotFoundError || hungUp(port_.handle());
     if (vanished) {
-        pending_ = {LinkError::DeviceUnavailable, kDeviceGoneCode, "the device has gone away"};
+        pending_ = {LinkError::DeviceUnavailable, kDeviceGoneCode, "the device has gone away",
+                    vanishedDeviceAdvice(device_)};
         // Reported here from inside the port's own reading: close it once that is done.
         // The next exchange reports the failure; a port opened again meanwhile stays.
         const unsigned generation = generation_;
         QMetaObject::invokeMethod(
             &port_,
             [this, generation] {
-                if (generation == generation_ && port_.isOpen()) port_.close();
+                if (generation != generation_ || !port_.isOpen()) return;
+                port_.close();
+                realNameLock_.release();
+                if (onVanished_) onVanished_();
             },
             Qt::QueuedConnection);
     } else {

@@ -1,5 +1,6 @@
 #include "DeviceFixture.h"
 #include "device/ConfigModeFrame.h"
+#include "device/DeviceMessages.h"
 
 using namespace telim;
 
@@ -255,6 +256,46 @@ TEST_F(DeviceSequence, ADeviceThatVanishesEndsTheExchangeCleanly) {
     EXPECT_EQ(status(), "I/O Error, code: 57");
     EXPECT_FALSE(form.timer1().running());
     EXPECT_TRUE(form.item("ReadData").enabled);
+}
+
+// The line reports that its device has gone (a hang-up) while a read or write waits for
+// its answer, or while nothing waits: the wait ends at once, never after its full time,
+// and the window is switched off with the port's message. A write adds that the modem may
+// hold part of the new configuration.
+TEST_F(DeviceSequence, AVanishedDeviceEndsWhatWaitsAtOnce) {
+    struct Case {
+        const char* name;
+        const char* button; // nullptr: nothing waits
+        bool partial;
+    };
+    const Case cases[] = {
+        {"read waiting", "ReadData", false},
+        {"write waiting", "WriteData", true},
+        {"nothing waiting", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        switchOn();
+        if (c.button) {
+            form.button(c.button);
+            ASSERT_TRUE(form.timer1().running());
+        }
+        link.failNextRead(LinkError::DeviceUnavailable, kDeviceGoneCode);
+        form.lineVanished();
+        EXPECT_FALSE(form.timer1().running());
+        EXPECT_FALSE(form.timer3().running());
+        EXPECT_EQ(status(), "Device unavailable, change serial port");
+        EXPECT_EQ(form.power(), Power::Off);
+        EXPECT_EQ(form.item("TurnOnOff").caption, "Turn ON");
+        EXPECT_FALSE(form.item("ReadData").enabled);
+        EXPECT_FALSE(form.item("WriteData").enabled);
+        EXPECT_FALSE(link.isOpen());
+        const std::string& detail = form.item("ErrMsg1").detail;
+        EXPECT_EQ(detail.find(kPartialWriteAdvice) != std::string::npos, c.partial) << detail;
+        if (c.button) {
+            EXPECT_NE(form.lastExchange().result, ExchangeResult::Succeeded);
+        }
+    }
 }
 
 TEST_F(DeviceSequence, PortSelectorSwitchesOff) {

@@ -1,6 +1,9 @@
 #include "DeviceFixture.h"
 #include "device/ConfigModeFrame.h"
 #include "device/LinkTestFrame.h"
+#include "files/KeptConfigurations.h"
+
+#include <cstdlib>
 
 using namespace telim;
 
@@ -280,4 +283,71 @@ TEST_F(LinkTest, Timer3TicksByStateAndMode) {
         }
         EXPECT_EQ(f.ltStep(), c.stepAfter);
     }
+}
+
+// Exit / Restore that cannot write the modem's own configuration back keeps it in the
+// user's folder of kept configurations and says so, with the line's words behind the
+// details button; the next switch-on offers it, Yes opens it, and once Write has put it
+// back into the modem it is forgotten.
+TEST_F(LinkTest, AFailedRestoreKeepsTheConfigurationAndOffersItAtTheNextSwitchOn) {
+    const std::string data = (dir / "data").string();
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    struct Restore {
+        bool had;
+        std::string value;
+        ~Restore() {
+            if (had) ::setenv("XDG_DATA_HOME", value.c_str(), 1);
+            else ::unsetenv("XDG_DATA_HOME");
+        }
+    } restoreEnv{before != nullptr, saved};
+    form.setGuardKeptConfigurations(true);
+    step1(nullptr);
+    // The modem goes silent: Step 1's configuration stays in it.
+    link.respond = [](const Bytes& f) { return f.size() == 48 ? Bytes{0x96, 0x0D} : Bytes{}; };
+    view.boxes.clear();
+    form.button("LTExitRestore");
+    runTimers();
+    ASSERT_EQ(view.boxes.size(), 1u);
+    const MessageBoxRequest& told = view.boxes[0];
+    EXPECT_EQ(told.title, "Exit / Restore failed");
+    EXPECT_EQ(told.details, "No answer from MODEM unit");
+    const auto kept = keptConfigurations();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].path.rfind(data + "/telim/kept/link-test-", 0), 0u) << kept[0].path;
+    EXPECT_NE(told.text.find(kept[0].path), std::string::npos) << told.text;
+    const ConfigFileResult keptFile = ConfigFile::read(kept[0].path);
+    ASSERT_TRUE(keptFile.ok());
+    ChannelTable fromFile;
+    keptFile.data().applyTo(fromFile);
+    for (int c = 0; c < 6; ++c)
+        for (int b = 1; b <= 22; ++b)
+            ASSERT_EQ(fromFile.at(c, b), modem.at(c, b)) << c << "/" << b;
+
+    // Later, away from the link test: switched on again, the kept one is offered.
+    form.button("TurnOnOff");
+    form.tabChanged(0);
+    view.boxes.clear();
+    view.answers.push_back(MsgAnswer::Yes);
+    switchOn();
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].title, "Kept configuration");
+    EXPECT_NE(view.boxes[0].text.find(kept[0].path), std::string::npos);
+    EXPECT_NE(view.boxes[0].text.find(keptTimeText(kept[0].keptAt)), std::string::npos);
+    EXPECT_EQ(form.activeFileName(), kept[0].path);
+    Bytes written;
+    link.respond = modemAnswers(modem, &written);
+    form.button("WriteData");
+    runTimers();
+    ASSERT_EQ(written.size(), 145u);
+    for (int c = 0; c < 6; ++c)
+        for (int b = 1; b <= 22; ++b)
+            EXPECT_EQ(written[1 + 24 * c + b - 1], modem.at(c, b)) << c << "/" << b;
+    EXPECT_TRUE(keptConfigurations().empty()) << "written back, so forgotten";
+    // Offered once a session: switching on again asks nothing.
+    view.boxes.clear();
+    form.button("TurnOnOff");
+    switchOn();
+    EXPECT_TRUE(view.boxes.empty());
 }

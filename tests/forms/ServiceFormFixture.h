@@ -80,7 +80,8 @@ protected:
 
     void makeForm(std::size_t viewerLimit) {
         form.emplace(
-            view, &link, [this](const std::string& t) { statuses.push_back(t); }, kPort,
+            view, &link,
+            [this](const std::string& t, const std::string&) { statuses.push_back(t); }, kPort,
             viewerLimit);
     }
 

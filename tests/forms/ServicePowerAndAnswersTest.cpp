@@ -96,7 +96,8 @@ TEST_F(ServiceOpening, LoadingAgainOnAnOpenLineSendsNothingUntilTheConfiguration
 
 TEST_F(ServiceOpening, WithoutALineTheOpeningIsReported) {
     ServiceForm noLine(
-        view, nullptr, [this](const std::string& t) { statuses.push_back(t); }, 1);
+        view, nullptr, [this](const std::string& t, const std::string&) { statuses.push_back(t); },
+        1);
     noLine.load();
     noLine.timer1Tick();
     EXPECT_EQ(status(), "Device unavailable, change serial port");

@@ -1,6 +1,8 @@
 // The window's serial line on a real pseudo-terminal: the line settings, raw bytes both
 // ways, the whole input buffer in one read, and every failure ending in its code.
 #include "qt/QtSerialLink.h"
+#include "device/PortLock.h"
+#include "device/PosixSerialLink.h"
 
 #include "ReadWithin.h"
 
@@ -134,11 +136,13 @@ TEST_F(QtSerialLinkTest, APortThatCannotBeOpenedIsDeviceUnavailable8002) {
         const char* what;
         std::string map;
         int port;
+        std::string advice; // the start of the cause and the cure
     } cases[] = {
-        {"no device for the number", "", 2},
-        {"missing device", "2=/dev/telim-no-such-device", 2},
-        {"not a serial device", "2=/dev/null", 2},
-        {"busy: another program holds it", "2=" + pty.path(), 2},
+        {"no device for the number", "", 2, "Port 2 has no device."},
+        {"missing device", "2=/dev/telim-no-such-device", 2,
+         "There is no device /dev/telim-no-such-device."},
+        {"not a serial device", "2=/dev/null", 2, "/dev/null is not a serial line."},
+        {"busy: another program holds it", "2=" + pty.path(), 2, pty.path() + " is in use by "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,6 +150,7 @@ TEST_F(QtSerialLinkTest, APortThatCannotBeOpenedIsDeviceUnavailable8002) {
         const LinkStatus s = link.open(c.port);
         EXPECT_EQ(s.error, LinkError::DeviceUnavailable);
         EXPECT_EQ(s.code, 8002);
+        EXPECT_EQ(s.advice.rfind(c.advice, 0), 0u) << s.advice;
         EXPECT_FALSE(link.isOpen());
         EXPECT_EQ(link.send({0x03}).error, LinkError::DeviceUnavailable);
     }
@@ -155,6 +160,31 @@ TEST_F(QtSerialLinkTest, APortThatCannotBeOpenedIsDeviceUnavailable8002) {
     EXPECT_TRUE(link.open(2).ok());
 }
 
+// The window's port and the command line's line take the same lock: each is refused while
+// the other has the port, and told which process holds it.
+TEST_F(QtSerialLinkTest, TheWindowAndTheCommandLineShareOneLockPerPort) {
+    const std::string self = "(process " + std::to_string(::getpid()) + ")";
+    {
+        QtSerialLink window(onlyPort(1, pty.path()));
+        ASSERT_TRUE(window.open(1).ok());
+        const auto holder = PortLock::holderOf(pty.path());
+        ASSERT_TRUE(holder.has_value());
+        EXPECT_EQ(holder->pid, ::getpid());
+        PosixSerialLink commandLine(PortMap("1=" + pty.path(), {}));
+        const LinkStatus refused = commandLine.open(1);
+        EXPECT_EQ(refused.error, LinkError::DeviceUnavailable);
+        EXPECT_NE(refused.advice.find(self), std::string::npos) << refused.advice;
+    }
+    PosixSerialLink commandLine(PortMap("1=" + pty.path(), {}));
+    ASSERT_TRUE(commandLine.open(1).ok());
+    QtSerialLink window(onlyPort(1, pty.path()));
+    const LinkStatus refused = window.open(1);
+    EXPECT_EQ(refused.error, LinkError::DeviceUnavailable);
+    EXPECT_NE(refused.advice.find(self), std::string::npos) << refused.advice;
+    commandLine.close();
+    EXPECT_TRUE(window.open(1).ok());
+}
+
 TEST_F(QtSerialLinkTest, AVanishedDeviceIsDeviceUnavailable68AndThePortCloses) {
     // Noticed by the next exchange, or first by the event loop while the window idles.
     for (const bool idleFirst : {false, true}) {
@@ -162,12 +192,16 @@ TEST_F(QtSerialLinkTest, AVanishedDeviceIsDeviceUnavailable68AndThePortCloses) {
         PtyPair far;
         ASSERT_TRUE(far.ok());
         QtSerialLink link(onlyPort(1, far.path()));
+        int told = 0;
+        link.setVanishedHandler([&told] { ++told; });
         ASSERT_TRUE(link.open(1).ok());
         ASSERT_TRUE(far.send({0x06, 0x00}));
         EXPECT_EQ(readUntil(link, 2, 3000), (Bytes{0x06, 0x00}));
         far.hangUp();
         if (idleFirst) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !link.isOpen(); }, 3000));
+            EXPECT_EQ(told, 1) << "the window is told at once";
+            EXPECT_TRUE(link.vanished());
         }
         LinkStatus status;
         readUntil(link, 1, 3000, &status);

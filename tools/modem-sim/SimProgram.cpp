@@ -52,9 +52,10 @@ bool installSignals(std::string* error) {
 
 // While the line is hung up (no client), the master is not waited on: look again this often.
 constexpr int kHungUpRecheckMs = 20;
-// A hangup waits at most this long for the client to read the half answer: longer than the
-// utility's longest answer wait (1200 ms for a write).
-constexpr int kHangupHoldMs = 1500;
+// A hangup lets the half answer reach the client's side of the line, then the line goes
+// dead whether or not the client has read it, as when a cable is pulled: the client sees
+// the device vanish in the middle of its wait.
+constexpr int kHangupHoldMs = 30;
 // A terminal in the background is looked at again this often, in case it comes to the front.
 constexpr int kBackgroundRecheckMs = 1000;
 

@@ -121,6 +121,20 @@ std::string withNewline(const std::string& message) {
     return message.empty() ? "" : message + "\n";
 }
 
+/// What a vanished device adds on the line after its message: the device and what to do.
+bool isVanishedAdvice(const std::string& line) {
+    return line.find(" went away while in use: ") != std::string::npos &&
+           line.find("switch on again.") != std::string::npos;
+}
+
+/// The standard error without the vanished-device advice lines (checked on their own).
+std::string withoutAdvice(const std::string& err) {
+    std::string out;
+    for (const std::string& line : lines(err))
+        if (!isVanishedAdvice(line)) out += line + "\n";
+    return out;
+}
+
 /// The files in the folder of configurations that a link test could not write back.
 std::vector<std::filesystem::path> keptFiles(const std::filesystem::path& dataHome) {
     std::vector<std::filesystem::path> out;
@@ -278,7 +292,12 @@ TEST_F(FaultTables, RemoteReadEndsInItsMessage) {
         EXPECT_FALSE(r.cli.timedOut);
         EXPECT_EQ(r.cli.rc, row.rc);
         EXPECT_EQ(r.cli.out, row.rc == 0 ? withNewline(row.message) : "");
-        EXPECT_EQ(r.cli.err, row.rc == 0 ? "" : withNewline(row.message));
+        EXPECT_EQ(withoutAdvice(r.cli.err), row.rc == 0 ? "" : withNewline(row.message));
+        if (std::string(row.message) == kGone) {
+            const auto err = lines(r.cli.err);
+            ASSERT_EQ(err.size(), 2u) << r.cli.err;
+            EXPECT_TRUE(isVanishedAdvice(err[1])) << err[1];
+        }
         const std::string out = path("out" + std::to_string(i) + ".qcf");
         if (row.rc == 0) EXPECT_EQ(channelData(out), read);
         else EXPECT_EQ(slurp(out), slurp(before)) << "a failed read replaced the -o file";
@@ -336,7 +355,12 @@ TEST_F(FaultTables, RemoteWriteEndsInItsMessage) {
         EXPECT_FALSE(r.cli.timedOut);
         EXPECT_EQ(r.cli.rc, row.rc);
         EXPECT_EQ(r.cli.out, row.rc == 0 ? withNewline(row.message) : "");
-        EXPECT_EQ(r.cli.err, row.rc == 0 ? "" : withNewline(row.message));
+        EXPECT_EQ(withoutAdvice(r.cli.err), row.rc == 0 ? "" : withNewline(row.message));
+        if (std::string(row.message) == kGone) {
+            const auto err = lines(r.cli.err);
+            ASSERT_EQ(err.size(), 2u) << r.cli.err;
+            EXPECT_TRUE(isVanishedAdvice(err[1])) << err[1];
+        }
         EXPECT_EQ(slurp(path("mine" + std::to_string(i) + ".qcf")), slurp(mine));
         EXPECT_EQ(r.saved, start) << "a remote write reached the local modem's configuration";
     });
@@ -475,7 +499,12 @@ TEST_F(FaultTables, TurnOnEndsInItsMessage) {
         EXPECT_FALSE(r.cli.timedOut);
         EXPECT_EQ(r.cli.rc, row.rc);
         EXPECT_EQ(r.cli.out, row.rc == 0 ? withNewline(row.message) : "");
-        EXPECT_EQ(r.cli.err, row.rc == 0 ? "" : withNewline(row.message));
+        EXPECT_EQ(withoutAdvice(r.cli.err), row.rc == 0 ? "" : withNewline(row.message));
+        if (std::string(row.message) == kGone) {
+            const auto err = lines(r.cli.err);
+            ASSERT_EQ(err.size(), 2u) << r.cli.err;
+            EXPECT_TRUE(isVanishedAdvice(err[1])) << err[1];
+        }
         const std::string read = path("read" + std::to_string(i) + ".qcf");
         if (row.rc == 0) EXPECT_EQ(channelData(read), channelData(path("start.qcf")));
         else EXPECT_FALSE(std::filesystem::exists(read));
@@ -497,14 +526,11 @@ TEST_F(FaultTables, ALinkTestWhoseStepOneFailsLeavesTheModemItsConfiguration) {
         const char* message;
     };
     const std::vector<Row> rows = {
-        // fault: Step 1's failure is noticed only when the 20 s wait for Step 2 runs out,
-        // and then an Exit / Restore that never ran is reported as failed, with a kept
-        // configuration that "cannot be read".
         {"silent", "read", kNoAnswer},
         {"wrong-band", "read", "Error: band is  15; not supported in this version"},
         // The simulated modem stores the image, then its acknowledge is lost or spoilt.
         {"silent", "write", kNoAnswer},
-        // fault: the message also comes first on a line of its own (the message box).
+        // The message comes first, as the window's message box says it.
         {"wrong-band", "write", "Bands do not match, please reinsert values and press WRITE again"},
     };
     const std::string start = startConfiguration(modem({}));
@@ -525,7 +551,13 @@ TEST_F(FaultTables, ALinkTestWhoseStepOneFailsLeavesTheModemItsConfiguration) {
         EXPECT_EQ(r.cli.rc, 1);
         const auto err = lines(r.cli.err);
         ASSERT_FALSE(err.empty());
-        EXPECT_EQ(err[0], std::string("Step 1 failed: ") + row.message) << r.cli.err;
+        if (std::string(row.fault) == "wrong-band" && std::string(row.on) == "write") {
+            ASSERT_GE(err.size(), 2u) << r.cli.err;
+            EXPECT_EQ(err[0], row.message) << r.cli.err;
+            EXPECT_EQ(err[1], "Step 1 failed.") << r.cli.err;
+        } else {
+            EXPECT_EQ(err[0], std::string("Step 1 failed: ") + row.message) << r.cli.err;
+        }
         EXPECT_EQ(r.cli.out.find("cycle "), std::string::npos) << r.cli.out;
         const auto kept = keptFiles(path("data" + std::to_string(i)));
         if (std::string(row.on) == "read") {
@@ -596,12 +628,16 @@ TEST_F(FaultTables, AVanishedDeviceEndsEveryExchangeAlike) {
         EXPECT_EQ(r.cli.rc, 1);
         const auto err = lines(r.cli.err);
         switch (row.says) {
-        case Row::Alone: EXPECT_EQ(r.cli.err, withNewline(kGone)); break;
+        case Row::Alone:
+            ASSERT_EQ(err.size(), 2u) << r.cli.err;
+            EXPECT_EQ(err[0], kGone);
+            EXPECT_TRUE(isVanishedAdvice(err[1])) << err[1];
+            break;
         case Row::PartialWarning:
             ASSERT_EQ(err.size(), 2u) << r.cli.err;
             EXPECT_EQ(err[0], kGone);
             EXPECT_NE(err[1].find("partial configuration"), std::string::npos) << err[1];
-            EXPECT_NE(err[1].find("read"), std::string::npos) << err[1];
+            EXPECT_NE(err[1].find("read it before use"), std::string::npos) << err[1];
             break;
         case Row::LinkTest: {
             ASSERT_FALSE(err.empty());
@@ -610,6 +646,16 @@ TEST_F(FaultTables, AVanishedDeviceEndsEveryExchangeAlike) {
             EXPECT_EQ(r.cli.out.find("cycle 2:"), std::string::npos) << r.cli.out;
             EXPECT_NE(r.cli.out.find("sent 1, received 0"), std::string::npos) << r.cli.out;
             const auto kept = keptFiles(path("data" + n));
+            if (kept.empty()) {
+                // The simulated modem's new line may come back under the same name (the
+                // system reuses pseudo-terminal numbers, as a re-plugged adapter gets its
+                // name back): Exit / Restore then writes the configuration back there.
+                EXPECT_NE(r.cli.out.find("Exit / Restore: All channels are successfully written"),
+                          std::string::npos)
+                    << "neither restored nor kept\n"
+                    << r.cli.out << r.cli.err;
+                break;
+            }
             ASSERT_EQ(kept.size(), 1u) << r.cli.err;
             EXPECT_EQ(channelData(kept[0].string()), channelData(path("start.qcf")));
             break;

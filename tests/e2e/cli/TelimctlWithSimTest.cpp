@@ -1,6 +1,7 @@
 // telimctl against the simulated modem over a real pseudo-terminal: the exchanges the
 // window's buttons run, every fault ending in its message, and a whole link test.
 #include "TelimctlFixture.h"
+#include "device/PortLock.h"
 #include "files/ConfigFile.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST_F(TelimctlWithSim, EveryFaultEndsInItsMessage) {
         {"bad-checksum", "read", "Checksum Error: not programmed radiomodem"},
         {"wrong-band", "read", "Error: band is  15; not supported in this version"},
         {"garbage", "read", "Checksum Error: not programmed radiomodem"},
-        {"hangup", "read", "String lenght error: bytes are  72"},
+        {"hangup", "read", "Device unavailable, change serial port"},
         {"silent", "write", "No answer from MODEM unit"},
         {"short", "write", "The number of the answer byte are  1 Expected 2 byte"},
         {"wrong-band", "write", "Bands do not match, please reinsert values and press WRITE again"},
@@ -74,10 +75,37 @@ TEST_F(TelimctlWithSim, EveryFaultEndsInItsMessage) {
     }
 }
 
-TEST_F(TelimctlWithSim, AMissingPortSaysSo) {
-    const CliRun r = telimctl("read --device " + path("no-such-tty"));
+// A port that cannot be used: the message, then on a line of its own the cause and the
+// cure naming the device; "choose another port or device" as --device named it.
+TEST_F(TelimctlWithSim, APortThatCannotBeUsedSaysWhyAndWhatToDo) {
+    SimProcess sim({"--band", "9"});
+    const std::string dev = sim.nextLine();
+    ASSERT_FALSE(dev.empty());
+    const struct {
+        std::string device;
+        std::string advice;
+    } cases[] = {
+        {path("no-such-tty"), "There is no device " + path("no-such-tty") + ". "},
+        {"/dev/null", "/dev/null is not a serial line. Choose another port or device."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        const CliRun r = telimctl("read --device " + c.device);
+        EXPECT_EQ(r.rc, 1);
+        EXPECT_EQ(r.out.rfind("Device unavailable, change serial port\n" + c.advice, 0), 0u)
+            << r.out;
+        EXPECT_NE(r.out.find("port or device."), std::string::npos) << r.out;
+    }
+    // A port another program holds (here this test, through the port's lock file).
+    telim::PortLock held;
+    ASSERT_TRUE(held.acquire(dev));
+    const CliRun r = telimctl("read --device " + dev);
     EXPECT_EQ(r.rc, 1);
-    EXPECT_NE(r.out.find("Device unavailable, change serial port"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(dev + " is in use by "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos)
+        << r.out;
+    held.release();
+    EXPECT_EQ(telimctl("read --device " + dev).rc, 0);
 }
 
 TEST_F(TelimctlWithSim, LinkTestLeavesTheModemWithItsOriginalConfiguration) {

@@ -182,7 +182,7 @@ TEST(FrequencyCheck, ValuesBeyondWhatTheTextShowsAreHeldAtItsEnds) {
         {-3.0e38f, "000.000.00"},    {862.5f, "000.862.50"},        {99995.0f, "099.993.75"},
         {11328.0625f, "011.325.00"}, {11331.1875f, "011.331.25"},   {999993.75f, "999.993.75"},
         {999999.0f, "999.993.75"},   {2.0e6f, "999.993.75"},        {INFINITY, "999.993.75"},
-        {3.0e38f, "999.993.75"}};
+        {3.0e38f, "999.993.75"},     {6.25000048f, "000.006.25"}};
     for (const auto& c : cases) {
         const CheckedFrequency r = snapFrequency(c.value);
         EXPECT_EQ(r.text, c.text) << c.value;
