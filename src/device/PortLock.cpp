@@ -206,7 +206,7 @@ std::string PortLock::lockFilePath(const std::string& device) {
     for (char& c : name)
         if (c == '/') c = '_';
     for (const char* folder : kLockFolders) {
-        const std::string path = std::string(folder) + "/LCK.." + name;
+        std::string path = std::string(folder) + "/LCK.." + name;
         if (::access(folder, R_OK) != 0) continue;
         if (::access(path.c_str(), F_OK) == 0 || ::access(folder, W_OK) == 0) return path;
     }

@@ -52,7 +52,7 @@ std::string keepConfiguration(const std::string& from, std::string& problem) {
     std::tm local{};
     ::localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string target =
+    std::string target =
         (folder / (kPrefix + std::string(stamp) + "-" + std::to_string(::getpid()) + kSuffix))
             .string();
     const FileWriteResult written = AtomicFileWriter::write(target, content);

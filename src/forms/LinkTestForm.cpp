@@ -154,7 +154,12 @@ void LinkTestForm::textCycle() {
         endTextTest();
         return;
     }
-    run_.send(line);
+    if (const LinkStatus sent = run_.send(line); !sent.ok()) {
+        setTextRunning(false);
+        endTextTest();
+        host_.linkTestLineFailed(sent);
+        return;
+    }
     run_.countSent();
     showCounters();
     timer.setInterval(run_.cycleMs());
@@ -219,7 +224,10 @@ void LinkTestForm::signalCycle() {
         host_.linkTestLineFailed(status);
         return;
     }
-    run_.send(line);
+    if (const LinkStatus sent = run_.send(line); !sent.ok()) {
+        endSignalTest();
+        host_.linkTestLineFailed(sent);
+    }
 }
 
 void LinkTestForm::resetCounters() {

@@ -20,10 +20,10 @@ void LinkTestRun::start(int cycleMs, std::int64_t nowMs) {
     startMs_ = nowMs;
 }
 
-void LinkTestRun::send(SerialLink* link) const {
-    if (!link || !link->isOpen()) return;
+LinkStatus LinkTestRun::send(SerialLink* link) const {
+    if (!link || !link->isOpen()) return {};
     link->readAll();
-    link->send(frame_);
+    return link->send(frame_);
 }
 
 Bytes LinkTestRun::takeAnswer(SerialLink* link, LinkStatus& status) const {

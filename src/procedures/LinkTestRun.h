@@ -56,8 +56,9 @@ public:
     /// Starts a measurement of `cycleMs` a cycle at `nowMs`; the log starts afresh.
     void start(int cycleMs, std::int64_t nowMs);
 
-    /// Empties the input and sends the frame (nothing when the line is closed).
-    void send(SerialLink* link) const;
+    /// Empties the input and sends the frame (nothing when the line is closed); the send's
+    /// failure, if any.
+    LinkStatus send(SerialLink* link) const;
     /// The answer to the last frame (nothing when the line is closed); `status` says
     /// whether the line failed while it was read (a closed line has not failed).
     Bytes takeAnswer(SerialLink* link, LinkStatus& status) const;

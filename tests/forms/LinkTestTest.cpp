@@ -154,6 +154,28 @@ TEST_F(LinkTest, AFailedLineEndsEitherMeasurementAtOnce) {
     }
 }
 
+// A cycle whose frame cannot be sent ends the measurement too: no cycle goes on with a
+// line that takes nothing.
+TEST_F(LinkTest, AFailedSendEndsEitherMeasurement) {
+    step1(nullptr);
+    link.respond = nullptr;
+    form.linkTest().inputEdited("LTTargetInput", "7");
+    for (const char* button : {"LTStartTest", "LTRSSIStartStop"}) {
+        SCOPED_TRACE(button);
+        link.clearSent();
+        form.button(button);
+        ASSERT_EQ(link.sent().size(), 1u);
+        link.failNextSend(LinkError::Io, kIoErrorCode);
+        form.timer3Tick();
+        EXPECT_FALSE(form.linkTest().textTestRunning());
+        EXPECT_FALSE(form.linkTest().signalTestRunning());
+        EXPECT_FALSE(form.timer3().running());
+        EXPECT_EQ(status(), "I/O Error, code: 57");
+        form.timer3Tick(); // a stray tick sends nothing
+        EXPECT_EQ(link.sent().size(), 1u);
+    }
+}
+
 TEST_F(LinkTest, SignalStrengthShowsTheFourCharacterAnswer) {
     step1(nullptr);
     link.respond = nullptr;
