@@ -26,6 +26,14 @@ void FormClock::rearm(Entry& e, Clock::time_point now) {
     e.starts = e.timer->starts();
 }
 
+bool FormClock::waitWatching(Clock::time_point until, const std::function<bool()>& stop) {
+    while (Clock::now() < until && !(stop && stop())) {
+        std::this_thread::sleep_until(std::min(until, Clock::now() + kStep));
+        if (watch_ && watch_()) return true;
+    }
+    return false;
+}
+
 bool FormClock::runUntil(const std::function<bool()>& done, int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -39,21 +47,10 @@ bool FormClock::runUntil(const std::function<bool()>& done, int timeoutMs) {
         if (!next || next->due > deadline) {
             // Nothing fires before the deadline: wait for it in short steps, so that a
             // condition set from outside (a signal) is seen soon.
-            bool watched = false;
-            while (!done() && Clock::now() < deadline && !watched) {
-                std::this_thread::sleep_for(
-                    std::min<Clock::duration>(kStep, deadline - Clock::now()));
-                watched = watch_ && watch_();
-            }
-            if (watched) continue;
+            if (waitWatching(deadline, done)) continue;
             return done();
         }
-        bool watched = false;
-        while (Clock::now() < next->due && !watched) {
-            std::this_thread::sleep_until(std::min(next->due, Clock::now() + kStep));
-            watched = watch_ && watch_();
-        }
-        if (watched) continue;
+        if (waitWatching(next->due, nullptr)) continue;
         // A periodic timer goes on from its due time; a handler that changes the interval
         // or restarts the timer re-arms it.
         next->due += std::chrono::milliseconds(next->timer->interval());

@@ -30,6 +30,9 @@ private:
         bool armed = false;
     };
     void rearm(Entry& e, Clock::time_point now);
+    /// Sleeps until `until` in short steps, or until `stop` holds (when given); true as
+    /// soon as the watch has changed something.
+    bool waitWatching(Clock::time_point until, const std::function<bool()>& stop);
     std::vector<Entry> entries_;
     std::function<bool()> watch_;
 };

@@ -8,14 +8,8 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
-#include <system_error>
-#include <unistd.h>
 
 namespace telim {
 

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/file.h>
@@ -137,6 +138,14 @@ bool removeStale(const std::string& path) {
     return removed;
 }
 
+/// The owner a lock file names: the program its process runs now, else the name it wrote.
+PortHolder holderFrom(const LockInfo& info) {
+    if (!info.readable) return {};
+    PortHolder h{info.pid, processAlive(info.pid) ? programOf(info.pid) : std::string()};
+    if (h.program.empty()) h.program = info.program;
+    return h;
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -201,6 +210,12 @@ PortLock& PortLock::operator=(PortLock&& other) noexcept {
     return *this;
 }
 
+std::string PortLock::realNameOf(const std::string& device) {
+    std::error_code ec;
+    std::string real = std::filesystem::canonical(device, ec).string();
+    return ec || real == device ? std::string() : real;
+}
+
 std::string PortLock::lockFilePath(const std::string& device) {
     std::string name = device.rfind("/dev/", 0) == 0 ? device.substr(5) : device;
     for (char& c : name)
@@ -241,12 +256,7 @@ bool PortLock::acquire(const std::string& device, PortHolder* holder) {
         if (errno != EEXIST) return true; // no lock can be taken here; the open still guards
         const LockInfo info = readLockFile(path);
         if (ownerEnded(info, path) && removeStale(path)) continue;
-        if (holder) {
-            *holder = PortHolder{info.readable ? info.pid : 0,
-                                 info.readable && processAlive(info.pid) ? programOf(info.pid)
-                                                                         : std::string()};
-            if (holder->program.empty() && info.readable) holder->program = info.program;
-        }
+        if (holder) *holder = holderFrom(info);
         return false;
     }
     if (holder) *holder = PortHolder{};
@@ -265,12 +275,7 @@ std::optional<PortHolder> PortLock::holderOf(const std::string& device) {
     const std::string path = lockFilePath(device);
     if (!path.empty() && ::access(path.c_str(), F_OK) == 0) {
         const LockInfo info = readLockFile(path);
-        if (!ownerEnded(info, path)) {
-            PortHolder h{info.readable ? info.pid : 0, {}};
-            if (info.readable) h.program = programOf(info.pid);
-            if (h.program.empty() && info.readable) h.program = info.program;
-            return h;
-        }
+        if (!ownerEnded(info, path)) return holderFrom(info);
     }
     return processWithOpen(device);
 }

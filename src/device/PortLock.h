@@ -37,6 +37,9 @@ public:
     void release();
     bool held() const { return fd_ >= 0; }
 
+    /// The device a link (a stable by-id name) points to, whose lock other programs take;
+    /// "" when `device` is no link or cannot be resolved.
+    static std::string realNameOf(const std::string& device);
     /// The lock file's path for `device` ("" when no lock folder can be used).
     static std::string lockFilePath(const std::string& device);
     /// Who holds `device` now: the owner named by a live lock file, else a process of

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -25,13 +24,13 @@ LinkStatus fromErrno(int e, const std::string& device) {
     return {LinkError::Io, kIoErrorCode, std::strerror(e)};
 }
 
-bool hungUp(int fd) {
+} // namespace
+
+bool lineHungUp(int fd) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 0) < 0) return errno == EBADF;
     return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
-
-} // namespace
 
 PosixSerialLink::~PosixSerialLink() {
     close();
@@ -50,9 +49,8 @@ LinkStatus PosixSerialLink::open(int port) {
     if (path.empty()) return failure(0);
     PortHolder holder;
     if (!lock_.acquire(path, &holder)) return failure(EBUSY, holder);
-    std::error_code ec;
-    const std::string realName = std::filesystem::canonical(path, ec).string();
-    if (!ec && realName != path && !realNameLock_.acquire(realName, &holder))
+    const std::string realName = PortLock::realNameOf(path);
+    if (!realName.empty() && !realNameLock_.acquire(realName, &holder))
         return failure(EBUSY, holder);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failure(errno);
@@ -112,7 +110,7 @@ Bytes PosixSerialLink::readAll(LinkStatus* status) {
         if (n == 0) {
             // Nothing to read, or the line was hung up (an adapter pulled out): a raw
             // terminal gives end-of-file for both; only poll tells them apart.
-            if (hungUp(fd_) && status)
+            if (lineHungUp(fd_) && status)
                 *status = {LinkError::DeviceUnavailable, kDeviceGoneCode, "hang-up",
                            vanishedDeviceAdvice(device_)};
         } else if (errno != EAGAIN && errno != EWOULDBLOCK && status) {
@@ -145,7 +143,7 @@ LinkStatus PosixSerialLink::send(const Bytes& bytes) {
 }
 
 bool PosixSerialLink::vanished() const {
-    return fd_ >= 0 && hungUp(fd_);
+    return fd_ >= 0 && lineHungUp(fd_);
 }
 
 void PosixSerialLink::settle() {

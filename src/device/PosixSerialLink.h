@@ -12,6 +12,11 @@
 
 namespace telim {
 
+/// True when the line behind an open descriptor has hung up: the device went away (a USB
+/// adapter pulled, the far end of a pseudo-terminal closed). Such a line reads as end of
+/// file, as an idle one does; only poll tells them apart.
+bool lineHungUp(int fd);
+
 class PosixSerialLink : public SerialLink {
 public:
     explicit PosixSerialLink(PortMap ports) : ports_(std::move(ports)) {}

@@ -1,18 +1,14 @@
 #include "qt/QtSerialLink.h"
 
 #include "device/PortAdvice.h"
+#include "device/PosixSerialLink.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <thread>
-
-#ifdef Q_OS_UNIX
-#include <poll.h>
-#endif
 
 namespace telim {
 
@@ -24,16 +20,12 @@ constexpr int kSendWaitMs = 25;
 // Reads of what has arrived, at most, in one readAll (a modem at 9600 bit/s cannot keep up).
 constexpr int kReadRounds = 64;
 
-/// True when the line behind an open descriptor has hung up: the device went away (a USB
-/// adapter pulled, the far end of a pseudo-terminal closed). Such a line reads as end of
-/// file, which the port reports as a plain read error with a stale system message.
+/// True when the port's line has hung up (see lineHungUp): the port reports it only as a
+/// plain read error with a stale system message.
 bool hungUp(qintptr handle) {
 #ifdef Q_OS_UNIX
     const int fd = static_cast<int>(handle);
-    if (fd < 0) return true;
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) < 0) return errno == EBADF;
-    return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    return fd < 0 || lineHungUp(fd);
 #else
     (void)handle;
     return false;
@@ -69,10 +61,9 @@ LinkStatus QtSerialLink::open(int port) {
     if (path.empty()) return failure(0);
     // The port takes the lock of the name it is given; a name that is a link (a stable
     // by-id name) takes the device's real name too, as the command line does.
-    std::error_code ec;
-    const std::string realName = std::filesystem::canonical(path, ec).string();
+    const std::string realName = PortLock::realNameOf(path);
     PortHolder holder;
-    if (!ec && realName != path && !realNameLock_.acquire(realName, &holder))
+    if (!realName.empty() && !realNameLock_.acquire(realName, &holder))
         return failure(EBUSY, holder);
     port_.setPortName(QString::fromStdString(path));
     port_.setBaudRate(QSerialPort::Baud9600);

@@ -135,6 +135,20 @@ std::string withoutAdvice(const std::string& err) {
     return out;
 }
 
+/// A command that ended in time with `rc`: the message on standard output when it
+/// succeeded, else on standard error (with, for a vanished device, its advice after it).
+void expectEnding(const RowRun& r, int rc, const std::string& message) {
+    EXPECT_FALSE(r.cli.timedOut);
+    EXPECT_EQ(r.cli.rc, rc);
+    EXPECT_EQ(r.cli.out, rc == 0 ? withNewline(message) : "");
+    EXPECT_EQ(withoutAdvice(r.cli.err), rc == 0 ? "" : withNewline(message));
+    if (message == kGone) {
+        const auto err = lines(r.cli.err);
+        ASSERT_EQ(err.size(), 2u) << r.cli.err;
+        EXPECT_TRUE(isVanishedAdvice(err[1])) << err[1];
+    }
+}
+
 /// The files in the folder of configurations that a link test could not write back.
 std::vector<std::filesystem::path> keptFiles(const std::filesystem::path& dataHome) {
     std::vector<std::filesystem::path> out;
@@ -289,15 +303,7 @@ TEST_F(FaultTables, RemoteReadEndsInItsMessage) {
         const RowRun& r = runs[i];
         SCOPED_TRACE(std::string("remote read, fault ") + (*row.fault ? row.fault : "none"));
         ASSERT_FALSE(r.device.empty());
-        EXPECT_FALSE(r.cli.timedOut);
-        EXPECT_EQ(r.cli.rc, row.rc);
-        EXPECT_EQ(r.cli.out, row.rc == 0 ? withNewline(row.message) : "");
-        EXPECT_EQ(withoutAdvice(r.cli.err), row.rc == 0 ? "" : withNewline(row.message));
-        if (std::string(row.message) == kGone) {
-            const auto err = lines(r.cli.err);
-            ASSERT_EQ(err.size(), 2u) << r.cli.err;
-            EXPECT_TRUE(isVanishedAdvice(err[1])) << err[1];
-        }
+        expectEnding(r, row.rc, row.message);
         const std::string out = path("out" + std::to_string(i) + ".qcf");
         if (row.rc == 0) EXPECT_EQ(channelData(out), read);
         else EXPECT_EQ(slurp(out), slurp(before)) << "a failed read replaced the -o file";
@@ -325,7 +331,6 @@ TEST_F(FaultTables, RemoteWriteEndsInItsMessage) {
         {"late=2500", "1", 0, kRemoteWritten},
         {"short", "1", 1, kNoAnswer},
         // One byte more than the echo: the remote modem's radio is of another variant.
-        // fault: the message is printed twice (once as the message box, once as the status).
         {"wrong-band", "1", 1, "Bands do not match, please read data before write"},
         {"garbage", "1", 1, kNoAnswer},
         // Seed 2 loses the first three answers: the fourth attempt is acknowledged.
@@ -352,15 +357,7 @@ TEST_F(FaultTables, RemoteWriteEndsInItsMessage) {
         const RowRun& r = runs[i];
         SCOPED_TRACE(std::string("remote write, fault ") + (*row.fault ? row.fault : "none"));
         ASSERT_FALSE(r.device.empty());
-        EXPECT_FALSE(r.cli.timedOut);
-        EXPECT_EQ(r.cli.rc, row.rc);
-        EXPECT_EQ(r.cli.out, row.rc == 0 ? withNewline(row.message) : "");
-        EXPECT_EQ(withoutAdvice(r.cli.err), row.rc == 0 ? "" : withNewline(row.message));
-        if (std::string(row.message) == kGone) {
-            const auto err = lines(r.cli.err);
-            ASSERT_EQ(err.size(), 2u) << r.cli.err;
-            EXPECT_TRUE(isVanishedAdvice(err[1])) << err[1];
-        }
+        expectEnding(r, row.rc, row.message);
         EXPECT_EQ(slurp(path("mine" + std::to_string(i) + ".qcf")), slurp(mine));
         EXPECT_EQ(r.saved, start) << "a remote write reached the local modem's configuration";
     });
@@ -496,15 +493,7 @@ TEST_F(FaultTables, TurnOnEndsInItsMessage) {
         const RowRun& r = runs[i];
         SCOPED_TRACE(std::string("Turn ON, fault ") + row.fault);
         ASSERT_FALSE(r.device.empty());
-        EXPECT_FALSE(r.cli.timedOut);
-        EXPECT_EQ(r.cli.rc, row.rc);
-        EXPECT_EQ(r.cli.out, row.rc == 0 ? withNewline(row.message) : "");
-        EXPECT_EQ(withoutAdvice(r.cli.err), row.rc == 0 ? "" : withNewline(row.message));
-        if (std::string(row.message) == kGone) {
-            const auto err = lines(r.cli.err);
-            ASSERT_EQ(err.size(), 2u) << r.cli.err;
-            EXPECT_TRUE(isVanishedAdvice(err[1])) << err[1];
-        }
+        expectEnding(r, row.rc, row.message);
         const std::string read = path("read" + std::to_string(i) + ".qcf");
         if (row.rc == 0) EXPECT_EQ(channelData(read), channelData(path("start.qcf")));
         else EXPECT_FALSE(std::filesystem::exists(read));

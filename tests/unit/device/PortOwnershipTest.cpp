@@ -1,6 +1,7 @@
 // One owner per serial port, and what the user is told when a port cannot be used: the
 // machine's lock file (named as every serial program names it, taken over from an owner
 // that has ended), the exclusive open of the line, and the cause and the cure in words.
+#include "PtyLine.h"
 #include "device/PortAdvice.h"
 #include "device/PortLock.h"
 #include "device/PosixSerialLink.h"
@@ -25,23 +26,16 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-// A pseudo-terminal: its slave is a serial line of its own, with a lock name no other
-// test uses.
-class PortOwnership : public ::testing::Test {
+// A pseudo-terminal's slave: a serial line of its own, with its own lock name.
+class PortOwnership : public PtyLine {
 protected:
-    int master = -1;
     std::string device;
 
     void SetUp() override {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        device = ::ptsname(master);
+        PtyLine::SetUp();
+        if (HasFatalFailure()) return;
+        device = slavePath;
         if (PortLock::lockFilePath(device).empty()) GTEST_SKIP() << "no lock folder";
-    }
-    void TearDown() override {
-        if (master >= 0) ::close(master);
     }
     /// A process number that ran a moment ago and has ended.
     static long endedPid() {

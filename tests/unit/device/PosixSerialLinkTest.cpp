@@ -2,6 +2,7 @@
 // the ways a line goes away (the other end closes, the line is hung up) end as a vanished
 // device, never as silence.
 #include "device/PosixSerialLink.h"
+#include "PtyLine.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +14,6 @@
 
 namespace telim {
 namespace {
-
-// A pseudo-terminal whose slave side the link opens as port 1.
-class PtyLine : public ::testing::Test {
-protected:
-    int master = -1;
-    std::string slavePath;
-
-    void SetUp() override {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        slavePath = ::ptsname(master);
-    }
-    void TearDown() override {
-        if (master >= 0) ::close(master);
-    }
-    PortMap ports() const { return PortMap("1=" + slavePath, {}); }
-    Bytes readMaster() {
-        Bytes out(256);
-        const ssize_t n = ::read(master, out.data(), out.size());
-        out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-        return out;
-    }
-};
 
 TEST_F(PtyLine, CarriesBytesBothWays) {
     PosixSerialLink link(ports());
