@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -24,9 +26,10 @@ constexpr std::array<const char*, 8> kLockFolders = {
     "/var/lock", "/etc/locks", "/var/spool/locks",  "/var/spool/uucp",
     "/tmp",      "/var/tmp",   "/var/lock/lockdev", "/run/lock"};
 
-// A lock file that cannot be read is taken over only once it is this old (its writer may
-// be between creating and filling it).
-constexpr time_t kUnreadableStaleSeconds = 30;
+// A writer fills its lock file the moment it has created it: one still unreadable after
+// this many looks this far apart was left half-made (its writer ended in between).
+constexpr int kUnreadableLooks = 10;
+constexpr auto kUnreadableLookGap = std::chrono::milliseconds(10);
 
 std::string readText(const std::string& path, std::size_t limit = 4096) {
     std::ifstream in(path, std::ios::binary);
@@ -112,14 +115,21 @@ LockInfo readLockFile(const std::string& path) {
     return info;
 }
 
-/// True when the lock's owner has ended: its process is gone (on this machine, since
-/// this boot), or the process number now runs another program.
-bool ownerEnded(const LockInfo& info, const std::string& path) {
-    if (!info.readable) {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 &&
-               std::time(nullptr) - st.st_mtime > kUnreadableStaleSeconds;
+/// The lock file once its writer has had a moment to fill it.
+LockInfo settledLockFile(const std::string& path) {
+    LockInfo info = readLockFile(path);
+    for (int look = 1; look < kUnreadableLooks && !info.readable; ++look) {
+        std::this_thread::sleep_for(kUnreadableLookGap);
+        info = readLockFile(path);
     }
+    return info;
+}
+
+/// True when the lock's owner has ended: the file was left half-made, or its process is
+/// gone (on this machine, since this boot), or the process number now runs another
+/// program. (A live owner also holds the file natively, which removeStale respects.)
+bool ownerEnded(const LockInfo& info) {
+    if (!info.readable) return true;
     if (!info.host.empty() && info.host != hostName()) return false;
     if (!info.machine.empty() && info.machine != machineId()) return false;
     if (!info.boot.empty() && info.boot != bootId()) return true; // before a restart
@@ -254,8 +264,8 @@ bool PortLock::acquire(const std::string& device, PortHolder* holder) {
             return true;
         }
         if (errno != EEXIST) return true; // no lock can be taken here; the open still guards
-        const LockInfo info = readLockFile(path);
-        if (ownerEnded(info, path) && removeStale(path)) continue;
+        const LockInfo info = settledLockFile(path);
+        if (ownerEnded(info) && removeStale(path)) continue;
         if (holder) *holder = holderFrom(info);
         return false;
     }
@@ -274,8 +284,8 @@ void PortLock::release() {
 std::optional<PortHolder> PortLock::holderOf(const std::string& device) {
     const std::string path = lockFilePath(device);
     if (!path.empty() && ::access(path.c_str(), F_OK) == 0) {
-        const LockInfo info = readLockFile(path);
-        if (!ownerEnded(info, path)) return holderFrom(info);
+        const LockInfo info = settledLockFile(path);
+        if (!ownerEnded(info)) return holderFrom(info);
     }
     return processWithOpen(device);
 }

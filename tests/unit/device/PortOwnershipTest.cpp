@@ -94,6 +94,7 @@ TEST_F(PortOwnership, ALockLeftByAnEndedOwnerIsTakenOver) {
     const std::string left[] = {
         std::to_string(gone) + "\ntelimctl\n\n",
         "      " + std::to_string(gone) + "\n", // the classic padded form
+        "", // its writer ended between creating the file and filling it
     };
     for (const std::string& content : left) {
         SCOPED_TRACE(content);
