@@ -1,5 +1,6 @@
 #include "cli/ConfigurationReport.h"
 
+#include "cli/JsonText.h"
 #include "cli/TextTable.h"
 #include "model/ChannelTable.h"
 #include "model/CodeTables.h"
@@ -12,33 +13,29 @@ namespace telim {
 
 namespace {
 
-const char* jsonBool(bool b) {
-    return b ? "true" : "false";
-}
-
-// The texts written here are frequency texts and code letters, but quote them properly
-// all the same.
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 std::string jsonChar(const std::optional<char>& c) {
     return c ? jsonString(std::string(1, *c)) : "null";
 }
+
+// The power-save times are stored in steps of 10 ms (off time) and 100 ms (reactivation).
+constexpr int kPwSavOffStepMs = 10;
+constexpr int kPwSavaStepMs = 100;
+
+} // namespace
+
+std::string frequencyHz(const std::string& text) {
+    // "868.612.50": MHz, kHz and the tens of hertz, each group of the stated width.
+    if (text.size() != 10 || text[3] != '.' || text[7] != '.') return "null";
+    long long hz = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 3 || i == 7) continue;
+        if (text[i] < '0' || text[i] > '9') return "null";
+        hz = hz * 10 + (text[i] - '0');
+    }
+    return std::to_string(hz * 10);
+}
+
+namespace {
 
 std::string yesNo(bool b) {
     return b ? "yes" : "no";
@@ -106,6 +103,8 @@ void ConfigurationReport::printJson(std::ostream& out) const {
         out << "    {\n"
             << "      \"rxFreq\": " << jsonString(ch.rxFreq) << ",\n"
             << "      \"txFreq\": " << jsonString(ch.txFreq) << ",\n"
+            << "      \"rxHz\": " << frequencyHz(ch.rxFreq) << ",\n"
+            << "      \"txHz\": " << frequencyHz(ch.txFreq) << ",\n"
             << "      \"sysCode\": " << ch.sysCode << ",\n"
             << "      \"itsAdr\": " << ch.itsAdr << ",\n"
             << "      \"tarAdr\": " << ch.tarAdr << ",\n"
@@ -128,7 +127,9 @@ void ConfigurationReport::printJson(std::ostream& out) const {
             << "      \"timeDtx\": " << ch.timeDtx << ",\n"
             << "      \"repeat\": " << ch.repeat << ",\n"
             << "      \"pwSavOff\": " << ch.pwSavOff << ",\n"
+            << "      \"pwSavOffMs\": " << ch.pwSavOff * kPwSavOffStepMs << ",\n"
             << "      \"pwSava\": " << ch.pwSava << ",\n"
+            << "      \"pwSavaMs\": " << ch.pwSava * kPwSavaStepMs << ",\n"
             << "      \"digRepeatT\": " << ch.digRepeatT << "\n"
             << "    }" << (i + 1 < channels_.size() ? "," : "") << "\n";
     }

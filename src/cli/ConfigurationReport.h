@@ -11,6 +11,10 @@
 
 namespace telim {
 
+/// A frequency as the window shows it ("868.612.50") in hertz ("868612500"); "null" for a
+/// text that is not one.
+std::string frequencyHz(const std::string& text);
+
 class ConfigurationReport {
 public:
     struct Channel {
@@ -37,7 +41,8 @@ public:
     /// Channel index 0..5.
     const Channel& channel(int c) const { return channels_.at(static_cast<std::size_t>(c)); }
 
-    /// One JSON object: subBand, port, spacing25, secondFamily and the six channels.
+    /// One JSON object: subBand, port, spacing25, secondFamily and the six channels (the
+    /// frequency texts with their value in hertz, the power-save times with theirs in ms).
     void printJson(std::ostream& out) const;
 
     /// The global values, then the "Basic" and "Advanced" fields as two aligned tables.

@@ -10,6 +10,9 @@ public:
     static constexpr const char* kName = "frame";
     static constexpr const char* kUsage = "FILE";
     static constexpr const char* kSummary = "print the write frame of a .qcf file in hexadecimal";
+    static constexpr const char* kHelp =
+        "Opens FILE with the window's checks and prints the bytes \"Write\" would send for "
+        "it, as one line of upper-case hexadecimal. No modem is spoken to.\n";
 
     static int run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err);
 };

@@ -1,6 +1,11 @@
 #include "cli/LinkTestCommand.h"
 
+#include "cli/Fleet.h"
+#include "cli/JsonText.h"
+#include "cli/LineJobs.h"
 #include "cli/ModemSession.h"
+#include "cli/SaveAs.h"
+#include "device/LinkTestAnswer.h"
 #include "files/AtomicFileWriter.h"
 #include "files/KeptConfigurations.h"
 #include "forms/LinkCycleLog.h"
@@ -9,7 +14,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <sstream>
 
 namespace telim {
 
@@ -44,59 +51,108 @@ bool digiBoxes(const std::string& text, std::vector<std::string>& boxes) {
     return boxes.size() <= 7;
 }
 
-void printCycle(std::ostream& out, int n, const LinkCycle& c) {
-    out << "cycle " << n << ": ";
+/// A cycle as the window tells it: the echoed text, "No data received", or the three
+/// values of a signal report as the labels show them.
+std::string cycleText(const LinkCycle& c, const std::string& text, std::uint8_t target) {
+    if (c.answer.empty()) return kNoDataReceivedMessage;
     if (!c.signal) {
-        out << (c.received ? "echo received" : "no echo");
-    } else if (c.received) {
-        out << "remote RSSI " << fixed(c.remoteRssi, 1) << " dBm, battery " << fixed(c.battery, 2)
-            << " V, local RSSI " << fixed(c.localRssi, 1) << " dBm";
-    } else {
-        out << "no data received";
+        const LinkTestEcho echo = judgeLinkTestEcho(c.answer, target, bytesFromText(text));
+        if (echo.received()) return "received \"" + textFromBytes(echo.text) + "\"";
+        return "not the echo, ignored (" + std::to_string(c.answer.size()) + " bytes)";
     }
+    if (!c.received) return kNoDataReceivedMessage;
+    return "remote RSSI " + rssiText(c.answer[1]) + " dBm, battery " + batteryText(c.answer[2]) +
+           " V, local RSSI " + rssiText(c.answer[3]) + " dBm";
+}
+
+void printCycle(std::ostream& out, int n, int received, const LinkCycle& c, const std::string& text,
+                std::uint8_t target) {
+    out << "cycle " << n << ": " << cycleText(c, text, target);
+    if (!c.signal) out << " (TX " << n << ", RX " << received << ")";
     out << "\n";
 }
 
 } // namespace
 
-int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
-                         std::ostream& err) {
-    Options opts(args,
-                 {"--port", "--device", "--port-number", "--target", "--digi", "--text", "--cycles",
-                  "--csv"},
-                 {"--rssi"});
-    ModemSession session(err);
-    std::string problem = session.configure(opts);
-    const auto cycles = opts.integer("--cycles", 1, kMaxCycles);
+namespace {
+
+struct LinkTestSettings {
+    std::string target;
     std::vector<std::string> digis;
-    if (problem.empty()) problem = opts.error();
-    if (problem.empty() && !opts.value("--target")) problem = "--target is required";
-    if (problem.empty() && !digiBoxes(opts.value("--digi").value_or(""), digis))
-        problem = "at most 7 digipeaters";
-    if (problem.empty() && !opts.positional().empty())
-        problem = "unexpected '" + opts.positional()[0] + "'";
-    if (!problem.empty()) {
-        err << "telimctl link-test: " << problem << "\nusage: telimctl link-test " << kUsage
-            << "\n";
+    std::optional<std::string> text;
+    int cycles = 10;
+    bool rssi = false;
+    bool json = false;
+    std::optional<int> minSuccess;
+    std::string csv; // with {port} for several lines
+};
+
+std::string csvFor(const std::string& pattern, const LineTarget& line) {
+    const std::size_t at = pattern.find("{port}");
+    if (at == std::string::npos) return pattern;
+    std::string name = line.port ? std::to_string(*line.port) : line.device;
+    if (const std::size_t slash = name.rfind('/'); slash != std::string::npos)
+        name = name.substr(slash + 1);
+    return pattern.substr(0, at) + name + pattern.substr(at + 6);
+}
+
+void printJsonResult(std::ostream& out, const std::vector<LinkCycle>& cycles, const LinkSummary& s,
+                     const std::string& text, std::uint8_t target, const LinkTestSettings& settings,
+                     bool restored, bool passed) {
+    const double success = s.sent > 0 ? 100.0 * s.received / s.sent : 0.0;
+    out << "{\n  \"mode\": " << jsonString(settings.rssi ? "signal" : "text")
+        << ",\n  \"sent\": " << s.sent << ",\n  \"received\": " << s.received
+        << ",\n  \"lossPercent\": " << fixed(s.lossPercent, 1)
+        << ",\n  \"successPercent\": " << fixed(success, 1) << ",\n  \"minSuccessPercent\": "
+        << (settings.minSuccess ? std::to_string(*settings.minSuccess) : "null")
+        << ",\n  \"passed\": " << jsonBool(passed) << ",\n  \"restored\": " << jsonBool(restored);
+    if (s.reports > 0)
+        out << ",\n  \"remoteRssiDbm\": {\"min\": " << fixed(s.remoteMin, 1)
+            << ", \"avg\": " << fixed(s.remoteAvg, 1) << ", \"max\": " << fixed(s.remoteMax, 1)
+            << "},\n  \"localRssiDbm\": {\"min\": " << fixed(s.localMin, 1)
+            << ", \"avg\": " << fixed(s.localAvg, 1) << ", \"max\": " << fixed(s.localMax, 1)
+            << "}";
+    out << ",\n  \"cycles\": [";
+    for (std::size_t i = 0; i < cycles.size(); ++i) {
+        const LinkCycle& c = cycles[i];
+        out << (i ? "," : "") << "\n    {\"cycle\": " << i + 1 << ", \"timeMs\": " << c.timeMs
+            << ", \"received\": " << jsonBool(c.received)
+            << ", \"text\": " << jsonString(cycleText(c, text, target));
+        if (c.signal && c.received)
+            out << ", \"remoteRssiDbm\": " << fixed(c.remoteRssi, 1)
+                << ", \"batteryV\": " << fixed(c.battery, 2)
+                << ", \"localRssiDbm\": " << fixed(c.localRssi, 1);
+        out << "}";
+    }
+    out << (cycles.empty() ? "]" : "\n  ]") << "\n}\n";
+}
+
+int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options opts,
+               LineTrace& trace, LineProgress& progress, std::ostream& out, std::ostream& err) {
+    ModemSession session(err, &progress.bytes);
+    if (std::string p = session.configureLine(line, opts); !p.empty()) {
+        err << p << "\n";
         return CommandDispatcher::kUsage;
     }
-    const int wanted = cycles.value_or(10);
-    const bool rssi = opts.has("--rssi");
+    trace.attach(session, line);
+    const bool rssi = settings.rssi;
+    const int wanted = settings.cycles;
     MainForm& form = session.form();
+    // Cycle lines go to stdout as they come, unless JSON is asked for.
+    std::ostringstream none;
+    std::ostream& lines = settings.json ? static_cast<std::ostream&>(none) : out;
 
     // The input check comes first, as the buttons of "Step 2" would refuse it anyway.
-    form.linkTest().inputEdited("LTTargetInput", *opts.value("--target"));
-    for (std::size_t i = 0; i < digis.size(); ++i)
-        form.linkTest().inputEdited("LTDigiInput" + std::to_string(i + 1), digis[i]);
-    if (auto text = opts.value("--text")) form.linkTest().inputEdited("LTTextInput", *text);
-
-    interrupted = 0;
-    auto previous = std::signal(SIGINT, onInterrupt);
-    auto previousTerm = std::signal(SIGTERM, onInterrupt);
+    form.linkTest().inputEdited("LTTargetInput", settings.target);
+    for (std::size_t i = 0; i < settings.digis.size(); ++i)
+        form.linkTest().inputEdited("LTDigiInput" + std::to_string(i + 1), settings.digis[i]);
+    if (settings.text) form.linkTest().inputEdited("LTTextInput", *settings.text);
     const auto stop = [] { return interrupted != 0; };
 
+    progress.setState("switching on");
     if (!session.switchOn()) return CommandDispatcher::kFailed;
     // Step 1.
+    progress.setState("step 1");
     form.tabChanged(2);
     form.ltTabChanged(0);
     form.button("LTSaveCfg");
@@ -111,23 +167,37 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
         kStepTimeoutMs);
     bool ok = form.ltTab() == 1;
     const bool step2Reached = ok;
+    const std::string text = form.item(Item::LTTextInput).caption;
+    std::uint8_t target = 0;
     if (!ok) {
         // A message box may have said it already (a band mismatch).
         if (session.view().takeLastPrinted() == session.status()) err << "Step 1 failed.\n";
         else err << "Step 1 failed: " << session.statusWithAdvice() << "\n";
     } else {
-        out << "Step 1: configuration kept, link-test configuration written" << std::endl;
+        err << "Step 1: configuration kept, link-test configuration written" << std::endl;
         // Step 2.
+        progress.setState(rssi ? "signal test" : "text test");
         const std::string button = rssi ? "LTRSSIStartStop" : "LTStartTest";
         const auto running = [&] {
             return rssi ? form.linkTest().signalTestRunning() : form.linkTest().textTestRunning();
         };
         form.button(button);
+        target = form.linkTest().target();
         if (!running()) {
             err << session.statusWithAdvice() << "\n";
             ok = false;
         } else {
             std::size_t shown = 0;
+            int received = 0;
+            const auto showNew = [&] {
+                const auto& cycles = form.linkTest().cycles();
+                for (; shown < cycles.size(); ++shown) {
+                    received += cycles[shown].received ? 1 : 0;
+                    printCycle(lines, static_cast<int>(shown + 1), received, cycles[shown], text,
+                               target);
+                }
+                lines.flush(); // progress shows through a pipe too
+            };
             // The text test sends its last frame before the stop; its answer is judged by
             // the tick that finishes the stop. The signal measurement stops at once.
             const auto enough = [&] {
@@ -139,9 +209,7 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
                 session.runUntil([&] { return stop() || form.linkTest().cycles().size() > before; },
                                  form.linkTest().cycleMs() + 5000);
                 if (form.linkTest().cycles().size() == before) break;
-                for (; shown < form.linkTest().cycles().size(); ++shown)
-                    printCycle(out, static_cast<int>(shown + 1), form.linkTest().cycles()[shown]);
-                out.flush(); // progress shows through a pipe too
+                showNew();
             }
             if (!running() && !stop() && !enough()) {
                 // The measurement ended by itself: the line failed.
@@ -152,14 +220,14 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
             if (!rssi)
                 session.runUntil([&] { return !form.timer3().running(); },
                                  form.linkTest().cycleMs() + 5000);
-            for (; shown < form.linkTest().cycles().size(); ++shown)
-                printCycle(out, static_cast<int>(shown + 1), form.linkTest().cycles()[shown]);
+            showNew();
         }
     }
-    if (interrupted) out << "interrupted: restoring the modem's configuration\n";
-    // Exit / Restore, whatever happened after Step 1 began.
-    interrupted = 0;
+    const bool wasInterrupted = interrupted != 0;
+    if (wasInterrupted) err << "Interrupted: restoring the modem's configuration\n";
+    // Exit / Restore, whatever happened after Step 1 began; a second Ctrl+C does not cut it.
     if (form.ltTab() == 1) {
+        progress.setState("restoring");
         form.button("LTExitRestore");
         session.runUntil(
             [&] {
@@ -168,24 +236,34 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
             },
             kStepTimeoutMs);
     }
-    std::signal(SIGINT, previous);
-    std::signal(SIGTERM, previousTerm);
     // The restore's write was accepted: only that takes the window back to the first tab.
     const bool restored =
         form.currentTab() == 0 && form.lastExchange().result == ExchangeResult::Succeeded;
 
-    const LinkSummary s = summarizeLinkCycles(form.linkTest().cycles());
-    out << "sent " << s.sent << ", received " << s.received << ", loss " << fixed(s.lossPercent, 1)
-        << " %\n";
-    if (s.reports > 0)
-        out << "remote RSSI min/avg/max " << fixed(s.remoteMin, 1) << "/" << fixed(s.remoteAvg, 1)
-            << "/" << fixed(s.remoteMax, 1) << " dBm, local RSSI min/avg/max "
-            << fixed(s.localMin, 1) << "/" << fixed(s.localAvg, 1) << "/" << fixed(s.localMax, 1)
-            << " dBm\n";
-    if (auto csv = opts.value("--csv")) {
-        const FileWriteResult w =
-            AtomicFileWriter::write(*csv, linkCyclesCsv(form.linkTest().cycles()));
-        if (!w.ok) err << *csv << ": " << w.description << "\n";
+    const auto& cycles = form.linkTest().cycles();
+    const LinkSummary s = summarizeLinkCycles(cycles);
+    const double success = s.sent > 0 ? 100.0 * s.received / s.sent : 0.0;
+    const bool passed = !settings.minSuccess || (s.sent > 0 && success >= *settings.minSuccess);
+    if (settings.json) {
+        printJsonResult(out, cycles, s, text, target, settings, restored, passed);
+    } else {
+        out << "sent " << s.sent << ", received " << s.received << ", loss "
+            << fixed(s.lossPercent, 1) << " %\n";
+        if (s.reports > 0)
+            out << "remote RSSI min/avg/max " << fixed(s.remoteMin, 1) << "/"
+                << fixed(s.remoteAvg, 1) << "/" << fixed(s.remoteMax, 1)
+                << " dBm, local RSSI min/avg/max " << fixed(s.localMin, 1) << "/"
+                << fixed(s.localAvg, 1) << "/" << fixed(s.localMax, 1) << " dBm\n";
+    }
+    out.flush();
+    if (step2Reached && !passed)
+        err << "Link test failed: " << fixed(success, 1) << " % of the "
+            << (rssi ? "requests" : "frames") << " were answered, below the minimum of "
+            << *settings.minSuccess << " %\n";
+    if (!settings.csv.empty()) {
+        const std::string csv = csvFor(settings.csv, line);
+        const FileWriteResult w = AtomicFileWriter::write(csv, linkCyclesCsv(cycles));
+        if (!w.ok) err << csv << ": " << w.description << "\n";
     }
     // Step 1 kept the modem's configuration before its write began: when that write or
     // Exit / Restore failed, the modem may hold the link-test configuration (or part of
@@ -193,7 +271,7 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     const bool keptByStep1 = std::filesystem::exists(form.linkTestTempFile());
     if (step2Reached || keptByStep1) {
         if (restored) {
-            out << "Exit / Restore: " << session.status() << "\n";
+            err << "Exit / Restore: " << session.status() << "\n";
         } else {
             if (step2Reached)
                 err << "Exit / Restore failed: " << session.statusWithAdvice() << "\n";
@@ -209,7 +287,74 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
             }
         }
     }
-    return ok && restored ? CommandDispatcher::kOk : CommandDispatcher::kFailed;
+    progress.setState(restored ? "restored" : "not restored");
+    if (!restored || !ok) return CommandDispatcher::kFailed;
+    if (wasInterrupted) return CommandDispatcher::kInterrupted;
+    return passed ? CommandDispatcher::kOk : CommandDispatcher::kFailed;
+}
+
+int usage(std::ostream& err, const std::string& problem) {
+    err << "telimctl link-test: " << problem << "\nusage: telimctl link-test "
+        << LinkTestCommand::kUsage << "\n";
+    return CommandDispatcher::kUsage;
+}
+
+} // namespace
+
+int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
+                         std::ostream& err) {
+    Options opts(
+        args,
+        withLineOptions({"--target", "--digi", "--text", "--cycles", "--csv", "--min-success"}),
+        {"--rssi", "--json", "--force"});
+    LinkTestSettings settings;
+    std::vector<LineTarget> lines;
+    const auto cycles = opts.integer("--cycles", 1, kMaxCycles);
+    settings.minSuccess = opts.integer("--min-success", 0, 100);
+    std::string problem = opts.error();
+    if (problem.empty()) problem = readLines(opts, lines);
+    if (problem.empty() && !opts.value("--target")) problem = "--target is required";
+    if (problem.empty() && !digiBoxes(opts.value("--digi").value_or(""), settings.digis))
+        problem = "at most 7 digipeaters";
+    if (problem.empty() && !opts.positional().empty())
+        problem = "unexpected '" + opts.positional()[0] + "'";
+    settings.csv = opts.value("--csv").value_or("");
+    if (problem.empty() && lines.size() > 1 && !settings.csv.empty() &&
+        settings.csv.find("{port}") == std::string::npos)
+        problem = "with several lines, the CSV name needs {port} (--csv log-{port}.csv)";
+    if (!problem.empty()) return usage(err, problem);
+    settings.target = *opts.value("--target");
+    settings.text = opts.value("--text");
+    settings.cycles = cycles.value_or(10);
+    settings.rssi = opts.has("--rssi");
+    settings.json = opts.has("--json");
+    // The output files are looked at before any modem is spoken to.
+    if (!settings.csv.empty()) {
+        bool good = true;
+        for (const LineTarget& line : lines)
+            if (std::string p = outputFileProblem(csvFor(settings.csv, line), opts.has("--force"));
+                !p.empty()) {
+                err << p << "\n";
+                good = false;
+            }
+        if (!good) return CommandDispatcher::kFailed;
+    }
+    LineTrace trace;
+    if (const int rc = trace.open(opts, err); rc != CommandDispatcher::kOk) return rc;
+
+    interrupted = 0;
+    auto previous = std::signal(SIGINT, onInterrupt);
+    auto previousTerm = std::signal(SIGTERM, onInterrupt);
+    ModemSession::catchInterrupts(&interrupted);
+    const auto job = [&](const LineTarget& line, LineProgress& progress, std::ostream& o,
+                         std::ostream& e) {
+        return linkTestOn(line, settings, opts, trace, progress, o, e);
+    };
+    const int rc = runOnLines(lines, job, out, err, FleetOptions{settings.json});
+    ModemSession::catchInterrupts(nullptr);
+    std::signal(SIGINT, previous);
+    std::signal(SIGTERM, previousTerm);
+    return rc;
 }
 
 } // namespace telim

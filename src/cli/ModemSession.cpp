@@ -4,12 +4,14 @@
 #include "cli/SaveAs.h"
 #include "files/ConfigFileData.h"
 
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
 #include <ostream>
 #include <system_error>
 #include <unistd.h>
@@ -32,16 +34,31 @@ std::string makePrivateFolder() {
     return pattern;
 }
 
-// What a termination signal removes before the program ends, as the session's end would:
-// the link test's file and the session's folder. Written before the handlers go in.
-char gKeptFile[PATH_MAX];
-char gFolder[PATH_MAX];
+// What a termination signal removes before the program ends, as each session's end would:
+// the link test's file and the session's folder, for every session alive (a command on
+// many lines runs one per line). Slots are filled before a handler can read them.
+constexpr int kSlots = 64;
+char gKeptFiles[kSlots][PATH_MAX];
+char gFolders[kSlots][PATH_MAX];
+std::atomic<bool> gUsed[kSlots];
+std::mutex gSlotsMutex;
+int gSessions = 0;
 constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction gPrevious[3];
 
-extern "C" void removeSessionFolder(int sig) {
-    if (gKeptFile[0] != 0) ::unlink(gKeptFile);
-    if (gFolder[0] != 0) ::rmdir(gFolder);
+volatile std::sig_atomic_t* volatile gInterruptFlag = nullptr;
+
+extern "C" void removeSessionFolders(int sig) {
+    // A command that puts the modem back as it was on Ctrl+C only takes note here.
+    if (gInterruptFlag != nullptr && (sig == SIGINT || sig == SIGTERM)) {
+        *gInterruptFlag = 1;
+        return;
+    }
+    for (int i = 0; i < kSlots; ++i) {
+        if (!gUsed[i].load()) continue;
+        if (gKeptFiles[i][0] != 0) ::unlink(gKeptFiles[i]);
+        if (gFolders[i][0] != 0) ::rmdir(gFolders[i]);
+    }
     ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
@@ -51,42 +68,54 @@ void copyPath(char (&to)[PATH_MAX], const std::string& from) {
     if (from.size() < PATH_MAX) std::memcpy(to, from.c_str(), from.size() + 1);
 }
 
-} // namespace
-
-std::string shellQuoted(const std::string& text) {
-    const bool plain =
-        !text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                "0123456789/._-+=,:") == std::string::npos;
-    if (plain) return text;
-    std::string out = "'";
-    for (const char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
+/// Registers a session's files for the signal handler; -1 when every slot is taken (the
+/// files then go only with the session's end).
+int registerSessionFiles(const std::string& keptFile, const std::string& folder) {
+    const std::lock_guard<std::mutex> lock(gSlotsMutex);
+    for (int i = 0; i < kSlots; ++i) {
+        if (gUsed[i].load()) continue;
+        copyPath(gKeptFiles[i], keptFile);
+        copyPath(gFolders[i], folder);
+        gUsed[i] = true;
+        if (gSessions++ == 0) {
+            struct sigaction cleanUp {};
+            cleanUp.sa_handler = removeSessionFolders;
+            sigemptyset(&cleanUp.sa_mask);
+            for (std::size_t s = 0; s < std::size(kCleanedSignals); ++s)
+                ::sigaction(kCleanedSignals[s], &cleanUp, &gPrevious[s]);
+        }
+        return i;
+    }
+    return -1;
 }
 
-ModemSession::ModemSession(std::ostream& err)
-    : err_(err), workFolder_(makePrivateFolder()), view_(err) {
+void unregisterSessionFiles(int slot) {
+    if (slot < 0) return;
+    const std::lock_guard<std::mutex> lock(gSlotsMutex);
+    gUsed[slot] = false;
+    if (--gSessions == 0)
+        for (std::size_t s = 0; s < std::size(kCleanedSignals); ++s)
+            ::sigaction(kCleanedSignals[s], &gPrevious[s], nullptr);
+}
+
+} // namespace
+
+void ModemSession::catchInterrupts(volatile std::sig_atomic_t* flag) {
+    gInterruptFlag = flag;
+}
+
+ModemSession::ModemSession(std::ostream& err, std::atomic<long long>* bytes)
+    : err_(err), workFolder_(makePrivateFolder()), view_(err),
+      bytes_(bytes != nullptr ? *bytes : ownBytes_) {
     makeForm(FormSettings{});
-    if (!workFolder_.empty()) {
-        copyPath(gKeptFile, form_->linkTestTempFile());
-        copyPath(gFolder, workFolder_);
-        struct sigaction cleanUp {};
-        cleanUp.sa_handler = removeSessionFolder;
-        sigemptyset(&cleanUp.sa_mask);
-        for (std::size_t i = 0; i < std::size(kCleanedSignals); ++i)
-            ::sigaction(kCleanedSignals[i], &cleanUp, &gPrevious[i]);
-    }
+    if (!workFolder_.empty()) slot_ = registerSessionFiles(form_->linkTestTempFile(), workFolder_);
 }
 
 ModemSession::~ModemSession() {
-    if (!workFolder_.empty()) {
-        for (std::size_t i = 0; i < std::size(kCleanedSignals); ++i)
-            ::sigaction(kCleanedSignals[i], &gPrevious[i], nullptr);
-        gKeptFile[0] = 0;
-        gFolder[0] = 0;
-    }
+    unregisterSessionFiles(slot_);
     form_.reset();
+    link_.reset();
+    tracing_.reset(); // its last burst goes into the trace now
     if (!workFolder_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(workFolder_, ec);
@@ -108,12 +137,16 @@ void ModemSession::makeForm(FormSettings settings) {
 }
 
 std::string ModemSession::configure(Options& opts) {
-    const auto port = opts.integer("--port", 1, PortMap::kPorts);
+    std::vector<LineTarget> lines;
+    if (std::string problem = readLines(opts, lines); !problem.empty()) return problem;
+    if (lines.size() != 1) return "this command works on one port or device at a time";
+    return configureLine(lines.front(), opts);
+}
+
+std::string ModemSession::configureLine(const LineTarget& line, Options& opts) {
     const auto portNumber = opts.integer("--port-number", 1, 99);
-    const auto device = opts.value("--device");
     const auto readByte = opts.integer("--read-command-byte", 0, 255);
     if (!opts.error().empty()) return opts.error();
-    if (port.has_value() == device.has_value()) return "give either --port N or --device PATH";
     PortMap ports = PortMap::fromSystem();
     if (readByte) {
         FormSettings settings;
@@ -121,20 +154,27 @@ std::string ModemSession::configure(Options& opts) {
         makeForm(settings);
     }
     form_->load();
-    lineArguments_ =
-        device ? "--device " + shellQuoted(*device) : "--port " + std::to_string(*port);
+    lineArguments_ = line.arguments();
     if (portNumber) lineArguments_ += " --port-number " + std::to_string(*portNumber);
-    if (device) {
+    if (!line.port) {
         const int n = portNumber ? *portNumber : 1;
-        ports.set(n <= PortMap::kPorts ? n : 1, *device);
+        ports.set(n <= PortMap::kPorts ? n : 1, line.device);
         form_->setPortNumber(n <= PortMap::kPorts ? n : 1);
     } else {
-        form_->setPortNumber(*port);
+        form_->setPortNumber(*line.port);
     }
-    link_ = std::make_unique<PosixSerialLink>(std::move(ports));
-    link_->setDeviceGiven(device.has_value());
+    line_ = std::make_unique<PosixSerialLink>(std::move(ports));
+    line_->setDeviceGiven(!line.port);
+    link_ = std::make_unique<CountingLink>(*line_, bytes_);
     form_->setLink(link_.get());
     return {};
+}
+
+void ModemSession::traceInto(ProtocolTrace& trace, const std::string& label) {
+    if (!line_) return;
+    tracing_ = std::make_unique<TracingLink>(*line_, trace, label);
+    link_ = std::make_unique<CountingLink>(*tracing_, bytes_);
+    form_->setLink(link_.get());
 }
 
 bool ModemSession::saveAs(const std::string& path, bool force) {
@@ -142,8 +182,7 @@ bool ModemSession::saveAs(const std::string& path, bool force) {
 }
 
 void ModemSession::printConfiguration(std::ostream& out, bool json) const {
-    const ConfigurationReport report(
-        ConfigFileData::fromTable(form_->currentSubBand(), form_->portNumber(), form_->table()));
+    const ConfigurationReport report(configuration());
     if (json) report.printJson(out);
     else report.printTables(out);
 }
@@ -155,13 +194,16 @@ bool ModemSession::openFileKeepingPort(const std::string& path) {
     return true;
 }
 
-int ModemSession::reportRead(const Options& opts, std::ostream& out) {
-    out << status() << "\n";
-    auto output = opts.value("-o");
-    if (!output) output = opts.value("--output");
-    if (output) return saveAs(*output, opts.has("--force")) ? 0 : 1;
-    printConfiguration(out, opts.has("--json"));
-    return 0;
+int ModemSession::reportRead(const std::string& output, bool force, bool json, std::ostream& out) {
+    err_ << status() << "\n";
+    if (!output.empty()) return saveAs(output, force) ? 0 : 1;
+    printConfiguration(out, json);
+    out.flush();
+    return out ? 0 : 1;
+}
+
+ConfigFileData ModemSession::configuration() const {
+    return ConfigFileData::fromTable(form_->currentSubBand(), form_->portNumber(), form_->table());
 }
 
 std::string ModemSession::status() const {
@@ -192,10 +234,14 @@ bool ModemSession::switchOn() {
     return on;
 }
 
-bool ModemSession::exchange(const std::string& button) {
+bool ModemSession::exchangeQuietly(const std::string& button) {
     form_->button(button);
     clock_.runUntil([this] { return !form_->timer1().running(); }, kExchangeTimeoutMs);
-    if (form_->lastExchange().result == ExchangeResult::Succeeded) return true;
+    return form_->lastExchange().result == ExchangeResult::Succeeded;
+}
+
+bool ModemSession::exchange(const std::string& button) {
+    if (exchangeQuietly(button)) return true;
     reportFailure(err_);
     return false;
 }

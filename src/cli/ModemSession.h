@@ -2,27 +2,35 @@
 // A modem session for the command line: the main window's presentation model with a
 // serial line and a real clock, so a command switches on, reads and writes exactly as
 // the window's buttons do.
+#include "cli/CountingLink.h"
 #include "cli/FormClock.h"
 #include "cli/HeadlessView.h"
+#include "cli/LineList.h"
 #include "cli/Options.h"
 #include "device/PosixSerialLink.h"
+#include "device/TracingLink.h"
+#include "files/ConfigFileData.h"
 #include "forms/MainForm.h"
 
+#include <csignal>
 #include <iosfwd>
 #include <memory>
 #include <string>
 
 namespace telim {
 
-/// `text` as one word for a POSIX shell (quoted when it holds anything but plain characters).
-std::string shellQuoted(const std::string& text);
-
 class ModemSession {
 public:
     /// Options understood by every modem command.
     static constexpr const char* kPortUsage = "(--port N | --device PATH)";
 
-    explicit ModemSession(std::ostream& err);
+    /// While `flag` is set (not null), Ctrl+C and SIGTERM only set *flag: the command ends
+    /// what it does and puts the modem back as it was. Otherwise they remove every
+    /// session's private folder and end the program.
+    static void catchInterrupts(volatile std::sig_atomic_t* flag);
+
+    /// Messages go to `err`; bytes on the line are counted into `bytes` when given.
+    explicit ModemSession(std::ostream& err, std::atomic<long long>* bytes = nullptr);
     ~ModemSession();
     ModemSession(const ModemSession&) = delete;
     ModemSession& operator=(const ModemSession&) = delete;
@@ -30,11 +38,16 @@ public:
     /// Sets up the line from --port N (1..16, a device of the port map) or --device PATH
     /// (used as port 1, or as --port-number P). Returns what was wrong, or "".
     std::string configure(Options& opts);
+    /// Sets up the line `line` (one of the lines of --port / --device), with the other
+    /// options of `opts` (--port-number, --read-command-byte). Returns what was wrong, or "".
+    std::string configureLine(const LineTarget& line, Options& opts);
     /// The options that name this session's line again ("--device /dev/ttyUSB0" or
     /// "--port 3"), quoted for a shell.
     const std::string& lineArguments() const { return lineArguments_; }
     MainForm& form() { return *form_; }
-    /// The serial line (after configure).
+    /// Writes every byte of the line into `trace`, named `label` (after configure).
+    void traceInto(ProtocolTrace& trace, const std::string& label);
+    /// The serial line (after configure), as the form uses it.
     SerialLink* link() { return link_.get(); }
     HeadlessView& view() { return view_; }
     /// "Turn ON": opens the port and brings the modem into configuration mode. False
@@ -43,14 +56,19 @@ public:
     /// Clicks a button and lets the timers run until the exchange is over; true when it
     /// succeeded. Failures print the status text on stderr.
     bool exchange(const std::string& button);
+    /// The same, without a word on failure: the caller tells it (statusWithAdvice()).
+    bool exchangeQuietly(const std::string& button);
     /// Opens a configuration file as File/Open does; false (message on stderr) when it fails.
     bool openFile(const std::string& path);
     /// Opens a configuration file to write it to the line already chosen: the port number
     /// the file carries does not replace the one given on the command line.
     bool openFileKeepingPort(const std::string& path);
-    /// After a successful read: prints the status, then saves into -o FILE (with --force)
-    /// or prints the configuration (tables, or --json). Returns the exit code.
-    int reportRead(const Options& opts, std::ostream& out);
+    /// After a successful read: prints the status on stderr, then saves into `output`
+    /// (when not empty; with `force`) or prints the configuration on `out` (tables, or
+    /// JSON). Returns the exit code.
+    int reportRead(const std::string& output, bool force, bool json, std::ostream& out);
+    /// The configuration on the form, as a file would hold it.
+    ConfigFileData configuration() const;
     /// Lets the timers run until `done` holds (or the time runs out); true when it held.
     bool runUntil(const std::function<bool()>& done, int timeoutMs) {
         return clock_.runUntil(done, timeoutMs);
@@ -77,10 +95,15 @@ private:
 
     std::ostream& err_;
     std::string workFolder_;
+    int slot_ = -1; // in the table the signal handler cleans up
     std::string lineArguments_;
     HeadlessView view_;
     std::unique_ptr<MainForm> form_;
-    std::unique_ptr<PosixSerialLink> link_;
+    std::unique_ptr<PosixSerialLink> line_;
+    std::atomic<long long> ownBytes_{0};
+    std::atomic<long long>& bytes_;
+    std::unique_ptr<TracingLink> tracing_;
+    std::unique_ptr<CountingLink> link_;
     FormClock clock_;
 };
 

@@ -1,6 +1,8 @@
 #include "cli/RemoteCommands.h"
 
+#include "cli/LineJobs.h"
 #include "cli/ModemSession.h"
+#include "cli/SaveAs.h"
 
 #include <ostream>
 
@@ -10,13 +12,16 @@ namespace {
 
 constexpr int kRemoteTimeoutMs = 120000; // five attempts of the longest wait
 
-const std::set<std::string> kRemoteOptions = {"--port",     "--device",           "--port-number",
-                                              "--system",   "--target",           "--digi",
-                                              "--pwsavoff", "--read-command-byte"};
+std::set<std::string> remoteOptions(std::set<std::string> more) {
+    more.insert({"--system", "--target", "--digi", "--pwsavoff", "--read-command-byte"});
+    return withLineOptions(std::move(more));
+}
 
-/// Runs one remote operation: the dialog's checks on the given values, then the frames.
-/// Returns 0 done, 1 failed, 2 refused input (the dialog's message on stderr).
-int runRemote(ModemSession& session, const Options& opts, bool read, std::ostream& err) {
+/// Runs one remote operation on a session already on: the dialog's checks on the given
+/// values, then the frames. Returns 0 done, 1 failed (the message said on `err` unless
+/// `quiet`).
+int runRemote(ModemSession& session, const Options& opts, bool read, std::ostream& err,
+              bool quiet = false) {
     MainForm& form = session.form();
     bool refused = false;
     session.view().remoteDialog = [&] {
@@ -30,8 +35,7 @@ int runRemote(ModemSession& session, const Options& opts, bool read, std::ostrea
             form.remoteDialog().cancel();
         }
     };
-    form.runMenuItem("remoto");
-    if (!session.switchOn()) return CommandDispatcher::kFailed;
+    if (form.mode() != Mode::Remote) form.runMenuItem("remoto");
     form.button(read ? "ReadData" : "WriteData");
     if (refused) {
         err << session.status() << "\n";
@@ -39,7 +43,7 @@ int runRemote(ModemSession& session, const Options& opts, bool read, std::ostrea
     }
     session.runUntil([&] { return !form.timer1().running(); }, kRemoteTimeoutMs);
     if (form.lastExchange().result != ExchangeResult::Succeeded) {
-        session.reportFailure(err);
+        if (!quiet) session.reportFailure(err);
         return CommandDispatcher::kFailed;
     }
     return CommandDispatcher::kOk;
@@ -53,32 +57,59 @@ int usage(std::ostream& err, const char* name, const char* use, const std::strin
 
 } // namespace
 
-int RemoteCommands::read(const CommandDispatcher::Args& args, std::ostream& out,
-                         std::ostream& err) {
-    std::set<std::string> valued = kRemoteOptions;
-    valued.insert({"-o", "--output"});
-    Options opts(args, valued, {"--json", "--force"});
+const char* const kRemoteBackupOrigin = "before remote write";
+
+int RemoteReadCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
+                           std::ostream& err) {
+    Options opts(args, remoteOptions({"-o", "--output"}), {"--json", "--force"});
     ModemSession session(err);
-    if (std::string p = session.configure(opts); !p.empty())
-        return usage(err, kReadName, kReadUsage, p);
+    if (std::string p = session.configure(opts); !p.empty()) return usage(err, kName, kUsage, p);
     if (!opts.positional().empty())
-        return usage(err, kReadName, kReadUsage, "unexpected '" + opts.positional()[0] + "'");
+        return usage(err, kName, kUsage, "unexpected '" + opts.positional()[0] + "'");
+    const std::string output = opts.value("-o").value_or(opts.value("--output").value_or(""));
+    if (!output.empty()) {
+        if (std::string p = outputFileProblem(output, opts.has("--force")); !p.empty()) {
+            err << p << "\n";
+            return CommandDispatcher::kFailed;
+        }
+    }
+    LineTrace trace;
+    if (const int rc = trace.open(opts, err); rc != CommandDispatcher::kOk) return rc;
+    std::vector<LineTarget> lines;
+    readLines(opts, lines);
+    trace.attach(session, lines.front());
+    session.form().runMenuItem("remoto");
+    if (!session.switchOn()) return CommandDispatcher::kFailed;
     if (const int rc = runRemote(session, opts, true, err); rc != CommandDispatcher::kOk) return rc;
-    return session.reportRead(opts, out);
+    return session.reportRead(output, opts.has("--force"), opts.has("--json"), out);
 }
 
-int RemoteCommands::write(const CommandDispatcher::Args& args, std::ostream& out,
-                          std::ostream& err) {
-    Options opts(args, kRemoteOptions, {});
+int RemoteWriteCommand::run(const CommandDispatcher::Args& args, std::ostream&, std::ostream& err) {
+    Options opts(args, remoteOptions({}), {"--no-backup", "--force"});
     ModemSession session(err);
-    if (std::string p = session.configure(opts); !p.empty())
-        return usage(err, kWriteName, kWriteUsage, p);
-    if (opts.positional().size() != 1)
-        return usage(err, kWriteName, kWriteUsage, "one FILE to write");
-    if (!session.openFileKeepingPort(opts.positional()[0])) return CommandDispatcher::kFailed;
+    if (std::string p = session.configure(opts); !p.empty()) return usage(err, kName, kUsage, p);
+    if (opts.positional().size() != 1) return usage(err, kName, kUsage, "one FILE to write");
+    LineTrace trace;
+    if (const int rc = trace.open(opts, err); rc != CommandDispatcher::kOk) return rc;
+    std::vector<LineTarget> lines;
+    readLines(opts, lines);
+    trace.attach(session, lines.front());
+    const std::string& file = opts.positional()[0];
+    if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
+    session.form().runMenuItem("remoto");
+    if (!session.switchOn()) return CommandDispatcher::kFailed;
+    if (!opts.has("--no-backup")) {
+        if (runRemote(session, opts, true, err, true) == CommandDispatcher::kOk) {
+            keepBackup(session, session.lineArguments(), kRemoteBackupOrigin, err);
+        } else {
+            err << "No backup was kept: the remote modem's configuration could not be read ("
+                << session.status() << "); writing all the same\n";
+        }
+        if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
+    }
     if (const int rc = runRemote(session, opts, false, err); rc != CommandDispatcher::kOk)
         return rc;
-    out << session.status() << "\n";
+    err << session.status() << "\n";
     return CommandDispatcher::kOk;
 }
 

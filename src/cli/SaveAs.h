@@ -9,6 +9,11 @@
 
 namespace telim {
 
+/// What stands in the way of writing `path`, checked before any work (and before a modem is
+/// spoken to): a file already there without `force`, something there that is not a regular
+/// file, a folder that does not exist or cannot be written. "" when nothing does.
+std::string outputFileProblem(const std::string& path, bool force);
+
 /// Runs "Save As" into `path`; false (with the reason on `err`) when nothing was saved.
 bool saveAs(MainForm& form, HeadlessView& view, const std::string& path, bool force,
             std::ostream& err);

@@ -1,6 +1,7 @@
 #include "cli/ServiceWindowCommand.h"
 
 #include "cli/FormClock.h"
+#include "cli/LineJobs.h"
 #include "cli/ModemSession.h"
 #include "forms/ServiceForm.h"
 #include "forms/ServiceFormView.h"
@@ -36,7 +37,7 @@ private:
 
 int ServiceWindowCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
                               std::ostream& err) {
-    Options opts(args, {"--port", "--device", "--port-number"}, {});
+    Options opts(args, withLineOptions({}), {"--json", "--force"});
     ModemSession session(err);
     std::string problem = session.configure(opts);
     const std::string what = opts.positional().size() == 1 ? opts.positional()[0] : "";
@@ -46,6 +47,12 @@ int ServiceWindowCommand::run(const CommandDispatcher::Args& args, std::ostream&
         err << "telimctl service: " << problem << "\nusage: telimctl service " << kUsage << "\n";
         return CommandDispatcher::kUsage;
     }
+    LineTrace trace;
+    if (const int rc = trace.open(opts, err); rc != CommandDispatcher::kOk) return rc;
+    std::vector<LineTarget> lines;
+    readLines(opts, lines);
+    trace.attach(session, lines.front());
+    const bool json = opts.has("--json");
     HeadlessServiceView view(err);
     MainForm& main = session.form();
     ServiceForm service(view, session.link(), main);
@@ -75,20 +82,30 @@ int ServiceWindowCommand::run(const CommandDispatcher::Args& args, std::ostream&
         ok = command("StartPowerSet") && command("PowerStore");
         if (ok) {
             const auto& levels = service.lastCommand().levels;
-            out << status() << "\n"
-                << "power levels (low, mid, high): " << levels[0] << ", " << levels[1] << ", "
-                << levels[2] << "\n";
+            err << status() << "\n";
+            if (json)
+                out << "{\"powerLevels\": {\"low\": " << levels[0] << ", \"mid\": " << levels[1]
+                    << ", \"high\": " << levels[2] << "}}\n";
+            else
+                out << "power levels (low, mid, high): " << levels[0] << ", " << levels[1] << ", "
+                    << levels[2] << "\n";
         }
     } else if (what == "lbt") {
         ok = command("Command1");
         if (ok) {
             const ServiceOutcome& answer = service.lastCommand();
-            out << status() << "\n"
-                << "LBT threshold " << answer.lbtDbm << " dBm (raw " << answer.lbtRaw << ")\n";
+            err << status() << "\n";
+            if (json)
+                out << "{\"lbtThresholdDbm\": " << answer.lbtDbm
+                    << ", \"lbtRaw\": " << answer.lbtRaw << "}\n";
+            else out << "LBT threshold " << answer.lbtDbm << " dBm (raw " << answer.lbtRaw << ")\n";
         }
     } else {
         ok = command("Command2");
-        if (ok) out << status() << "\n";
+        if (ok) {
+            err << status() << "\n";
+            if (json) out << "{\"irCleared\": true}\n";
+        }
     }
     service.unload();
     return ok ? CommandDispatcher::kOk : CommandDispatcher::kFailed;

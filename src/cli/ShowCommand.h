@@ -11,6 +11,14 @@ public:
     static constexpr const char* kName = "show";
     static constexpr const char* kUsage = "FILE [--json]";
     static constexpr const char* kSummary = "print the configuration stored in a .qcf file";
+    static constexpr const char* kHelp =
+        "Reads FILE with the window's checks and prints what it holds: the global values, "
+        "then the \"Basic\" and \"Advanced\" fields of the six channels as two tables.\n"
+        "\n"
+        "  --json  print one JSON object instead (see the README for the keys)\n"
+        "\n"
+        "A file the window would refuse prints the window's message on standard error and "
+        "exits with 1.\n";
 
     /// Runs the command on the arguments after "show".
     static int run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err);

@@ -74,10 +74,10 @@ void LinkTestForm::showCounters() {
     it(Item::LTRXCounter).caption = withLeadingBlank(run_.rxCount());
 }
 
-void LinkTestForm::record(bool received, double r, double b, double l) {
+void LinkTestForm::record(const Bytes& answer, bool received, double r, double b, double l) {
     // A cycle counts as a signal cycle by the step Timer3 is on.
     const bool signal = host_.linkTestStep() == LtStep::SignalCycle;
-    run_.record(signal, received, host_.linkTestNow(), r, b, l);
+    run_.record(signal, received, answer, host_.linkTestNow(), r, b, l);
 }
 
 void LinkTestForm::lockInputs(bool locked, std::initializer_list<Item> buttons) {
@@ -142,7 +142,7 @@ void LinkTestForm::textCycle() {
         run_.countReceived();
         showCounters();
     }
-    if (!run_.frame().empty()) record(echo.received());
+    if (!run_.frame().empty()) record(answer, echo.received());
     if (!status.ok()) {
         // The device is gone: no more cycles on a dead line.
         setTextRunning(false);
@@ -209,14 +209,15 @@ void LinkTestForm::endSignalTest() {
 void LinkTestForm::signalCycle() {
     SerialLink* line = host_.linkTestLine();
     LinkStatus status;
-    const SignalReport report = decodeSignalReport(run_.takeAnswer(line, status));
+    const Bytes answer = run_.takeAnswer(line, status);
+    const SignalReport report = decodeSignalReport(answer);
     if (report.received) {
         it(Item::LTRSSIRem).caption = report.remoteRssiText;
         it(Item::LTVBattRem).caption = report.batteryText;
         it(Item::LTRSSILoc).caption = report.localRssiText;
-        record(true, report.remoteRssi, report.battery, report.localRssi);
+        record(answer, true, report.remoteRssi, report.battery, report.localRssi);
     } else {
-        record(false);
+        record(answer, false);
     }
     it(Item::Info3).caption = report.info;
     if (!status.ok()) {

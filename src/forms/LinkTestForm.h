@@ -82,12 +82,15 @@ public:
     int rxCount() const { return run_.rxCount(); }
     int cycleMs() const { return run_.cycleMs(); }
     const Bytes& frame() const { return run_.frame(); }
+    /// The target address of the running (or last) measurement.
+    std::uint8_t target() const { return run_.target(); }
 
 private:
     ItemState& it(Item item) { return host_.linkTestItem(item); }
     bool checkInput(std::uint8_t& target, std::vector<std::uint8_t>& digis);
     void showCounters();
-    void record(bool received, double remoteRssi = 0, double battery = 0, double localRssi = 0);
+    void record(const Bytes& answer, bool received, double remoteRssi = 0, double battery = 0,
+                double localRssi = 0);
     void lockInputs(bool locked, std::initializer_list<Item> buttons);
     void setTextRunning(bool running);
     void setSignalRunning(bool running);

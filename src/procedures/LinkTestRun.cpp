@@ -37,14 +37,15 @@ void LinkTestRun::resetCounters() {
     rxCount_ = 0;
 }
 
-void LinkTestRun::record(bool signal, bool received, std::int64_t nowMs, double remoteRssi,
-                         double battery, double localRssi) {
+void LinkTestRun::record(bool signal, bool received, Bytes answer, std::int64_t nowMs,
+                         double remoteRssi, double battery, double localRssi) {
     if (cycles_.size() >= kMaxLoggedCycles) cycles_.erase(cycles_.begin());
     LinkCycle cycle;
     cycle.timeMs = nowMs - startMs_;
     cycle.signal = signal;
     cycle.sent = frame_;
     cycle.received = received;
+    cycle.answer = std::move(answer);
     cycle.remoteRssi = remoteRssi;
     cycle.battery = battery;
     cycle.localRssi = localRssi;

@@ -34,6 +34,7 @@ struct LinkCycle {
     bool signal = false;     // a signal-strength request (else a text frame)
     Bytes sent;              // the frame sent for this cycle
     bool received = false;   // an echo (text) or a 4-byte report (signal) came back
+    Bytes answer;            // what came back in the cycle (empty: nothing)
     double remoteRssi = 0, battery = 0, localRssi = 0; // dBm, V, dBm (signal, received)
 };
 
@@ -67,7 +68,7 @@ public:
     void countReceived() { ++rxCount_; }
     void resetCounters();
     /// Logs one cycle of the measurement at `nowMs` (the oldest go beyond the limit).
-    void record(bool signal, bool received, std::int64_t nowMs, double remoteRssi = 0,
+    void record(bool signal, bool received, Bytes answer, std::int64_t nowMs, double remoteRssi = 0,
                 double battery = 0, double localRssi = 0);
 
     const Bytes& frame() const { return frame_; }

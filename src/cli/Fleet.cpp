@@ -1,0 +1,208 @@
+#include "cli/Fleet.h"
+
+#include "cli/CommandDispatcher.h"
+#include "cli/JsonText.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ostream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace telim {
+
+void LineProgress::setState(std::string state) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    state_ = std::move(state);
+}
+
+std::string LineProgress::state() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return state_;
+}
+
+namespace {
+
+constexpr auto kRedraw = std::chrono::milliseconds(100);
+
+struct LineRun {
+    LineTarget line;
+    LineProgress progress;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::atomic<bool> done{false};
+    int rc = 0;
+};
+
+bool stderrIsTerminal() {
+    const char* term = std::getenv("TERM");
+    return ::isatty(STDERR_FILENO) == 1 && term != nullptr && std::string(term) != "dumb";
+}
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+std::string result(const LineRun& r) {
+    if (!r.done) return "";
+    if (r.rc == CommandDispatcher::kOk) return "done";
+    if (r.rc == CommandDispatcher::kInterrupted) return "interrupted";
+    const std::string why = firstLine(r.err.str());
+    return why.empty() ? "failed" : "failed: " + why;
+}
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() > width) text = text.substr(0, width - 1) + "~";
+    return text + std::string(width - text.size(), ' ');
+}
+
+/// The live table: one row per line, drawn again in place.
+class ProgressTable {
+public:
+    ProgressTable(std::ostream& err, const std::vector<std::unique_ptr<LineRun>>& runs)
+        : err_(err), runs_(runs) {
+        for (const auto& r : runs)
+            labelWidth_ = std::max(labelWidth_, r->line.label().size());
+    }
+    void draw() {
+        if (drawn_) err_ << "\x1b[" << runs_.size() << "A";
+        for (const auto& r : runs_) {
+            const std::string row =
+                padded(r->line.label(), labelWidth_ + 2) + padded(r->progress.state(), 16) +
+                padded(std::to_string(r->progress.bytes) + " bytes", 14) + result(*r);
+            err_ << "\r\x1b[2K" << padded(row, 79) << "\n";
+        }
+        err_.flush();
+        drawn_ = true;
+    }
+
+private:
+    std::ostream& err_;
+    const std::vector<std::unique_ptr<LineRun>>& runs_;
+    std::size_t labelWidth_ = 0;
+    bool drawn_ = false;
+};
+
+/// Prints a line for each change of state, for logs and pipes.
+class ProgressLines {
+public:
+    ProgressLines(std::ostream& err, const std::vector<std::unique_ptr<LineRun>>& runs)
+        : err_(err), runs_(runs), shown_(runs.size()) {}
+    void draw() {
+        for (std::size_t i = 0; i < runs_.size(); ++i) {
+            const LineRun& r = *runs_[i];
+            std::string now = r.done ? result(r) : r.progress.state();
+            if (now == shown_[i]) continue;
+            shown_[i] = now;
+            err_ << r.line.label() << ": " << now << "\n";
+        }
+        err_.flush();
+    }
+
+private:
+    std::ostream& err_;
+    const std::vector<std::unique_ptr<LineRun>>& runs_;
+    std::vector<std::string> shown_;
+};
+
+void printMessages(std::ostream& err, const LineRun& r) {
+    std::istringstream lines(r.err.str());
+    std::string line;
+    while (std::getline(lines, line))
+        err << r.line.label() << ": " << line << "\n";
+}
+
+void printJsonResults(std::ostream& out, const std::vector<std::unique_ptr<LineRun>>& runs) {
+    out << "[\n";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const LineRun& r = *runs[i];
+        std::string data = r.out.str();
+        while (!data.empty() && (data.back() == '\n' || data.back() == ' '))
+            data.pop_back();
+        std::vector<std::string> messages;
+        std::istringstream lines(r.err.str());
+        for (std::string line; std::getline(lines, line);)
+            messages.push_back(jsonString(line));
+        out << "  {\"line\": " << jsonString(r.line.arguments())
+            << ", \"label\": " << jsonString(r.line.label()) << ", \"exit\": " << r.rc
+            << ", \"messages\": [";
+        for (std::size_t m = 0; m < messages.size(); ++m)
+            out << (m ? ", " : "") << messages[m];
+        out << "],\n   \"result\": " << (data.empty() ? "null" : data) << "}"
+            << (i + 1 < runs.size() ? "," : "") << "\n";
+    }
+    out << "]\n";
+}
+
+} // namespace
+
+int runOnLines(const std::vector<LineTarget>& lines, const LineJob& job, std::ostream& out,
+               std::ostream& err, const FleetOptions& options) {
+    if (lines.size() == 1) {
+        LineProgress progress;
+        return job(lines.front(), progress, out, err);
+    }
+    std::vector<std::unique_ptr<LineRun>> runs;
+    for (const LineTarget& line : lines) {
+        runs.push_back(std::make_unique<LineRun>());
+        runs.back()->line = line;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(runs.size());
+    for (auto& r : runs)
+        threads.emplace_back([&job, run = r.get()] {
+            run->rc = job(run->line, run->progress, run->out, run->err);
+            run->done = true;
+        });
+    const bool terminal = stderrIsTerminal();
+    ProgressTable table(err, runs);
+    ProgressLines plain(err, runs);
+    const auto allDone = [&] {
+        return std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r->done.load(); });
+    };
+    for (;;) {
+        const bool over = allDone();
+        if (terminal) table.draw();
+        else plain.draw();
+        if (over) break;
+        std::this_thread::sleep_for(kRedraw);
+    }
+    for (auto& t : threads)
+        t.join();
+
+    // What each line said, then its data, in the order the lines were given.
+    std::size_t failed = 0;
+    std::string failedNames;
+    bool interrupted = false;
+    bool allUsage = true;
+    for (const auto& r : runs) {
+        printMessages(err, *r);
+        if (r->rc != CommandDispatcher::kOk) {
+            ++failed;
+            failedNames += (failedNames.empty() ? "" : ", ") + r->line.label();
+        }
+        interrupted = interrupted || r->rc == CommandDispatcher::kInterrupted;
+        allUsage = allUsage && r->rc == CommandDispatcher::kUsage;
+    }
+    if (options.json) {
+        printJsonResults(out, runs);
+    } else {
+        for (const auto& r : runs) {
+            const std::string data = r->out.str();
+            if (data.empty()) continue;
+            out << "# " << r->line.label() << "\n" << data;
+            if (data.back() != '\n') out << "\n";
+        }
+    }
+    out.flush();
+    err << runs.size() << " lines: " << runs.size() - failed << " succeeded";
+    if (failed > 0) err << ", " << failed << " failed (" << failedNames << ")";
+    err << "\n";
+    if (failed == 0) return CommandDispatcher::kOk;
+    if (interrupted) return CommandDispatcher::kInterrupted;
+    return allUsage ? CommandDispatcher::kUsage : CommandDispatcher::kFailed;
+}
+
+} // namespace telim

@@ -1,0 +1,149 @@
+#include "cli/LineJobs.h"
+
+#include "cli/CommandDispatcher.h"
+#include "cli/ConfigurationReport.h"
+#include "cli/ModemSession.h"
+#include "cli/SaveAs.h"
+#include "device/ProtocolTrace.h"
+#include "files/ConfigHistory.h"
+
+#include <ostream>
+#include <sstream>
+
+namespace telim {
+
+std::set<std::string> withLineOptions(std::set<std::string> more) {
+    more.insert({"--port", "--device", "--port-number", "--trace"});
+    return more;
+}
+
+std::vector<std::string> splitLineArguments(const std::string& arguments) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const char c = arguments[i];
+        if (quoted) {
+            if (c == '\'') quoted = false;
+            else word += c;
+        } else if (c == '\'') {
+            quoted = true;
+            inWord = true;
+        } else if (c == '\\' && i + 1 < arguments.size()) {
+            word += arguments[++i];
+            inWord = true;
+        } else if (c == ' ') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+void keepBackup(ModemSession& session, const std::string& line, const std::string& origin,
+                std::ostream& err) {
+    std::string why;
+    if (const auto entry = keepInHistory(session.configuration(), line, origin, why))
+        err << "Backup kept: " << entry->name << " (telimctl restore " << entry->name
+            << " puts it back)\n";
+    else err << "No backup was kept: " << why << "\n";
+}
+
+bool verifyWritten(ModemSession& session, const ConfigFileData& written, std::ostream& err) {
+    if (!session.exchangeQuietly("ReadData")) {
+        err << "Verify failed: the modem could not be read back: " << session.statusWithAdvice()
+            << "\n";
+        return false;
+    }
+    std::ostringstream a, b;
+    ConfigurationReport(written).printJson(a);
+    ConfigurationReport(session.configuration()).printJson(b);
+    if (a.str() == b.str()) {
+        err << "Verified: the modem holds what was written\n";
+        return true;
+    }
+    err << "Verify failed: the modem holds a different configuration\n";
+    return false;
+}
+
+namespace {
+
+int writeOne(const LineTarget& line, const std::string& file, const std::string& backupOrigin,
+             const Options& opts, LineTrace& trace, LineProgress& progress, std::ostream& err) {
+    Options mine = opts;
+    ModemSession session(err, &progress.bytes);
+    if (std::string p = session.configureLine(line, mine); !p.empty()) {
+        err << p << "\n";
+        return CommandDispatcher::kUsage;
+    }
+    trace.attach(session, line);
+    progress.setState("opening file");
+    if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
+    progress.setState("switching on");
+    if (!session.switchOn()) return CommandDispatcher::kFailed;
+    if (!opts.has("--no-backup")) {
+        progress.setState("backing up");
+        if (session.exchangeQuietly("ReadData")) {
+            keepBackup(session, session.lineArguments(), backupOrigin, err);
+        } else {
+            err << "No backup was kept: the modem's configuration could not be read ("
+                << session.status() << "); writing all the same\n";
+        }
+        // The read replaced the form's table: open the file again to write it.
+        if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
+    }
+    const ConfigFileData written = session.configuration();
+    progress.setState("writing");
+    if (!session.exchange("WriteData")) return CommandDispatcher::kFailed;
+    err << session.status() << "\n";
+    if (opts.has("--verify")) {
+        progress.setState("verifying");
+        if (!verifyWritten(session, written, err)) return CommandDispatcher::kFailed;
+    }
+    progress.setState(opts.has("--verify") ? "verified" : "written");
+    return CommandDispatcher::kOk;
+}
+
+} // namespace
+
+int writeOnLines(const std::vector<LineTarget>& lines, const std::string& file,
+                 const std::string& backupOrigin, const Options& opts, std::ostream& out,
+                 std::ostream& err) {
+    LineTrace trace;
+    if (const int rc = trace.open(opts, err); rc != CommandDispatcher::kOk) return rc;
+    const auto job = [&](const LineTarget& line, LineProgress& progress, std::ostream&,
+                         std::ostream& e) {
+        return writeOne(line, file, backupOrigin, opts, trace, progress, e);
+    };
+    return runOnLines(lines, job, out, err);
+}
+
+LineTrace::LineTrace() = default;
+LineTrace::~LineTrace() = default;
+
+int LineTrace::open(const Options& opts, std::ostream& err) {
+    const auto path = opts.value("--trace");
+    if (!path) return CommandDispatcher::kOk;
+    if (std::string p = outputFileProblem(*path, opts.has("--force")); !p.empty()) {
+        err << p << "\n";
+        return CommandDispatcher::kFailed;
+    }
+    trace_ = std::make_unique<ProtocolTrace>(*path);
+    if (!trace_->isOpen()) {
+        err << *path << ": the trace file cannot be written\n";
+        return CommandDispatcher::kFailed;
+    }
+    return CommandDispatcher::kOk;
+}
+
+void LineTrace::attach(ModemSession& session, const LineTarget& line) {
+    if (trace_) session.traceInto(*trace_, line.label());
+}
+
+} // namespace telim
