@@ -1,6 +1,7 @@
 // telimctl: the configuration engine from the command line.
 #include "cli/CommandDispatcher.h"
 #include "cli/DefaultsCommand.h"
+#include "cli/ExportImportCommands.h"
 #include "cli/FrameCommand.h"
 #include "cli/HistoryCommand.h"
 #include "cli/LinkTestCommand.h"
@@ -8,6 +9,7 @@
 #include "cli/ReadWriteCommands.h"
 #include "cli/RemoteCommands.h"
 #include "cli/ServiceWindowCommand.h"
+#include "cli/SetCommand.h"
 #include "cli/ShowCommand.h"
 
 #include <iostream>
@@ -34,6 +36,9 @@ int main(int argc, char** argv) {
     add<telim::ShowCommand>(commands);
     add<telim::DefaultsCommand>(commands);
     add<telim::FrameCommand>(commands);
+    add<telim::SetCommand>(commands);
+    add<telim::ExportCommand>(commands);
+    add<telim::ImportCommand>(commands);
     add<telim::HistoryCommand>(commands);
     // The local modem.
     add<telim::ReadCommand>(commands);

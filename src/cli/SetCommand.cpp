@@ -1,0 +1,104 @@
+#include "cli/SetCommand.h"
+
+#include "cli/ConfigurationFields.h"
+#include "cli/Options.h"
+#include "cli/SaveAs.h"
+
+#include <ostream>
+
+namespace telim {
+
+namespace {
+
+struct Assignment {
+    int row = -1; // 0..5, or -1 for every channel
+    const ChannelField* field = nullptr;
+    std::string value;
+};
+
+/// Reads "CH.FIELD=VALUE"; "" when it is one, otherwise what is wrong.
+std::string parseAssignment(const std::string& text, Assignment& a) {
+    const auto eq = text.find('=');
+    const auto dot = text.find('.');
+    if (eq == std::string::npos || dot == std::string::npos || dot > eq)
+        return "'" + text + "' is not CH.FIELD=VALUE";
+    const std::string channel = text.substr(0, dot);
+    const std::string name = text.substr(dot + 1, eq - dot - 1);
+    if (channel == "all") {
+        a.row = -1;
+    } else if (channel.size() == 1 && channel[0] >= '1' && channel[0] <= '6') {
+        a.row = channel[0] - '1';
+    } else {
+        return "'" + text + "': the channel is 1 to 6 or all";
+    }
+    a.field = findChannelField(name);
+    if (a.field == nullptr)
+        return "'" + text + "': no field '" + name + "' (the fields: " + channelFieldNames() + ")";
+    a.value = text.substr(eq + 1);
+    return {};
+}
+
+int usage(std::ostream& err, const std::string& problem) {
+    err << "telimctl set: " << problem << "\nusage: telimctl set " << SetCommand::kUsage << "\n";
+    return CommandDispatcher::kUsage;
+}
+
+/// Enters an assignment; false when the window refused it.
+bool apply(ConfigurationEditor& editor, const Assignment& a, std::ostream& err) {
+    if (a.row >= 0) return editor.set(a.row, *a.field, a.value);
+    std::vector<int> rows;
+    for (int r = 0; r < MainForm::kRows; ++r) {
+        if (const auto why = fieldHidden(editor.form(), r, *a.field))
+            err << "channel " << r + 1 << " " << a.field->name << ": skipped: " << *why << "\n";
+        else rows.push_back(r);
+    }
+    if (rows.empty()) {
+        err << "all." << a.field->name << ": the window shows the field on no channel\n";
+        return false;
+    }
+    for (int r : rows)
+        if (!editor.set(r, *a.field, a.value)) return false;
+    return true;
+}
+
+} // namespace
+
+int SetCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err) {
+    (void)out;
+    const Options opts(args, {"-o", "--output"}, {"--force"});
+    if (!opts.error().empty()) return usage(err, opts.error());
+    const auto& positional = opts.positional();
+    if (positional.empty()) return usage(err, "FILE is required");
+    if (positional.size() < 2) return usage(err, "give at least one CH.FIELD=VALUE");
+    if (opts.has("-o") && opts.has("--output")) return usage(err, "give -o or --output, not both");
+    const std::string& file = positional[0];
+    std::vector<Assignment> assignments;
+    for (std::size_t i = 1; i < positional.size(); ++i) {
+        Assignment a;
+        if (std::string problem = parseAssignment(positional[i], a); !problem.empty())
+            return usage(err, problem);
+        assignments.push_back(a);
+    }
+
+    auto output = opts.value("-o");
+    if (!output) output = opts.value("--output");
+    // In place the file is replaced: its folder must take the new file.
+    const bool force = !output || opts.has("--force");
+    const std::string target = output ? savedFileName(*output) : file;
+    if (std::string problem = outputFileProblem(target, force); !problem.empty()) {
+        err << problem << "\n";
+        return CommandDispatcher::kFailed;
+    }
+
+    ConfigurationEditor editor(err);
+    if (!editor.open(file)) return CommandDispatcher::kFailed;
+    for (const Assignment& a : assignments) {
+        if (!apply(editor, a, err)) {
+            err << "nothing was written\n";
+            return CommandDispatcher::kFailed;
+        }
+    }
+    return editor.saveAs(target, force) ? CommandDispatcher::kOk : CommandDispatcher::kFailed;
+}
+
+} // namespace telim

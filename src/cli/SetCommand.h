@@ -1,0 +1,52 @@
+#pragma once
+// `telimctl set FILE CH.FIELD=VALUE ... [-o OUT] [--force]`: opens a configuration file in
+// the window's form, enters each value as a user would (with the window's checks, repairs
+// and messages) and saves it with Save As; nothing is written when a value is refused.
+#include "cli/CommandDispatcher.h"
+
+namespace telim {
+
+class SetCommand {
+public:
+    static constexpr const char* kName = "set";
+    static constexpr const char* kUsage = "FILE CH.FIELD=VALUE... [-o OUT] [--force]";
+    static constexpr const char* kSummary = "change fields of a .qcf file as the window would";
+    static constexpr const char* kHelp =
+        "Opens FILE with the window's checks, enters each value into its field as a user "
+        "does in the window, in the order given, and saves the result with Save As: into FILE "
+        "itself (replaced at once, never half-written), or into OUT with -o.\n"
+        "\n"
+        "CH is a channel, 1 to 6, or 'all': every channel on which the window shows the "
+        "field (a channel under the frame of a sub-band's unused rows, or hidden by the "
+        "active channels, is skipped with a note). FIELD is a name as 'telimctl show FILE "
+        "--json' prints it: rxFreq, txFreq, sysCode, itsAdr, tarAdr, digAdr, baud, parity, "
+        "power, broad, ack, echo, nak2Dte, add2Dte, rxAddForTx, addFromDte, cts485, lbt, "
+        "rtcUpd, rt485, active, timeDtx, repeat, pwSavOff, pwSava, digRepeatT. VALUE is "
+        "written as 'show --json' prints it: frequencies as the window shows them "
+        "(869.412.50), numbers in decimal, baud as the rate (19200), parity N, E or O, power "
+        "L, M or H, the other fields true or false (also yes/no, on/off, 1/0).\n"
+        "\n"
+        "The window's rules hold. A number above its field's maximum is entered as the "
+        "maximum, with the window's message on standard error (pwSavOff 300 becomes 240). "
+        "Refused, with exit status 1 and the reason on standard error: a field the window "
+        "shows disabled (repeat while ack is off, the power of a sub-band with a fixed "
+        "power), a frequency off the sub-band's band, text in a number field, a baud rate "
+        "not in the list, an active channel the group's rules do not allow. When any value "
+        "is refused nothing is written. A value the window enters in its own form (a "
+        "frequency put on the raster) is noted on standard error.\n"
+        "\n"
+        "  -o, --output OUT  save into OUT and leave FILE as it is; OUT must not exist\n"
+        "  --force  replace OUT when it exists\n"
+        "\n"
+        "The output is checked before anything is done: OUT must not exist (unless --force) "
+        "and its folder must be writable. Exit status: 0 saved, 1 refused or failed, 2 wrong "
+        "command line.\n"
+        "\n"
+        "Examples:\n"
+        "    telimctl set site.qcf 1.sysCode=12 1.rxFreq=869.437.50\n"
+        "    telimctl set site.qcf all.baud=19200 all.parity=E -o site-19200.qcf\n";
+
+    static int run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err);
+};
+
+} // namespace telim
