@@ -34,6 +34,11 @@ std::string resolved(const fs::path& path) {
     return ec ? std::string() : real.string();
 }
 
+/// True when `path` lies below the folder `root` (both real paths).
+bool below(const fs::path& path, const std::string& root) {
+    return !root.empty() && path.string().rfind(root + "/", 0) == 0;
+}
+
 bool present(const fs::path& path) {
     std::error_code ec;
     return fs::exists(path, ec);
@@ -67,8 +72,7 @@ std::string sysDeviceOf(const std::string& name, const std::string& sysRoot) {
 std::string driverOf(const std::string& sysDevice, const std::string& sysRoot) {
     if (sysDevice.empty()) return {};
     const std::string root = resolved(sysRoot);
-    for (fs::path at = sysDevice; !root.empty() && at.string().size() > root.size();
-         at = at.parent_path()) {
+    for (fs::path at = sysDevice; below(at, root); at = at.parent_path()) {
         if (present(at / "idVendor")) break;
         const std::string driver = resolved(at / "driver");
         if (driver.empty()) continue;
@@ -190,8 +194,7 @@ std::vector<long> processesNamed(const std::string& program, const std::string& 
 std::optional<UsbAdapter> usbAdapterOf(const std::string& ttyName, const std::string& sysRoot) {
     const std::string device = sysDeviceOf(ttyName, sysRoot);
     const std::string root = resolved(sysRoot);
-    if (device.empty() || root.empty()) return std::nullopt;
-    for (fs::path at = device; at.string().size() > root.size(); at = at.parent_path()) {
+    for (fs::path at = device; below(at, root); at = at.parent_path()) {
         if (!present(at / "idVendor")) continue;
         return UsbAdapter{firstLine(at / "idVendor"), firstLine(at / "idProduct"),
                           firstLine(at / "manufacturer"), firstLine(at / "product"),
