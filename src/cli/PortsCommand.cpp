@@ -110,6 +110,8 @@ std::vector<ProbeResult> probeAll(const PortInventory& inventory) {
     return results;
 }
 
+/// `text` as a JSON string. The names sysfs gives and device paths are UTF-8 and pass as
+/// they are (JsonText's jsonString reads bytes as Latin-1, as the modem's texts are).
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
