@@ -1,0 +1,698 @@
+// telimctl set, export and import enter values as the window does, and the comparison of two
+// configurations: the built telimctl run on copies of the stored files, the engines in-process.
+#include "FakeMainFormView.h"
+#include "TempFolder.h"
+#include "cli/ConfigurationDiff.h"
+#include "cli/ConfigurationFields.h"
+#include "cli/ConfigurationReport.h"
+#include "cli/JsonReader.h"
+#include "files/ConfigFile.h"
+#include "forms/MainForm.h"
+#include "model/RecordFields.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace telim;
+
+namespace {
+
+struct CliRun {
+    int rc = -1;
+    std::string out;
+    std::string err;
+};
+
+class FieldCommands : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+    test::TempFolder streams; // where a run's two streams go, apart from the files under test
+
+    std::string path(const std::string& name) const { return folder.file(name); }
+
+    /// Runs telimctl with `args` (no shell), its stdout and stderr apart.
+    CliRun telimctl(const std::vector<std::string>& args) const {
+        CliRun r;
+        const std::string out = streams.file("out"), err = streams.file("err");
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> all{TELIMCTL_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        if (spawned != 0) return r;
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = test::slurp(out);
+        r.err = test::slurp(err);
+        return r;
+    }
+
+    /// A copy of a stored file of tests/data/files.
+    std::string copy(const std::string& name) const {
+        return folder.put(name, test::slurp(test::goldenPath(name)));
+    }
+
+    /// The defaults of a sub-band, as `telimctl defaults` saves them.
+    std::string defaults(int subBand, const std::string& name) const {
+        const CliRun r =
+            telimctl({"defaults", "--sub-band", std::to_string(subBand), "-o", path(name)});
+        EXPECT_EQ(r.rc, 0) << r.err;
+        return path(name);
+    }
+
+    static ConfigFileData data(const std::string& file) {
+        const ConfigFileResult r = ConfigFile::read(file);
+        EXPECT_TRUE(r.ok()) << file;
+        return r.ok() ? r.data() : ConfigFileData{};
+    }
+
+    /// A channel field's value in a file, as show --json writes it.
+    static std::string value(const std::string& file, int channel, const std::string& field) {
+        const ConfigurationReport report(data(file));
+        return findChannelField(field)->text(report.channel(channel - 1));
+    }
+};
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+/// Replaces the cell of column `column` in the CSV row whose first cell is `row` (an export's
+/// rows hold no quoted cells).
+std::string withCell(const std::string& csv, const std::string& row, const std::string& column,
+                     const std::string& value) {
+    std::vector<std::vector<std::string>> cells;
+    std::istringstream lines(csv);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, ',');)
+            fields.push_back(cell);
+        if (!line.empty() && line.back() == ',') fields.emplace_back();
+        cells.push_back(fields);
+    }
+    const auto& header = cells.at(0);
+    const auto col =
+        static_cast<std::size_t>(std::find(header.begin(), header.end(), column) - header.begin());
+    std::string out;
+    for (auto& fields : cells) {
+        if (fields.at(0) == row) fields.at(col) = value;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            out += (i ? "," : "") + fields[i];
+        out += "\r\n";
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- set -----------------------------------------------------------------------------------
+
+TEST_F(FieldCommands, SetStoresEachKindOfValueAsTheWindowDoes) {
+    struct Case {
+        std::vector<std::string> assignments;
+        int channel;
+        const char* field;
+        const char* stored;
+        const char* note; // on stderr, "" for none
+    };
+    // The defaults of sub-band 9: broadcast on, acknowledges off, no active channel.
+    const Case cases[] = {
+        {{"2.sysCode=12"}, 2, "sysCode", "12", ""},
+        {{"2.sysCode=007"}, 2, "sysCode", "7", ""},
+        {{"3.rxFreq=869.537.50"}, 3, "rxFreq", "869.537.50", ""},
+        {{"3.txFreq=869,537,40"}, 3, "txFreq", "869.537.50", "entered as 869.537.50"},
+        {{"1.baud=19200"}, 1, "baud", "19200", ""},
+        {{"1.parity=e"}, 1, "parity", "E", ""},
+        {{"1.parity=O"}, 1, "parity", "O", ""},
+        {{"1.power=L"}, 1, "power", "L", ""},
+        {{"1.lbt=yes"}, 1, "lbt", "true", ""},
+        {{"1.broad=off"}, 1, "broad", "false", ""},
+        {{"1.broad=0", "1.ack=on", "1.repeat=3"}, 1, "repeat", "3", ""},
+        {{"5.digRepeatT=60"}, 5, "digRepeatT", "60", ""},
+        {{"4.active=true"}, 4, "active", "true", ""},
+        {{"1.itsAdr=0"}, 1, "itsAdr", "1", "entered as 1"},
+        {{"1.sysCode=128"}, 1, "sysCode", "63", "entered as 63"},
+        {{"6.pwSavOff=300"}, 6, "pwSavOff", "240", "Maximum allowed value: 240"},
+        {{"6.pwSava=999"}, 6, "pwSava", "255", "Maximum allowed value: 255"},
+        {{"2.digRepeatT=61"}, 2, "digRepeatT", "60", "Maximum allowed value: 60"},
+    };
+    const std::string original = defaults(9, "nine.qcf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assignments.front());
+        const std::string file = folder.put("edit.qcf", test::slurp(original));
+        std::vector<std::string> args{"set", file};
+        args.insert(args.end(), c.assignments.begin(), c.assignments.end());
+        const CliRun r = telimctl(args);
+        ASSERT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(value(file, c.channel, c.field), c.stored);
+        if (*c.note) {
+            EXPECT_TRUE(contains(r.err, "channel " + std::to_string(c.channel) + " " + c.field +
+                                            ": " + c.note))
+                << r.err;
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
+
+// The file set writes is the one the window saves after the same typing and clicks.
+TEST_F(FieldCommands, SetSavesWhatTheWindowSavesAfterTheSameEdits) {
+    const std::string original = defaults(9, "nine.qcf");
+    FakeMainFormView view;
+    MainForm window(view);
+    window.load();
+    view.openPaths.push_back(original);
+    window.menu("open");
+    auto type = [&](Ctl c, int r, const std::string& text) {
+        window.focusIn(c, r);
+        window.textEdited(c, r, text);
+        window.keyUp(c, r);
+        window.takeFocusRequest();
+        window.focusOut(c, r);
+        window.takeFocusRequest();
+    };
+    type(Ctl::PwSavOff, 0, "300");
+    window.click(Ctl::Broad, 0);
+    window.click(Ctl::Ack, 0);
+    type(Ctl::Repeat, 0, "3");
+    window.click(Ctl::ParityLabel, 1);
+    type(Ctl::TxFreq, 2, "869.537.40");
+    window.click(Ctl::ChAttivo, 3);
+    window.focusOut(Ctl::ChAttivo, 3);
+    view.savePaths.push_back(path("window.qcf"));
+    window.menu("saveas");
+
+    const CliRun r =
+        telimctl({"set", original, "1.pwSavOff=300", "1.broad=false", "1.ack=true", "1.repeat=3",
+                  "2.parity=E", "3.txFreq=869.537.40", "4.active=true", "-o", path("cli.qcf")});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(test::slurp(path("cli.qcf")), test::slurp(path("window.qcf")));
+}
+
+TEST_F(FieldCommands, ARefusedValueLeavesTheFileByteForByteUntouched) {
+    struct Case {
+        int subBand;
+        std::vector<std::string> assignments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {9, {"1.rxFreq=870.000.00"}, "channel 1 rxFreq: Frequency above upper limit"},
+        {9, {"1.rxFreq=869.5x0.00"}, "channel 1 rxFreq: Frequency input error"},
+        {9, {"1.sysCode=12a"}, "channel 1 sysCode: Only numbers are allowed"},
+        {9, {"1.sysCode=-1"}, "channel 1 sysCode: Only numbers are allowed"},
+        {9, {"1.baud=1201"}, "channel 1 baud: Incorrect Parameter, allowed value:"},
+        {9, {"1.repeat=3"}, "channel 1 repeat: disabled while ack is off"},
+        {9, {"1.ack=true"}, "channel 1 ack: disabled while broad is on"},
+        {9,
+         {"1.broad=false", "1.addFromDte=true", "1.sysCode=4"},
+         "channel 1 sysCode: disabled while addFromDte is on"},
+        {9, {"1.sysCode=5", "1.broad=maybe"}, "channel 1 broad: 'maybe' is not true or false"},
+        {9, {"1.parity=X"}, "channel 1 parity: 'X' is not N, E or O"},
+        {9, {"1.sysCode="}, "channel 1 sysCode: no value given"},
+        {9,
+         {"1.active=true", "2.active=true"},
+         "channel 2 active: neighbouring channels cannot both be active on sub-band 9"},
+        {9,
+         {"1.active=true", "3.active=true", "5.active=true", "6.active=true"},
+         "channel 6 active: neighbouring channels"},
+        {9,
+         {"1.active=true", "2.sysCode=5"},
+         "channel 2 sysCode: hidden while channel 1 is active"},
+        {9,
+         {"1.active=true", "3.active=true", "3.sysCode=5"},
+         "channel 3 sysCode: only the frequencies of this channel are shown while channels 1 "
+         "and 3 are active (channel 1 is the main channel)"},
+        {7, {"1.power=H"}, "channel 1 power: the power level is fixed on sub-band 7"},
+        {7, {"3.sysCode=1"}, "channel 3 sysCode: not in use on sub-band 7 with 25 kHz spacing"},
+        {1, {"1.rxFreq=169.412.50"}, "channel 1 rxFreq: the frequencies are fixed on sub-band 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assignments.back());
+        const std::string file = defaults(c.subBand, "band.qcf");
+        const std::string before = test::slurp(file);
+        std::vector<std::string> args{"set", file};
+        args.insert(args.end(), c.assignments.begin(), c.assignments.end());
+        const CliRun r = telimctl(args);
+        EXPECT_EQ(r.rc, 1);
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+        EXPECT_TRUE(contains(r.err, "nothing was written")) << r.err;
+        EXPECT_EQ(test::slurp(file), before);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"band.qcf"});
+        std::filesystem::remove(file);
+    }
+}
+
+TEST_F(FieldCommands, SetRefusesAMalformedCommandLine) {
+    const std::string file = defaults(9, "nine.qcf");
+    const std::string before = test::slurp(file);
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"set", file, "1.sysCod=4"}, "no field 'sysCod' (the fields: rxFreq, txFreq, sysCode"},
+        {{"set", file, "1.SysCode=4"}, "no field 'SysCode'"},
+        {{"set", file, "7.sysCode=4"}, "the channel is 1 to 6 or all"},
+        {{"set", file, "sysCode=4"}, "is not CH.FIELD=VALUE"},
+        {{"set", file}, "give at least one CH.FIELD=VALUE"},
+        {{"set", file, "1.sysCode=4", "--bogus"}, "unknown option '--bogus'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const CliRun r = telimctl(c.args);
+        EXPECT_EQ(r.rc, 2);
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+        EXPECT_EQ(test::slurp(file), before);
+    }
+}
+
+TEST_F(FieldCommands, AllSetsEveryChannelTheWindowShowsAndSkipsTheOthers) {
+    const std::string nine = defaults(9, "nine.qcf");
+    CliRun r = telimctl({"set", nine, "all.baud=4800"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_EQ(value(nine, c, "baud"), "4800") << c;
+
+    // Sub-band 7 at 25 kHz uses two channel rows: the others keep their values.
+    const std::string seven = defaults(7, "seven.qcf");
+    const std::string before = value(seven, 3, "sysCode");
+    r = telimctl({"set", seven, "all.sysCode=9"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(value(seven, 1, "sysCode"), "9");
+    EXPECT_EQ(value(seven, 2, "sysCode"), "9");
+    for (int c = 3; c <= 6; ++c) {
+        EXPECT_EQ(value(seven, c, "sysCode"), before) << c;
+        EXPECT_TRUE(contains(r.err, "channel " + std::to_string(c) +
+                                        " sysCode: skipped: not in use on sub-band 7"))
+            << r.err;
+    }
+
+    // A field the window shows on no channel is refused.
+    r = telimctl({"set", seven, "all.power=H"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(contains(r.err, "the power level is fixed on sub-band 7")) << r.err;
+}
+
+TEST_F(FieldCommands, OutputIsCheckedBeforeAnythingIsDone) {
+    const std::string file = defaults(9, "nine.qcf");
+    const std::string other = defaults(3, "other.qcf");
+    const std::string fileBefore = test::slurp(file), otherBefore = test::slurp(other);
+
+    CliRun r = telimctl({"set", file, "1.sysCode=5", "-o", other});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(contains(r.err, other + " exists (use --force to replace it)")) << r.err;
+    EXPECT_EQ(test::slurp(other), otherBefore);
+    // Checked first: a refused value is not even looked at.
+    r = telimctl({"set", file, "1.sysCode=x", "-o", other});
+    EXPECT_TRUE(contains(r.err, "exists")) << r.err;
+    EXPECT_FALSE(contains(r.err, "Only numbers")) << r.err;
+
+    r = telimctl({"set", file, "1.sysCode=5", "-o", path("no-folder/out.qcf")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(contains(r.err, "does not exist")) << r.err;
+
+    r = telimctl({"set", file, "1.sysCode=5", "-o", other, "--force"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(value(other, 1, "sysCode"), "5");
+    EXPECT_EQ(test::slurp(file), fileBefore);
+
+    // Without -o the file itself is replaced; a name without .qcf gets it, as in the window.
+    r = telimctl({"set", file, "2.sysCode=6", "-o", path("named")});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(value(path("named.qcf"), 2, "sysCode"), "6");
+    r = telimctl({"set", file, "2.sysCode=6"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(value(file, 2, "sysCode"), "6");
+}
+
+// ---- export and import ---------------------------------------------------------------------
+
+TEST_F(FieldCommands, ExportThenImportGivesBackTheSameFile) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(test::goldenPath(""))) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".qcf") continue;
+        // Every stored file that show accepts.
+        if (telimctl({"show", entry.path().string()}).rc == 0) files.push_back(copy(name));
+    }
+    ASSERT_NE(std::find(files.begin(), files.end(), path("sb05-port3.qcf")), files.end());
+    ASSERT_NE(std::find(files.begin(), files.end(), path("sb09-port12.qcf")), files.end());
+    // And files as the window saves them: locked frequencies, covered rows.
+    files.push_back(defaults(1, "one.qcf"));
+    files.push_back(defaults(7, "seven.qcf"));
+    for (const std::string& file : files) {
+        for (const char* format : {"csv", "json"}) {
+            SCOPED_TRACE(file + " " + format);
+            const std::string exported = path(std::string("exported.") + format);
+            CliRun r =
+                telimctl({"export", file, std::string("--") + format, "-o", exported, "--force"});
+            ASSERT_EQ(r.rc, 0) << r.err;
+            r = telimctl({"import", exported, "-o", path("imported.qcf"), "--force"});
+            ASSERT_EQ(r.rc, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(test::slurp(path("imported.qcf")), test::slurp(file));
+        }
+    }
+}
+
+TEST_F(FieldCommands, JsonExportIsShowJsonWithTheRawBytesAdded) {
+    const std::string file = copy("sb05-port3.qcf");
+    const CliRun shown = telimctl({"show", file, "--json"});
+    const CliRun exported = telimctl({"export", file, "--json"});
+    ASSERT_EQ(exported.rc, 0) << exported.err;
+    JsonError error;
+    auto a = readJson(shown.out, error);
+    auto b = readJson(exported.out, error);
+    ASSERT_TRUE(a && b) << error.text();
+    ASSERT_EQ(b->members.back().first, "raw");
+    EXPECT_EQ(b->members.back().second.text, "qCfFoRmAt053");
+    b->members.pop_back();
+    for (auto& channel : b->find("channels")->items) {
+        ASSERT_EQ(channel.members.back().first, "raw");
+        EXPECT_EQ(channel.members.back().second.text.size(), 44u);
+        channel.members.pop_back();
+    }
+    std::ostringstream sa, sb;
+    writeJson(sa, *a);
+    writeJson(sb, *b);
+    EXPECT_EQ(sb.str(), sa.str());
+}
+
+TEST_F(FieldCommands, AnEditedFieldIsImportedWithTheWindowsChecks) {
+    const std::string nine = defaults(9, "nine.qcf");
+    const std::string csv = telimctl({"export", nine, "--csv"}).out;
+    const std::string out = path("out.qcf");
+    struct Case {
+        const char* row;
+        const char* column;
+        const char* value;
+        int rc;
+        const char* message; // on stderr, "" for none
+        int channel;         // where to look in the result (when written)
+        const char* field;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"2", "pwSavOff", "300", 0, "channel 2 pwSavOff: Maximum allowed value: 240", 2, "pwSavOff",
+         "240"},
+        {"3", "sysCode", "77", 0, "", 3, "sysCode", "77"},
+        {"1", "baud", "38400", 0, "", 1, "baud", "38400"},
+        {"file", "port", "4", 0, "", 0, "port", "4"},
+        {"3", "rxFreq", "870.000.00", 1, "channel 3 rxFreq: Frequency above upper limit", 0, "",
+         ""},
+        {"3", "sysCode", "seven", 1, "channel 3 sysCode: Only numbers are allowed", 0, "", ""},
+        {"1", "repeat", "3", 1, "channel 1 repeat: disabled while ack is off", 0, "", ""},
+        {"file", "subBand", "5", 1, "subBand: 9 -> 5 cannot be imported", 0, "", ""},
+        {"file", "spacing25", "false", 1, "spacing25: true -> false cannot be imported", 0, "", ""},
+        {"file", "port", "17", 1, "the port selector offers ports 1 to 16", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + "." + c.column + "=" + c.value);
+        std::filesystem::remove(out);
+        const std::string in = folder.put("in.csv", withCell(csv, c.row, c.column, c.value));
+        const CliRun r = telimctl({"import", in, "-o", out});
+        EXPECT_EQ(r.rc, c.rc) << r.err;
+        if (*c.message) {
+            EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+        EXPECT_EQ(std::filesystem::exists(out), c.rc == 0);
+        if (c.rc != 0) continue;
+        if (c.channel == 0) {
+            EXPECT_EQ(std::to_string(data(out).port), c.stored);
+        } else {
+            EXPECT_EQ(value(out, c.channel, c.field), c.stored);
+        }
+    }
+}
+
+TEST_F(FieldCommands, ImportEntersEditsInAnOrderTheInterlocksAllow) {
+    // Broadcast off, acknowledges on with three repetitions, and channel 3 joining an active
+    // group after its system code changed: each is refused in the other order.
+    const std::string nine = defaults(9, "nine.qcf");
+    std::string csv = telimctl({"export", nine, "--csv"}).out;
+    csv = withCell(csv, "1", "repeat", "3");
+    csv = withCell(csv, "1", "ack", "true");
+    csv = withCell(csv, "1", "broad", "false");
+    csv = withCell(csv, "3", "sysCode", "42");
+    csv = withCell(csv, "3", "active", "true");
+    csv = withCell(csv, "1", "active", "true");
+    const CliRun r = telimctl({"import", folder.put("in.csv", csv), "-o", path("out.qcf")});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(value(path("out.qcf"), 1, "repeat"), "3");
+    EXPECT_EQ(value(path("out.qcf"), 3, "sysCode"), "42");
+    EXPECT_EQ(value(path("out.qcf"), 3, "active"), "true");
+}
+
+TEST_F(FieldCommands, AnEditedJsonIsImportedAndItsReadOnlyKeysIgnored) {
+    const std::string file = copy("sb09-port12.qcf");
+    JsonError error;
+    auto json = readJson(telimctl({"export", file, "--json"}).out, error);
+    ASSERT_TRUE(json) << error.text();
+    JsonValue& first = json->find("channels")->items.at(0);
+    *first.find("sysCode") = JsonValue::number("12");
+    // The read-only keys, edited or not, change nothing.
+    for (const char* key : {"rxHz", "txHz", "pwSavOffMs", "pwSavaMs"}) {
+        if (JsonValue* readOnly = first.find(key)) *readOnly = JsonValue::string("edited");
+        else first.members.emplace_back(key, JsonValue::number("1"));
+    }
+    std::ostringstream text;
+    writeJson(text, *json);
+    const CliRun r = telimctl({"import", folder.put("in.json", text.str()), "-o", path("out.qcf")});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(value(path("out.qcf"), 1, "sysCode"), "12");
+    EXPECT_EQ(value(path("out.qcf"), 1, "rxFreq"), value(file, 1, "rxFreq"));
+}
+
+TEST_F(FieldCommands, MalformedInputIsRefusedSayingWhereAndWhy) {
+    const std::string csv = telimctl({"export", copy("sb05-port3.qcf"), "--csv"}).out;
+    const std::string json = telimctl({"export", path("sb05-port3.qcf"), "--json"}).out;
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"trailing-comma.json", replaced(json, "\"qCfFoRmAt053\"\n", "\"qCfFoRmAt053\",\n"),
+         "expected a key in double quotes"},
+        {"missing-comma.json", replaced(json, "\"port\": 3,", "\"port\": 3"),
+         "line 4, column 3: expected ',' or '}'"},
+        {"twice.json", replaced(json, "\"port\": 3,", "\"port\": 3, \"port\": 3,"),
+         "the key \"port\" appears twice"},
+        {"comment.json", "// a comment\n" + json, "line 1, column 1: unexpected character"},
+        {"open-string.json", "{\"subBand\": \"5", "line 1, column 15: a string is not closed"},
+        {"two-values.json", json + json, "more text after the JSON value"},
+        {"array.json", "[" + json + "]", "the JSON is not an object"},
+        {"five-channels.json", "{\"channels\": [{}, {}, {}, {}, {}]}",
+         "\"channels\" must be an array of the 6 channels"},
+        {"unknown-key.json", replaced(json, "\"ack\":", "\"acknowledge\":"),
+         "channel 1: unknown key \"acknowledge\""},
+        {"object-value.json", replaced(json, "\"sysCode\": 1,", "\"sysCode\": {},"),
+         "channel 1 sysCode: a value is expected, not an array or an object"},
+        {"short-raw.json", replaced(json, "\"raw\": \"50000F", "\"raw\": \"5000"),
+         "channel 1 raw: the channel's 22 bytes as 44 hexadecimal digits are expected"},
+        {"bad-head.json", replaced(json, "qCfFoRmAt053", "qcf053"),
+         "raw at the top: 'qCfFoRmAt', the sub-band in two digits and the port are expected"},
+        {"band.json", replaced(json, "qCfFoRmAt053", "qCfFoRmAt153"),
+         "raw: Error: band is  15; not supported in this version"},
+        {"open-quote.csv", replaced(csv, "\r\n1,", "\r\n\"1,"), "a quoted cell is not closed"},
+        {"inner-quote.csv", replaced(csv, "\r\n1,", "\r\n1\","),
+         "line 3: a double quote inside a cell that does not start with one"},
+        {"short-row.csv", replaced(csv, "\r\n2,", "\r\n2,1\r\n3x,"),
+         "line 4: 2 cells, the header has 32"},
+        {"unknown-column.csv", replaced(csv, ",ack,", ",acknowledge,"),
+         "unknown column 'acknowledge'"},
+        {"no-channel-6.csv", csv.substr(0, csv.find("\r\n6,") + 2), "no row for channel 6"},
+        {"global-in-channel.csv", replaced(csv, "\r\n1,,", "\r\n1,5,"),
+         "line 3: subBand belongs in the row 'file'"},
+        {"second-row.csv", replaced(csv, "\r\n2,", "\r\n1,"), "line 4: a second row '1'"},
+        {"no-header.csv", "", "no header row"},
+        {"not-a-flag.csv", withCell(csv, "2", "ack", "maybe"),
+         "channel 2 ack: 'maybe' is not true or false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = telimctl({"import", folder.put(c.name, c.content), "-o", path("out.qcf")});
+        EXPECT_EQ(r.rc, 1);
+        EXPECT_TRUE(contains(r.err, c.name + std::string(": "))) << r.err;
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(path("out.qcf")));
+    }
+}
+
+TEST_F(FieldCommands, ExportAndImportRefuseABadCommandLine) {
+    const std::string file = copy("sb05-port3.qcf");
+    EXPECT_EQ(telimctl({"export", file}).rc, 2);
+    EXPECT_EQ(telimctl({"export", file, "--csv", "--json"}).rc, 2);
+    EXPECT_EQ(telimctl({"import", file}).rc, 2);
+    const CliRun missing = telimctl({"export", path("missing.qcf"), "--csv"});
+    EXPECT_EQ(missing.rc, 1);
+    EXPECT_TRUE(contains(missing.err, "File not found")) << missing.err;
+    const CliRun exists = telimctl({"export", file, "--csv", "-o", file});
+    EXPECT_EQ(exists.rc, 1);
+    EXPECT_TRUE(contains(exists.err, "exists (use --force to replace it)")) << exists.err;
+}
+
+// ---- the JSON reader -----------------------------------------------------------------------
+
+TEST(JsonReader, TakesOnlyStrictJson) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"{}", true},
+        {" [1, -0.5e+3, true, false, null, \"\"] ", true},
+        {"\"\\u00e9\\ud83d\\ude00\\n\"", true},
+        {"\"caf\xC3\xA9\"", true},
+        {"[1,]", false},
+        {"{\"a\":1,}", false},
+        {"[01]", false},
+        {"[1.]", false},
+        {"[.5]", false},
+        {"[+1]", false},
+        {"[1e]", false},
+        {"['a']", false},
+        {"[\"tab\there\"]", false},
+        {"[\"\\x\"]", false},
+        {"[\"\\ud83d\"]", false},
+        {"[\"\xC3\"]", false},
+        {"[\"\xC0\xAF\"]", false},
+        {"[tru]", false},
+        {"[1] [2]", false},
+        {"", false},
+        {"\xEF\xBB\xBF{}", false},
+    };
+    for (const Case& c : cases) {
+        JsonError error;
+        EXPECT_EQ(readJson(c.text, error).has_value(), c.ok) << c.text << " " << error.text();
+        if (!c.ok) {
+            EXPECT_FALSE(error.message.empty()) << c.text;
+        }
+    }
+    // A stack of brackets is refused without going as deep.
+    JsonError error;
+    EXPECT_FALSE(readJson(std::string(100000, '['), error));
+    EXPECT_TRUE(contains(error.message, "64 levels")) << error.text();
+}
+
+TEST(JsonReader, KeepsKeysInOrderNumbersAsWrittenAndDecodesStrings) {
+    JsonError error;
+    const auto v = readJson("{\"b\": 1.50, \"a\": \"x\\u00e9\\ud83d\\ude00\\\"\"}", error);
+    ASSERT_TRUE(v) << error.text();
+    ASSERT_EQ(v->members.size(), 2u);
+    EXPECT_EQ(v->members[0].first, "b");
+    EXPECT_EQ(v->members[0].second.text, "1.50");
+    EXPECT_EQ(v->find("a")->text, "x\xC3\xA9\xF0\x9F\x98\x80\"");
+    std::ostringstream out;
+    writeJson(out, *v);
+    EXPECT_EQ(out.str(), "{\n  \"b\": 1.50,\n  \"a\": \"x\xC3\xA9\xF0\x9F\x98\x80\\\"\"\n}");
+}
+
+// ---- comparing configurations --------------------------------------------------------------
+
+TEST(ConfigurationDiff, EqualConfigurationsHaveNoDifference) {
+    const ConfigFileData a = ConfigFile::read(test::goldenPath("sb05-port3.qcf")).data();
+    const auto differences = compareConfigurations(a, a);
+    EXPECT_TRUE(differences.empty());
+    std::ostringstream words, json;
+    printDifferences(words, differences, "a.qcf", "b.qcf");
+    printDifferencesJson(json, differences, "a.qcf", "b.qcf");
+    EXPECT_EQ(words.str(), "a.qcf and b.qcf hold the same configuration\n");
+    EXPECT_EQ(json.str(), "{\n  \"a\": \"a.qcf\",\n  \"b\": \"b.qcf\",\n  \"equal\": true,\n"
+                          "  \"differences\": []\n}\n");
+}
+
+TEST(ConfigurationDiff, ReportsEachFieldThatDiffersAndNoComputedByte) {
+    const ConfigFileData a = ConfigFile::read(test::goldenPath("sb05-port3.qcf")).data();
+    ConfigFileData b = a;
+    auto set = [&](int c, const RecordField& f, int v) {
+        ChannelRecord rec;
+        for (int n = 1; n <= ConfigFileData::kStoredBytes; ++n)
+            rec.byte(n) = b.byte(c, n);
+        f.set(rec, v);
+        for (int n = 1; n <= ConfigFileData::kStoredBytes; ++n)
+            b.records[static_cast<std::size_t>(c)][static_cast<std::size_t>(n - 1)] = rec.byte(n);
+    };
+    b.port = 4;
+    set(2, field::kSysCode, 15);          // channel 3: 2 -> 15
+    set(0, field::kParity, 2);            // channel 1: N -> O
+    set(5, field::kEcho, 1);              // channel 6: false -> true
+    set(0, field::kActiveChannels, 0x1F); // channel 5 joins the active channels
+    set(3, field::kHeader, 0x50);         // channel 4 carries channel 1's header
+    // The power-save ticks are computed at every write: not a difference of their own.
+    set(1, RecordField{15, 0xFF}, 0x99);
+    set(1, RecordField{16, 0xFF}, 0x01);
+
+    const std::vector<FieldDifference> expected{
+        {0, "port", "3", "4"},         {1, "parity", "N", "O"},        {3, "sysCode", "2", "15"},
+        {4, "header", "0x53", "0x50"}, {5, "active", "false", "true"}, {6, "echo", "false", "true"},
+    };
+    const auto differences = compareConfigurations(a, b);
+    EXPECT_EQ(differences, expected);
+
+    std::ostringstream words;
+    printDifferences(words, differences, "written", "modem");
+    EXPECT_EQ(words.str(), "written -> modem\n"
+                           "port: 3 -> 4\n"
+                           "channel 1 parity: N -> O\n"
+                           "channel 3 sysCode: 2 -> 15\n"
+                           "channel 4 header: 0x53 -> 0x50\n"
+                           "channel 5 active: false -> true\n"
+                           "channel 6 echo: false -> true\n");
+
+    std::ostringstream json;
+    printDifferencesJson(json, differences, "written", "modem");
+    JsonError error;
+    const auto v = readJson(json.str(), error);
+    ASSERT_TRUE(v) << error.text() << "\n" << json.str();
+    EXPECT_FALSE(v->find("equal")->boolean);
+    const auto& items = v->find("differences")->items;
+    ASSERT_EQ(items.size(), expected.size());
+    EXPECT_EQ(items[2].find("channel")->text, "3");
+    EXPECT_EQ(items[2].find("field")->text, "sysCode");
+    EXPECT_EQ(items[2].find("a")->text, "2");
+    EXPECT_EQ(items[2].find("b")->text, "15");
+}
+
+TEST(ConfigurationDiff, FilesOfTwoSubBandsDifferFirstInTheirGlobalValues) {
+    const ConfigFileData a = ConfigFile::read(test::goldenPath("sb05-port3.qcf")).data();
+    const ConfigFileData b = ConfigFile::read(test::goldenPath("sb09-port12.qcf")).data();
+    const auto differences = compareConfigurations(a, b);
+    ASSERT_GE(differences.size(), 4u);
+    const std::vector<FieldDifference> globals(differences.begin(), differences.begin() + 4);
+    EXPECT_EQ(globals, (std::vector<FieldDifference>{{0, "subBand", "5", "9"},
+                                                     {0, "port", "3", "12"},
+                                                     {0, "spacing25", "false", "true"},
+                                                     {0, "secondFamily", "false", "true"}}));
+    // Another sub-band: the header bytes differ by it, and subBand says so once.
+    for (const auto& d : differences)
+        EXPECT_NE(d.field, "header");
+}
