@@ -45,12 +45,22 @@ std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
 
-std::string result(const LineRun& r) {
-    if (!r.done) return "";
+/// The word a line ends with: "done", "interrupted", "failed" (or the command's own).
+std::string outcome(const LineRun& r, const FleetOptions& options) {
+    if (options.describe) {
+        std::string word = options.describe(r.rc);
+        if (!word.empty()) return word;
+    }
     if (r.rc == CommandDispatcher::kOk) return "done";
     if (r.rc == CommandDispatcher::kInterrupted) return "interrupted";
+    return "failed";
+}
+
+std::string result(const LineRun& r, const FleetOptions& options) {
+    if (!r.done) return "";
+    const std::string word = outcome(r, options);
     const std::string why = firstLine(r.err.str());
-    return why.empty() ? "failed" : "failed: " + why;
+    return r.rc == CommandDispatcher::kOk || why.empty() ? word : word + ": " + why;
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -61,8 +71,9 @@ std::string padded(std::string text, std::size_t width) {
 /// The live table: one row per line, drawn again in place.
 class ProgressTable {
 public:
-    ProgressTable(std::ostream& err, const std::vector<std::unique_ptr<LineRun>>& runs)
-        : err_(err), runs_(runs) {
+    ProgressTable(std::ostream& err, const std::vector<std::unique_ptr<LineRun>>& runs,
+                  const FleetOptions& options)
+        : err_(err), runs_(runs), options_(options) {
         for (const auto& r : runs)
             labelWidth_ = std::max(labelWidth_, r->line.label().size());
     }
@@ -71,7 +82,7 @@ public:
         for (const auto& r : runs_) {
             const std::string row =
                 padded(r->line.label(), labelWidth_ + 2) + padded(r->progress.state(), 16) +
-                padded(std::to_string(r->progress.bytes) + " bytes", 14) + result(*r);
+                padded(std::to_string(r->progress.bytes) + " bytes", 14) + result(*r, options_);
             err_ << "\r\x1b[2K" << padded(row, 79) << "\n";
         }
         err_.flush();
@@ -81,6 +92,7 @@ public:
 private:
     std::ostream& err_;
     const std::vector<std::unique_ptr<LineRun>>& runs_;
+    const FleetOptions& options_;
     std::size_t labelWidth_ = 0;
     bool drawn_ = false;
 };
@@ -88,12 +100,13 @@ private:
 /// Prints a line for each change of state, for logs and pipes.
 class ProgressLines {
 public:
-    ProgressLines(std::ostream& err, const std::vector<std::unique_ptr<LineRun>>& runs)
-        : err_(err), runs_(runs), shown_(runs.size()) {}
+    ProgressLines(std::ostream& err, const std::vector<std::unique_ptr<LineRun>>& runs,
+                  const FleetOptions& options)
+        : err_(err), runs_(runs), options_(options), shown_(runs.size(), "waiting") {}
     void draw() {
         for (std::size_t i = 0; i < runs_.size(); ++i) {
             const LineRun& r = *runs_[i];
-            std::string now = r.done ? result(r) : r.progress.state();
+            std::string now = r.done ? result(r, options_) : r.progress.state();
             if (now == shown_[i]) continue;
             shown_[i] = now;
             err_ << r.line.label() << ": " << now << "\n";
@@ -104,6 +117,7 @@ public:
 private:
     std::ostream& err_;
     const std::vector<std::unique_ptr<LineRun>>& runs_;
+    const FleetOptions& options_;
     std::vector<std::string> shown_;
 };
 
@@ -157,8 +171,8 @@ int runOnLines(const std::vector<LineTarget>& lines, const LineJob& job, std::os
             run->done = true;
         });
     const bool terminal = stderrIsTerminal();
-    ProgressTable table(err, runs);
-    ProgressLines plain(err, runs);
+    ProgressTable table(err, runs, options);
+    ProgressLines plain(err, runs, options);
     const auto allDone = [&] {
         return std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r->done.load(); });
     };
@@ -174,15 +188,19 @@ int runOnLines(const std::vector<LineTarget>& lines, const LineJob& job, std::os
 
     // What each line said, then its data, in the order the lines were given.
     std::size_t failed = 0;
-    std::string failedNames;
     bool interrupted = false;
     bool allUsage = true;
+    // "16 lines: 15 done, 1 failed (port 7)": how many ended each way, naming those that
+    // did not succeed.
+    std::vector<std::pair<std::string, std::vector<std::string>>> ends;
     for (const auto& r : runs) {
         printMessages(err, *r);
-        if (r->rc != CommandDispatcher::kOk) {
-            ++failed;
-            failedNames += (failedNames.empty() ? "" : ", ") + r->line.label();
-        }
+        const std::string word = outcome(*r, options);
+        auto end =
+            std::find_if(ends.begin(), ends.end(), [&](const auto& e) { return e.first == word; });
+        if (end == ends.end()) end = ends.insert(ends.end(), {word, {}});
+        end->second.push_back(r->line.label());
+        failed += r->rc != CommandDispatcher::kOk ? 1 : 0;
         interrupted = interrupted || r->rc == CommandDispatcher::kInterrupted;
         allUsage = allUsage && r->rc == CommandDispatcher::kUsage;
     }
@@ -197,8 +215,15 @@ int runOnLines(const std::vector<LineTarget>& lines, const LineJob& job, std::os
         }
     }
     out.flush();
-    err << runs.size() << " lines: " << runs.size() - failed << " succeeded";
-    if (failed > 0) err << ", " << failed << " failed (" << failedNames << ")";
+    err << runs.size() << " lines:";
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const bool succeeded = ends[i].first == outcome(LineRun{}, options);
+        err << (i ? ", " : " ") << ends[i].second.size() << " " << ends[i].first;
+        if (succeeded) continue;
+        for (std::size_t n = 0; n < ends[i].second.size(); ++n)
+            err << (n ? ", " : " (") << ends[i].second[n];
+        err << ")";
+    }
     err << "\n";
     if (failed == 0) return CommandDispatcher::kOk;
     if (interrupted) return CommandDispatcher::kInterrupted;

@@ -34,6 +34,8 @@ using LineJob = std::function<int(const LineTarget& line, LineProgress& progress
 struct FleetOptions {
     /// Each line's data is one JSON value: the lines' results are printed as one array.
     bool json = false;
+    /// The word a line's exit code ends its row with ("done", "failed"); "" keeps those.
+    std::function<std::string(int rc)> describe;
 };
 
 /// Runs `job` on every line. One line runs here on `out` and `err` as a command always

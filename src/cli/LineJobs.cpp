@@ -1,14 +1,13 @@
 #include "cli/LineJobs.h"
 
 #include "cli/CommandDispatcher.h"
-#include "cli/ConfigurationReport.h"
+#include "cli/ConfigurationDiff.h"
 #include "cli/ModemSession.h"
 #include "cli/SaveAs.h"
 #include "device/ProtocolTrace.h"
 #include "files/ConfigHistory.h"
 
 #include <ostream>
-#include <sstream>
 
 namespace telim {
 
@@ -61,14 +60,13 @@ bool verifyWritten(ModemSession& session, const ConfigFileData& written, std::os
             << "\n";
         return false;
     }
-    std::ostringstream a, b;
-    ConfigurationReport(written).printJson(a);
-    ConfigurationReport(session.configuration()).printJson(b);
-    if (a.str() == b.str()) {
+    const auto differences = compareConfigurations(written, session.configuration());
+    if (differences.empty()) {
         err << "Verified: the modem holds what was written\n";
         return true;
     }
     err << "Verify failed: the modem holds a different configuration\n";
+    printDifferences(err, differences, "written", "modem");
     return false;
 }
 

@@ -350,7 +350,9 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
                          std::ostream& e) {
         return linkTestOn(line, settings, opts, trace, progress, o, e);
     };
-    const int rc = runOnLines(lines, job, out, err, FleetOptions{settings.json});
+    FleetOptions fleet;
+    fleet.json = settings.json;
+    const int rc = runOnLines(lines, job, out, err, fleet);
     ModemSession::catchInterrupts(nullptr);
     std::signal(SIGINT, previous);
     std::signal(SIGTERM, previousTerm);

@@ -75,7 +75,9 @@ int ReadCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
         return session.reportRead(output.empty() ? "" : outputFor(output, line),
                                   opts.has("--force"), json, o);
     };
-    return runOnLines(lines, job, out, err, FleetOptions{json});
+    FleetOptions fleet;
+    fleet.json = json;
+    return runOnLines(lines, job, out, err, fleet);
 }
 
 int WriteCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err) {

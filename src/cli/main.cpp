@@ -1,6 +1,7 @@
 // telimctl: the configuration engine from the command line.
 #include "cli/CommandDispatcher.h"
 #include "cli/DefaultsCommand.h"
+#include "cli/DiffCommand.h"
 #include "cli/ExportImportCommands.h"
 #include "cli/FrameCommand.h"
 #include "cli/HistoryCommand.h"
@@ -43,11 +44,12 @@ int main(int argc, char** argv) {
     // The local modem.
     add<telim::ReadCommand>(commands);
     add<telim::WriteCommand>(commands);
+    add<telim::DiffCommand>(commands);
+    add<telim::RestoreCommand>(commands);
     add<telim::PortsCommand>(commands);
     // Remote modems over the air.
     add<telim::RemoteReadCommand>(commands);
     add<telim::RemoteWriteCommand>(commands);
-    add<telim::RestoreCommand>(commands);
     add<telim::LinkTestCommand>(commands);
     add<telim::ServiceWindowCommand>(commands);
     return commands.run(CommandDispatcher::Args(argv + 1, argv + argc), std::cout, std::cerr);

@@ -1,0 +1,120 @@
+#include "cli/DiffCommand.h"
+
+#include "cli/ConfigurationDiff.h"
+#include "cli/LineJobs.h"
+#include "cli/ModemSession.h"
+#include "files/ConfigFile.h"
+
+#include <atomic>
+#include <optional>
+#include <ostream>
+
+namespace telim {
+
+namespace {
+
+constexpr int kEqual = 0;
+constexpr int kDifferent = 1;
+constexpr int kError = 2;
+
+int usage(std::ostream& err, const std::string& problem) {
+    err << "telimctl diff: " << problem << "\nusage: telimctl diff " << DiffCommand::kUsage << "\n";
+    return kError;
+}
+
+std::optional<ConfigFileData> readFile(const std::string& path, std::ostream& err) {
+    const ConfigFileResult result = ConfigFile::read(path);
+    if (result.ok()) return result.data();
+    const ConfigFileError& e = result.error();
+    err << path << ": " << (e.statusText.empty() ? e.messageBoxText : e.statusText) << "\n";
+    return std::nullopt;
+}
+
+std::optional<ConfigFileData> readModem(const LineTarget& line, Options opts, LineTrace& trace,
+                                        LineProgress& progress, std::ostream& err) {
+    ModemSession session(err, &progress.bytes);
+    if (std::string p = session.configureLine(line, opts); !p.empty()) {
+        err << p << "\n";
+        return std::nullopt;
+    }
+    trace.attach(session, line);
+    progress.setState("switching on");
+    if (!session.switchOn()) return std::nullopt;
+    progress.setState("reading");
+    if (!session.exchange("ReadData")) return std::nullopt;
+    progress.setState("comparing");
+    return session.configuration();
+}
+
+int compare(const ConfigFileData& a, const ConfigFileData& b, const std::string& nameA,
+            const std::string& nameB, bool json, std::ostream& out) {
+    const auto differences = compareConfigurations(a, b);
+    if (json) printDifferencesJson(out, differences, nameA, nameB);
+    else printDifferences(out, differences, nameA, nameB);
+    out.flush();
+    return differences.empty() ? kEqual : kDifferent;
+}
+
+} // namespace
+
+int DiffCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err) {
+    Options opts(args, withLineOptions({}), {"--json", "--force"});
+    if (!opts.error().empty()) return usage(err, opts.error());
+    const bool json = opts.has("--json");
+    const auto& files = opts.positional();
+    const bool modems = opts.has("--port") || opts.has("--device");
+    if (!modems) {
+        if (files.size() != 2) return usage(err, "give two configurations: files or modems");
+        const auto a = readFile(files[0], err);
+        const auto b = a ? readFile(files[1], err) : std::nullopt;
+        if (!a || !b) return kError;
+        return compare(*a, *b, files[0], files[1], json, out);
+    }
+    std::vector<LineTarget> lines;
+    if (std::string p = readLines(opts, lines); !p.empty()) return usage(err, p);
+    LineTrace trace;
+    if (trace.open(opts, err) != CommandDispatcher::kOk) return kError;
+    if (files.empty()) {
+        // Two modems: --port 1,2 or --device A,B.
+        if (lines.size() != 2)
+            return usage(err, "give two configurations: two modems, or modems and a file");
+        LineProgress progress;
+        const auto a = readModem(lines[0], opts, trace, progress, err);
+        const auto b = a ? readModem(lines[1], opts, trace, progress, err) : std::nullopt;
+        if (!a || !b) return kError;
+        return compare(*a, *b, lines[0].label(), lines[1].label(), json, out);
+    }
+    if (files.size() != 1) return usage(err, "give two configurations: files or modems");
+    const auto file = readFile(files[0], err);
+    if (!file) return kError;
+    // A and B in the order given: "diff site.qcf --port 1" puts the file first.
+    bool fileFirst = false;
+    for (const std::string& a : args) {
+        if (a == files[0]) fileFirst = true;
+        if (a == files[0] || a.rfind("--port", 0) == 0 || a.rfind("--device", 0) == 0) break;
+    }
+    std::atomic<bool> anyError{false};
+    const auto job = [&](const LineTarget& line, LineProgress& progress, std::ostream& o,
+                         std::ostream& e) {
+        const auto modem = readModem(line, opts, trace, progress, e);
+        if (!modem) {
+            anyError = true;
+            return kError;
+        }
+        const int rc = fileFirst ? compare(*file, *modem, files[0], line.label(), json, o)
+                                 : compare(*modem, *file, line.label(), files[0], json, o);
+        progress.setState(rc == kEqual ? "equal" : "different");
+        return rc;
+    };
+    FleetOptions fleet;
+    fleet.json = json;
+    fleet.describe = [](int rc) {
+        return rc == kEqual ? "equal" : rc == kDifferent ? "different" : "failed";
+    };
+    const int rc = runOnLines(lines, job, out, err, fleet);
+    // Many modems: 2 when any could not be compared, else 1 when any differs.
+    if (anyError) return kError;
+    return rc == CommandDispatcher::kOk ? kEqual : kDifferent;
+}
+
+} // namespace telim
