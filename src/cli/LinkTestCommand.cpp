@@ -53,11 +53,13 @@ bool digiBoxes(const std::string& text, std::vector<std::string>& boxes) {
 
 /// A cycle as the window tells it: the echoed text, "No data received", or the three
 /// values of a signal report as the labels show them.
-std::string cycleText(const LinkCycle& c, const std::string& text, std::uint8_t target) {
+std::string cycleText(const LinkCycle& c) {
     if (c.answer.empty()) return kNoDataReceivedMessage;
     if (!c.signal) {
-        const LinkTestEcho echo = judgeLinkTestEcho(c.answer, target, bytesFromText(text));
-        if (echo.received()) return "received \"" + textFromBytes(echo.text) + "\"";
+        // An echo counted by the test is the target's address, then the text.
+        if (c.received)
+            return "received \"" + textFromBytes(Bytes(c.answer.begin() + 1, c.answer.end())) +
+                   "\"";
         return "not the echo, ignored (" + std::to_string(c.answer.size()) + " bytes)";
     }
     if (!c.received) return kNoDataReceivedMessage;
@@ -65,9 +67,8 @@ std::string cycleText(const LinkCycle& c, const std::string& text, std::uint8_t 
            " V, local RSSI " + rssiText(c.answer[3]) + " dBm";
 }
 
-void printCycle(std::ostream& out, int n, int received, const LinkCycle& c, const std::string& text,
-                std::uint8_t target) {
-    out << "cycle " << n << ": " << cycleText(c, text, target);
+void printCycle(std::ostream& out, int n, int received, const LinkCycle& c) {
+    out << "cycle " << n << ": " << cycleText(c);
     if (!c.signal) out << " (TX " << n << ", RX " << received << ")";
     out << "\n";
 }
@@ -97,8 +98,7 @@ std::string csvFor(const std::string& pattern, const LineTarget& line) {
 }
 
 void printJsonResult(std::ostream& out, const std::vector<LinkCycle>& cycles, const LinkSummary& s,
-                     const std::string& text, std::uint8_t target, const LinkTestSettings& settings,
-                     bool restored, bool passed) {
+                     const LinkTestSettings& settings, bool restored, bool passed) {
     const double success = s.sent > 0 ? 100.0 * s.received / s.sent : 0.0;
     out << "{\n  \"mode\": " << jsonString(settings.rssi ? "signal" : "text")
         << ",\n  \"sent\": " << s.sent << ",\n  \"received\": " << s.received
@@ -117,7 +117,7 @@ void printJsonResult(std::ostream& out, const std::vector<LinkCycle>& cycles, co
         const LinkCycle& c = cycles[i];
         out << (i ? "," : "") << "\n    {\"cycle\": " << i + 1 << ", \"timeMs\": " << c.timeMs
             << ", \"received\": " << jsonBool(c.received)
-            << ", \"text\": " << jsonString(cycleText(c, text, target));
+            << ", \"text\": " << jsonString(cycleText(c));
         if (c.signal && c.received)
             out << ", \"remoteRssiDbm\": " << fixed(c.remoteRssi, 1)
                 << ", \"batteryV\": " << fixed(c.battery, 2)
@@ -167,8 +167,6 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
         kStepTimeoutMs);
     bool ok = form.ltTab() == 1;
     const bool step2Reached = ok;
-    const std::string text = form.item(Item::LTTextInput).caption;
-    std::uint8_t target = 0;
     if (!ok) {
         // A message box may have said it already (a band mismatch).
         if (session.view().takeLastPrinted() == session.status()) err << "Step 1 failed.\n";
@@ -182,7 +180,6 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
             return rssi ? form.linkTest().signalTestRunning() : form.linkTest().textTestRunning();
         };
         form.button(button);
-        target = form.linkTest().target();
         if (!running()) {
             err << session.statusWithAdvice() << "\n";
             ok = false;
@@ -193,8 +190,7 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
                 const auto& cycles = form.linkTest().cycles();
                 for (; shown < cycles.size(); ++shown) {
                     received += cycles[shown].received ? 1 : 0;
-                    printCycle(lines, static_cast<int>(shown + 1), received, cycles[shown], text,
-                               target);
+                    printCycle(lines, static_cast<int>(shown + 1), received, cycles[shown]);
                 }
                 lines.flush(); // progress shows through a pipe too
             };
@@ -245,7 +241,7 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
     const double success = s.sent > 0 ? 100.0 * s.received / s.sent : 0.0;
     const bool passed = !settings.minSuccess || (s.sent > 0 && success >= *settings.minSuccess);
     if (settings.json) {
-        printJsonResult(out, cycles, s, text, target, settings, restored, passed);
+        printJsonResult(out, cycles, s, settings, restored, passed);
     } else {
         out << "sent " << s.sent << ", received " << s.received << ", loss "
             << fixed(s.lossPercent, 1) << " %\n";

@@ -23,6 +23,12 @@ def data(name):
     return os.path.join(DATA, name)
 
 
+def hertz(text):
+    """'868.612.50' (MHz, kHz, tens of hertz) in hertz."""
+    mhz, khz, tens = text.split(".")
+    return int(mhz) * 1000000 + int(khz) * 1000 + int(tens) * 10
+
+
 def channel(rx, tx, sys_code, its, tar, dig, baud, parity, power, flags, options, active,
             time_dtx, repeat, pw_sav_off, pw_sava, dig_repeat_t):
     """Expected JSON of one channel; flags and options are the set names of bytes 17, 18."""
@@ -34,6 +40,8 @@ def channel(rx, tx, sys_code, its, tar, dig, baud, parity, power, flags, options
     ch = dict(rxFreq=rx, txFreq=tx, sysCode=sys_code, itsAdr=its, tarAdr=tar, digAdr=dig,
               baud=baud, parity=parity, power=power, active=active, timeDtx=time_dtx,
               repeat=repeat, pwSavOff=pw_sav_off, pwSava=pw_sava, digRepeatT=dig_repeat_t)
+    # The numeric forms beside the texts: hertz, milliseconds.
+    ch.update(rxHz=hertz(rx), txHz=hertz(tx), pwSavOffMs=pw_sav_off * 10, pwSavaMs=pw_sava * 100)
     ch.update({n: n in flags for n in names17})
     ch.update({n: n in options for n in names18})
     return ch
@@ -64,7 +72,10 @@ class Usage(unittest.TestCase):
         cases = [
             # args, exit code, text expected on stdout, text expected on stderr
             (["--version"], 0, "telimctl ", ""),
-            (["help"], 0, "telimctl show FILE [--json]", ""),
+            (["help"], 0, "  show ", ""),
+            (["help", "show"], 0, "usage: telimctl show FILE [--json]", ""),
+            (["show", "--help"], 0, "usage: telimctl show FILE [--json]", ""),
+            (["help", "frobnicate"], 2, "", "no command 'frobnicate'"),
             ([], 2, "", "usage:"),
             (["frobnicate"], 2, "", "unknown command 'frobnicate'"),
             (["show"], 2, "", "usage: telimctl show FILE [--json]"),

@@ -135,13 +135,14 @@ std::string withoutAdvice(const std::string& err) {
     return out;
 }
 
-/// A command that ended in time with `rc`: the message on standard output when it
-/// succeeded, else on standard error (with, for a vanished device, its advice after it).
+/// A command that ended in time with `rc` and its message on standard error (with, for a
+/// vanished device, its advice after it); standard output carries data only, and these
+/// commands save what they read into a file.
 void expectEnding(const RowRun& r, int rc, const std::string& message) {
     EXPECT_FALSE(r.cli.timedOut);
     EXPECT_EQ(r.cli.rc, rc);
-    EXPECT_EQ(r.cli.out, rc == 0 ? withNewline(message) : "");
-    EXPECT_EQ(withoutAdvice(r.cli.err), rc == 0 ? "" : withNewline(message));
+    EXPECT_EQ(r.cli.out, "");
+    EXPECT_EQ(withoutAdvice(r.cli.err), withNewline(message));
     if (message == kGone) {
         const auto err = lines(r.cli.err);
         ASSERT_EQ(err.size(), 2u) << r.cli.err;
@@ -158,20 +159,24 @@ std::vector<std::filesystem::path> keptFiles(const std::filesystem::path& dataHo
     return out;
 }
 
-/// What a link test prints when Exit / Restore succeeds. `cycles` has a
-/// letter per cycle: '+' an echo or a report of -80 dBm and 3.60 V, '-' nothing taken, '?' a
-/// report of any values.
+/// What a link test prints on standard output (its cycles, in the window's words, and a
+/// summary) when Exit / Restore succeeds. `cycles` has a letter per cycle: '+' an echo or a
+/// report of -80 dBm and 3.60 V, '-' nothing came back, '~' an answer that is not the echo,
+/// '?' a report of any values.
 std::vector<std::string> linkTestOutput(bool signal, const std::string& cycles) {
-    std::vector<std::string> out{"Step 1: configuration kept, link-test configuration written"};
+    std::vector<std::string> out;
     int received = 0;
     for (std::size_t i = 0; i < cycles.size(); ++i) {
-        const std::string head = "cycle " + std::to_string(i + 1) + ": ";
+        const std::string n = std::to_string(i + 1);
+        const std::string head = "cycle " + n + ": ";
         const char c = cycles[i];
-        received += c != '-';
-        if (c == '-') out.push_back(head + (signal ? "no data received" : "no echo"));
-        else if (!signal) out.push_back(head + "echo received");
+        received += c != '-' && c != '~';
+        const std::string counts = " (TX " + n + ", RX " + std::to_string(received) + ")";
+        if (c == '-') out.push_back(head + "No data received" + (signal ? "" : counts));
+        else if (c == '~') out.push_back(head + "not the echo, ignored (*");
+        else if (!signal) out.push_back(head + "received *");
         else if (c == '+')
-            out.push_back(head + "remote RSSI -80.0 dBm, battery 3.60 V, local RSSI -80.0 dBm");
+            out.push_back(head + "remote RSSI -80 dBm, battery 3.60 V, local RSSI -80 dBm");
         else out.push_back(head + "remote RSSI *");
     }
     const int sent = static_cast<int>(cycles.size());
@@ -184,8 +189,13 @@ std::vector<std::string> linkTestOutput(bool signal, const std::string& cycles) 
                           ? "remote RSSI min/avg/max -80.0/-80.0/-80.0 dBm, local RSSI "
                             "min/avg/max -80.0/-80.0/-80.0 dBm"
                           : "remote RSSI min/avg/max *");
-    out.push_back(std::string("Exit / Restore: ") + kLocalWritten);
     return out;
+}
+
+/// What a link test says on standard error when Step 1 and Exit / Restore succeed.
+std::string linkTestMessages() {
+    return std::string("Step 1: configuration kept, link-test configuration written\n") +
+           "Exit / Restore: " + kLocalWritten + "\n";
 }
 
 struct CycleRow {
@@ -248,7 +258,7 @@ protected:
             EXPECT_FALSE(r.cli.timedOut);
             EXPECT_EQ(r.cli.rc, 0);
             EXPECT_TRUE(linesMatch(r.cli.out, linkTestOutput(signal, row.cycles))) << r.cli.out;
-            EXPECT_EQ(r.cli.err, "");
+            EXPECT_EQ(r.cli.err, linkTestMessages());
             EXPECT_EQ(channelData(path("saved" + std::to_string(i) + ".qcf")), start)
                 << "the modem did not get its configuration back";
             EXPECT_TRUE(keptFiles(path("data" + std::to_string(i))).empty());
@@ -348,8 +358,9 @@ TEST_F(FaultTables, RemoteWriteEndsInItsMessage) {
         const std::string remote = std::string("7") + (*row.fault ? ":fault=" : "") + row.fault;
         return runRow(modem({"--seed", row.seed, "--remote", remote}),
                       path("saved" + std::to_string(i) + ".qcf"),
+                      // The faults are for the write: no backup read before it.
                       {"remote-write", "--device", "DEV", "--system", "1", "--target", "7",
-                       copyFor(mine, "mine" + std::to_string(i) + ".qcf")},
+                       "--no-backup", copyFor(mine, "mine" + std::to_string(i) + ".qcf")},
                       kRemoteDeadlineMs);
     });
     eachRow(rows.size(), [&](std::size_t i) {
@@ -372,12 +383,13 @@ TEST_F(FaultTables, LinkTestTextCyclesCountEveryFault) {
         // 800 ms late, in the next cycle: an echo carries no cycle number, so cycle 1's
         // echo counts for cycle 2.
         {"late", "-++"},
-        {"short", "---"},
-        {"garbage", "---"},
+        // An answer that is not the echo is told, and not counted.
+        {"short", "~~~"},
+        {"garbage", "~~~"},
         // Seed 3 loses the first and the third echo.
         {"drop", "-+-"},
-        {"wrong-sender", "---"},
-        {"wrong-echo", "---"},
+        {"wrong-sender", "~~~"},
+        {"wrong-echo", "~~~"},
         // bad-checksum, wrong-band: an echo carries no checksum and no band.
         // hangup: AVanishedDeviceEndsEveryExchangeAlike.
     };
@@ -416,24 +428,30 @@ TEST_F(FaultTables, ServiceCommandsEndInTheirMessage) {
         const char* command;
         const char* fault; // on the service commands; "" for none
         int rc;
-        const char* printed; // stdout when it succeeds, else stderr
+        const char* said;    // stderr
+        const char* printed; // stdout (what was read), when it succeeds
     };
-    const char* const powerLevels = "Succesfully completed: See power levels stored values\n"
-                                    "power levels (low, mid, high): 10, 20, 30";
-    const char* const lbt = "Succesfully completed\nLBT threshold -45 dBm (raw 170)";
+    const char* const powerLevels = "Succesfully completed: See power levels stored values";
+    const char* const lbt = "Succesfully completed";
     const char* const irClear = "Succesfully completed: IR Calibration flag deleted";
     std::vector<Row> rows;
-    for (const auto& [command, done] : {std::pair{"power-levels", powerLevels},
-                                        std::pair{"lbt", lbt}, std::pair{"ir-clear", irClear}}) {
+    struct Done {
+        const char* command;
+        const char* said;
+        const char* printed;
+    };
+    for (const auto& [command, done, read] :
+         {Done{"power-levels", powerLevels, "power levels (low, mid, high): 10, 20, 30"},
+          Done{"lbt", lbt, "LBT threshold -45 dBm (raw 170)"}, Done{"ir-clear", irClear, ""}}) {
         const Row table[] = {
-            {command, "", 0, done},
-            {command, "silent", 1, kServiceNoAnswer},
+            {command, "", 0, done, read},
+            {command, "silent", 1, kServiceNoAnswer, ""},
             // 800 ms: after the 300 ms wait.
-            {command, "late", 1, kServiceNoAnswer},
-            {command, "short", 1, kServiceIncorrect},
-            {command, "garbage", 1, kServiceIncorrect},
+            {command, "late", 1, kServiceNoAnswer, ""},
+            {command, "short", 1, kServiceIncorrect, ""},
+            {command, "garbage", 1, kServiceIncorrect, ""},
             // Every answer lost: with no second attempt, one lost answer is no answer.
-            {command, "drop=1", 1, kServiceNoAnswer},
+            {command, "drop=1", 1, kServiceNoAnswer, ""},
             // bad-checksum, wrong-band: these answers carry no checksum and no band.
             // wrong-sender, wrong-echo: only remote modems answer with an address or echo.
             // hangup: AVanishedDeviceEndsEveryExchangeAlike.
@@ -455,8 +473,8 @@ TEST_F(FaultTables, ServiceCommandsEndInTheirMessage) {
         ASSERT_FALSE(r.device.empty());
         EXPECT_FALSE(r.cli.timedOut);
         EXPECT_EQ(r.cli.rc, row.rc);
-        EXPECT_EQ(r.cli.out, row.rc == 0 ? withNewline(row.printed) : "");
-        EXPECT_EQ(r.cli.err, row.rc == 0 ? "" : withNewline(row.printed));
+        EXPECT_EQ(r.cli.out, withNewline(row.printed));
+        EXPECT_EQ(r.cli.err, withNewline(row.said));
         EXPECT_EQ(r.saved, start) << "a service command changed the modem's configuration";
     });
 }
@@ -581,7 +599,7 @@ TEST_F(FaultTables, AVanishedDeviceEndsEveryExchangeAlike) {
     const std::string other = defaults(14, "25", "other.qcf");
     const std::vector<Row> rows = {
         {"read", "read", {"read", "-o", "OUT", "--force"}, Row::Alone},
-        {"write", "write", {"write", "FILE"}, Row::PartialWarning},
+        {"write", "write", {"write", "--no-backup", "FILE"}, Row::PartialWarning},
         {"text cycles", "remote", {"link-test", "--target", "7", "--cycles", "3"}, Row::LinkTest},
         {"signal cycles",
          "remote",
@@ -629,8 +647,9 @@ TEST_F(FaultTables, AVanishedDeviceEndsEveryExchangeAlike) {
             EXPECT_NE(err[1].find("read it before use"), std::string::npos) << err[1];
             break;
         case Row::LinkTest: {
-            ASSERT_FALSE(err.empty());
-            EXPECT_EQ(err[0], std::string("Link test stopped: ") + kGone) << r.cli.err;
+            ASSERT_GE(err.size(), 2u);
+            EXPECT_EQ(err[0], "Step 1: configuration kept, link-test configuration written");
+            EXPECT_EQ(err[1], std::string("Link test stopped: ") + kGone) << r.cli.err;
             // Cycle 1's answer was cut: no frame goes out on the dead line.
             EXPECT_EQ(r.cli.out.find("cycle 2:"), std::string::npos) << r.cli.out;
             EXPECT_NE(r.cli.out.find("sent 1, received 0"), std::string::npos) << r.cli.out;
@@ -639,7 +658,7 @@ TEST_F(FaultTables, AVanishedDeviceEndsEveryExchangeAlike) {
                 // The simulated modem's new line may come back under the same name (the
                 // system reuses pseudo-terminal numbers, as a re-plugged adapter gets its
                 // name back): Exit / Restore then writes the configuration back there.
-                EXPECT_NE(r.cli.out.find("Exit / Restore: All channels are successfully written"),
+                EXPECT_NE(r.cli.err.find("Exit / Restore: All channels are successfully written"),
                           std::string::npos)
                     << "neither restored nor kept\n"
                     << r.cli.out << r.cli.err;

@@ -31,7 +31,7 @@ TEST_F(TelimctlWithSim, WriteThenReadBackGivesTheSameConfiguration) {
     ASSERT_FALSE(dev.empty()) << sim.errorOutput();
     // A configuration unlike the modem's: sub-band 9 at 12.5 kHz.
     ASSERT_EQ(telimctl("defaults --sub-band 9 --spacing 12.5 -o " + path("mine.qcf")).rc, 0);
-    CliRun w = telimctl("write --device " + dev + " " + path("mine.qcf"));
+    CliRun w = telimctl("write --device " + dev + " --no-backup " + path("mine.qcf"));
     ASSERT_EQ(w.rc, 0) << w.out;
     EXPECT_EQ(w.out, "All channels are successfully written\n");
     CliRun r = telimctl("read --device " + dev + " -o " + path("back.qcf"));
@@ -243,7 +243,9 @@ TEST_F(TelimctlWithSim, RemoteReadAndWriteThroughTwoDigipeaters) {
     ASSERT_EQ(telimctl("defaults --sub-band 9 --spacing 12.5 -o " + path("mine.qcf")).rc, 0);
     r = telimctl("remote-write --device " + dev + air + " " + path("mine.qcf"));
     ASSERT_EQ(r.rc, 0) << r.out;
-    EXPECT_EQ(r.out, "All Channels are succesfully Write\n");
+    // The remote modem's configuration is kept before the write.
+    EXPECT_EQ(r.out.rfind("Backup kept: ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\nAll Channels are succesfully Write\n"), std::string::npos) << r.out;
     r = telimctl("remote-read --device " + dev + air + " --json");
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("\"rxFreq\": \"869.412.50\""), std::string::npos);
@@ -264,7 +266,7 @@ TEST_F(TelimctlWithSim, LinkTestCountsTheRemoteEchoes) {
     EXPECT_NE(r.out.find("sent 3, received 3, loss 0.0 %"), std::string::npos) << r.out;
     r = telimctl("link-test --device " + dev + " --target 7 --cycles 2 --rssi");
     EXPECT_EQ(r.rc, 0) << r.out;
-    EXPECT_NE(r.out.find("remote RSSI -70.0 dBm, battery 3.60 V"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("remote RSSI -70 dBm, battery 3.60 V"), std::string::npos) << r.out;
 }
 
 TEST_F(TelimctlWithSim, ServiceFunctions) {
