@@ -61,15 +61,31 @@ if(TELIM_HELP2MAN)
   set(TELIM_MAN_NAME_telim-config "configuration utility for narrow-band radio modems")
   set(TELIM_MAN_NAME_telimctl "configure narrow-band radio modems from the command line")
   set(TELIM_MAN_NAME_telim-modem-sim "simulated radio modem on a pseudo-terminal")
+  # telimctl's page also carries each command's help (telimctl help --all).
+  set(TELIM_MAN_INCLUDE_telimctl ${TELIM_PACKAGING_DIR}/man/telimctl-commands.h2m)
+  add_custom_command(
+    OUTPUT ${TELIM_MAN_INCLUDE_telimctl}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            sh ${PROJECT_SOURCE_DIR}/packaging/man-commands.sh $<TARGET_FILE:telimctl>
+            ${TELIM_MAN_INCLUDE_telimctl}
+    DEPENDS telimctl ${PROJECT_SOURCE_DIR}/packaging/man-commands.sh
+    COMMENT "Writing the command help of telimctl's manual page"
+    VERBATIM)
   foreach(program ${TELIM_INSTALLED_PROGRAMS})
     set(page ${TELIM_PACKAGING_DIR}/man/${program}.1)
+    set(include_args "")
+    set(include_deps "")
+    if(TELIM_MAN_INCLUDE_${program})
+      set(include_args "--include=${TELIM_MAN_INCLUDE_${program}}")
+      set(include_deps ${TELIM_MAN_INCLUDE_${program}})
+    endif()
     add_custom_command(
       OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
               ${TELIM_HELP2MAN} --no-info --section=1 "--name=${TELIM_MAN_NAME_${program}}"
-              --output=${page} $<TARGET_FILE:${program}>
+              ${include_args} --output=${page} $<TARGET_FILE:${program}>
       COMMAND gzip -9nf ${page}
-      DEPENDS ${program}
+      DEPENDS ${program} ${include_deps}
       COMMENT "Writing the manual page of ${program}"
       VERBATIM)
     list(APPEND TELIM_PACKAGING_OUTPUTS ${page}.gz)

@@ -91,6 +91,10 @@ int CommandDispatcher::run(const Args& args, std::ostream& out, std::ostream& er
             printUsage(out);
             return kOk;
         }
+        if (args[1] == "--all") {
+            printAllHelp(out);
+            return kOk;
+        }
         if (find(args[1]) == nullptr) {
             err << program_ << ": no command '" << args[1] << "'\n";
             printUsage(err);
@@ -151,9 +155,17 @@ std::string CommandDispatcher::usageOf(const std::string& name) const {
     if (c == nullptr) return "";
     const std::string head = "usage: " + program_ + " " + c->name;
     if (c->usage.empty()) return head;
+    // A group in brackets or parentheses ("[--port P]") is never cut.
+    std::string usage = c->usage;
+    int depth = 0;
+    for (char& ch : usage) {
+        depth += (ch == '[' || ch == '(') ? 1 : (ch == ']' || ch == ')') ? -1 : 0;
+        if (ch == ' ' && depth > 0) ch = '\x01';
+    }
     std::string out = head + " ";
-    wrapWords(out, c->usage, head.size() + 1, head.size() + 1, 80);
+    wrapWords(out, usage, head.size() + 1, head.size() + 1, 80);
     out.pop_back(); // the newline
+    std::replace(out.begin(), out.end(), '\x01', ' ');
     return out;
 }
 

@@ -37,7 +37,8 @@ public:
 
     /// Runs the command named by args[0] with the remaining arguments. "help", "--help"
     /// and "-h" print the command list; "help NAME", "NAME --help" and "NAME -h" print the
-    /// command's help; no or an unknown command is a usage error.
+    /// command's help; "help --all" every command's; no or an unknown command is a usage
+    /// error.
     int run(const Args& args, std::ostream& out, std::ostream& err) const;
 
     /// The command list, one "program name" line and its summary per command.
