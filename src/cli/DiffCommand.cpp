@@ -80,8 +80,9 @@ int DiffCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
             return usage(err, "give two configurations: two modems, or modems and a file");
         LineProgress progress;
         const auto a = readModem(lines[0], opts, trace, progress, err);
-        const auto b = a ? readModem(lines[1], opts, trace, progress, err) : std::nullopt;
+        auto b = a ? readModem(lines[1], opts, trace, progress, err) : std::nullopt;
         if (!a || !b) return kError;
+        b->port = a->port; // a modem holds no port number
         return compare(*a, *b, lines[0].label(), lines[1].label(), json, out);
     }
     if (files.size() != 1) return usage(err, "give two configurations: files or modems");
@@ -96,11 +97,15 @@ int DiffCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
     std::atomic<bool> anyError{false};
     const auto job = [&](const LineTarget& line, LineProgress& progress, std::ostream& o,
                          std::ostream& e) {
-        const auto modem = readModem(line, opts, trace, progress, e);
+        auto modem = readModem(line, opts, trace, progress, e);
         if (!modem) {
             anyError = true;
             return kError;
         }
+        // The port number is the file's, not the modem's: a modem holds none.
+        ConfigFileData held = *modem;
+        held.port = file->port;
+        modem = held;
         const int rc = fileFirst ? compare(*file, *modem, files[0], line.label(), json, o)
                                  : compare(*modem, *file, line.label(), files[0], json, o);
         progress.setState(rc == kEqual ? "equal" : "different");
