@@ -11,13 +11,20 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace telim {
 
 namespace {
 
+// Lines of a command on many modems ask this from several threads at once: the reentrant
+// lookups only.
 std::string loginName() {
-    if (const passwd* pw = ::getpwuid(::geteuid())) return pw->pw_name;
+    passwd pw{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_name;
     return std::to_string(::geteuid());
 }
 
@@ -142,7 +149,10 @@ PortFacts inspectPort(const std::string& device, int openErrno,
                         (openErrno == 0 && ::access(device.c_str(), R_OK | W_OK) != 0);
     if (denied) {
         facts.problem = PortProblem::PermissionDenied;
-        if (const group* g = ::getgrgid(st.st_gid)) {
+        group gr{};
+        group* g = nullptr;
+        std::vector<char> buffer(65536);
+        if (::getgrgid_r(st.st_gid, &gr, buffer.data(), buffer.size(), &g) == 0 && g) {
             facts.group = g->gr_name;
             facts.groupInAccountOnly = !sessionInGroup(st.st_gid) && accountInGroup(*g, facts.user);
         }
