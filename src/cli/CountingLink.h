@@ -19,7 +19,7 @@ public:
         return b;
     }
     LinkStatus send(const Bytes& bytes) override {
-        const LinkStatus s = inner_.send(bytes);
+        LinkStatus s = inner_.send(bytes);
         if (s.ok()) bytes_ += static_cast<long long>(bytes.size());
         return s;
     }

@@ -32,7 +32,7 @@ std::optional<ConfigFileData> readFile(const std::string& path, std::ostream& er
 
 std::optional<ConfigFileData> readModem(const LineTarget& line, Options opts, LineTrace& trace,
                                         LineProgress& progress, std::ostream& err) {
-    ModemSession session(err, &progress.bytes);
+    ModemSession session(err, &progress);
     if (std::string p = session.configureLine(line, opts); !p.empty()) {
         err << p << "\n";
         return std::nullopt;

@@ -18,6 +18,16 @@ void LineProgress::setState(std::string state) {
     state_ = std::move(state);
 }
 
+void LineProgress::setReason(std::string reason) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    reason_ = std::move(reason);
+}
+
+std::string LineProgress::reason() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return reason_;
+}
+
 std::string LineProgress::state() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return state_;
@@ -41,8 +51,12 @@ bool stderrIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1 && term != nullptr && std::string(term) != "dumb";
 }
 
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
+/// The last line said: what ended the line's work (the lines before it tell what came
+/// first, a backup kept, say).
+std::string lastLine(std::string text) {
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
 }
 
 /// The word a line ends with: "done", "interrupted", "failed" (or the command's own).
@@ -59,7 +73,8 @@ std::string outcome(const LineRun& r, const FleetOptions& options) {
 std::string result(const LineRun& r, const FleetOptions& options) {
     if (!r.done) return "";
     const std::string word = outcome(r, options);
-    const std::string why = firstLine(r.err.str());
+    const std::string said = r.progress.reason();
+    const std::string why = said.empty() ? lastLine(r.err.str()) : said;
     return r.rc == CommandDispatcher::kOk || why.empty() ? word : word + ": " + why;
 }
 

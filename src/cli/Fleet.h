@@ -21,10 +21,14 @@ public:
     std::string state() const;
     /// Bytes sent and received on the line so far.
     std::atomic<long long> bytes{0};
+    /// What ended the line's work when it failed (the window's message), for its row.
+    void setReason(std::string reason);
+    std::string reason() const;
 
 private:
     mutable std::mutex mutex_;
     std::string state_ = "waiting";
+    std::string reason_;
 };
 
 /// One line's work: data on `out`, messages on `err`; returns the exit code.

@@ -58,6 +58,7 @@ bool verifyWritten(ModemSession& session, const ConfigFileData& written, std::os
     if (!session.exchangeQuietly("ReadData")) {
         err << "Verify failed: the modem could not be read back: " << session.statusWithAdvice()
             << "\n";
+        session.noteFailure("Verify failed: the modem could not be read back: " + session.status());
         return false;
     }
     const auto differences = compareConfigurations(written, session.configuration());
@@ -66,6 +67,7 @@ bool verifyWritten(ModemSession& session, const ConfigFileData& written, std::os
         return true;
     }
     err << "Verify failed: the modem holds a different configuration\n";
+    session.noteFailure("Verify failed: the modem holds a different configuration");
     printDifferences(err, differences, "written", "modem");
     return false;
 }
@@ -75,7 +77,7 @@ namespace {
 int writeOne(const LineTarget& line, const std::string& file, const std::string& backupOrigin,
              const Options& opts, LineTrace& trace, LineProgress& progress, std::ostream& err) {
     Options mine = opts;
-    ModemSession session(err, &progress.bytes);
+    ModemSession session(err, &progress);
     if (std::string p = session.configureLine(line, mine); !p.empty()) {
         err << p << "\n";
         return CommandDispatcher::kUsage;

@@ -28,9 +28,8 @@ std::optional<int> portNumber(const std::string& text) {
 }
 
 std::string readPorts(const std::string& list, std::vector<LineTarget>& lines) {
-    const std::string wrong = "--port takes port numbers from 1 to " +
-                              std::to_string(PortMap::kPorts) +
-                              ", a range or a list (3, 1-16, 1,3,5-7); not '" + list + "'";
+    std::string wrong = "--port takes port numbers from 1 to " + std::to_string(PortMap::kPorts) +
+                        ", a range or a list (3, 1-16, 1,3,5-7); not '" + list + "'";
     for (const std::string& part : splitCommas(list)) {
         const std::size_t dash = part.find('-');
         const auto first = portNumber(part.substr(0, dash));

@@ -129,7 +129,7 @@ void printJsonResult(std::ostream& out, const std::vector<LinkCycle>& cycles, co
 
 int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options opts,
                LineTrace& trace, LineProgress& progress, std::ostream& out, std::ostream& err) {
-    ModemSession session(err, &progress.bytes);
+    ModemSession session(err, &progress);
     if (std::string p = session.configureLine(line, opts); !p.empty()) {
         err << p << "\n";
         return CommandDispatcher::kUsage;

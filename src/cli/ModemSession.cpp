@@ -104,9 +104,9 @@ void ModemSession::catchInterrupts(volatile std::sig_atomic_t* flag) {
     gInterruptFlag = flag;
 }
 
-ModemSession::ModemSession(std::ostream& err, std::atomic<long long>* bytes)
-    : err_(err), workFolder_(makePrivateFolder()), view_(err),
-      bytes_(bytes != nullptr ? *bytes : ownBytes_) {
+ModemSession::ModemSession(std::ostream& err, LineProgress* progress)
+    : err_(err), workFolder_(makePrivateFolder()), view_(err), progress_(progress),
+      bytes_(progress != nullptr ? progress->bytes : ownBytes_) {
     makeForm(FormSettings{});
     if (!workFolder_.empty()) slot_ = registerSessionFiles(form_->linkTestTempFile(), workFolder_);
 }
@@ -215,8 +215,13 @@ std::string ModemSession::statusWithAdvice() const {
     return line.detail.empty() ? line.caption : line.caption + "\n" + line.detail;
 }
 
+void ModemSession::noteFailure(const std::string& reason) {
+    if (progress_ != nullptr) progress_->setReason(reason);
+}
+
 void ModemSession::reportFailure(std::ostream& err) {
     const ItemState& line = form_->item(Item::ErrMsg1);
+    noteFailure(line.caption);
     if (view_.takeLastPrinted() != line.caption) err << line.caption << "\n";
     if (!line.detail.empty()) err << line.detail << "\n";
 }
@@ -228,9 +233,11 @@ bool ModemSession::switchOn() {
     clock_.runUntil([this] { return form_->power() == Power::On || !form_->timer3().running(); },
                     kSwitchOnTimeoutMs);
     const bool on = form_->power() == Power::On;
-    if (!on)
+    if (!on) {
         err_ << (status().empty() ? "The modem could not be switched on" : statusWithAdvice())
              << "\n";
+        noteFailure(status().empty() ? "The modem could not be switched on" : status());
+    }
     return on;
 }
 
@@ -252,6 +259,7 @@ bool ModemSession::openFile(const std::string& path) {
     form_->runMenuItem("open");
     if (view_.boxes.size() == boxes && form_->activeFileName() == path) return true;
     if (!status().empty()) err_ << status() << "\n";
+    noteFailure(status());
     return false;
 }
 

@@ -3,6 +3,7 @@
 // serial line and a real clock, so a command switches on, reads and writes exactly as
 // the window's buttons do.
 #include "cli/CountingLink.h"
+#include "cli/Fleet.h"
 #include "cli/FormClock.h"
 #include "cli/HeadlessView.h"
 #include "cli/LineList.h"
@@ -29,8 +30,9 @@ public:
     /// session's private folder and end the program.
     static void catchInterrupts(volatile std::sig_atomic_t* flag);
 
-    /// Messages go to `err`; bytes on the line are counted into `bytes` when given.
-    explicit ModemSession(std::ostream& err, std::atomic<long long>* bytes = nullptr);
+    /// Messages go to `err`; when `progress` is given, the bytes on the line are counted
+    /// into it and a failure's message is its reason.
+    explicit ModemSession(std::ostream& err, LineProgress* progress = nullptr);
     ~ModemSession();
     ModemSession(const ModemSession&) = delete;
     ModemSession& operator=(const ModemSession&) = delete;
@@ -85,6 +87,8 @@ public:
     /// Prints the status with its advice on `err` as a failure's report; a message box
     /// that has just said the same is not repeated.
     void reportFailure(std::ostream& err);
+    /// Names what ended this line's work in its progress row (nothing without progress).
+    void noteFailure(const std::string& reason);
     /// This session's own folder for the link test's kept configuration (LTtemp.qcf):
     /// private to the user, removed with the session, so that link tests run side by side
     /// (one per port) never restore each other's configuration.
@@ -101,6 +105,7 @@ private:
     std::unique_ptr<MainForm> form_;
     std::unique_ptr<PosixSerialLink> line_;
     std::atomic<long long> ownBytes_{0};
+    LineProgress* progress_;
     std::atomic<long long>& bytes_;
     std::unique_ptr<TracingLink> tracing_;
     std::unique_ptr<CountingLink> link_;

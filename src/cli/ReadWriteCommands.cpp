@@ -63,7 +63,7 @@ int ReadCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
     const auto job = [&](const LineTarget& line, LineProgress& progress, std::ostream& o,
                          std::ostream& e) {
         Options mine = opts;
-        ModemSession session(e, &progress.bytes);
+        ModemSession session(e, &progress);
         if (std::string p = session.configureLine(line, mine); !p.empty())
             return usage(e, kName, kUsage, p);
         trace.attach(session, line);

@@ -47,7 +47,7 @@ class WriteCommand {
 public:
     static constexpr const char* kName = "write";
     static constexpr const char* kUsage = "(--port N | --device PATH) [--verify] [--no-backup] "
-                                          "[--port-number P] [--trace FILE] FILE";
+                                          "[--port-number P] [--trace FILE] [--force] FILE";
     static constexpr const char* kSummary = "write a .qcf file into the local modem";
     static constexpr const char* kHelp =
         "Opens FILE with the window's checks, switches the modem into configuration mode "
@@ -65,6 +65,7 @@ public:
         "  --no-backup  do not read and keep the modem's configuration before writing\n"
         "  --port-number P  the port number the form uses when --device is given (default 1)\n"
         "  --trace FILE  write every byte sent and received into FILE\n"
+        "  --force  replace the trace file when it exists\n"
         "\n"
         "Exit status: 0 written (and verified), 1 failed, 2 wrong command line. With "
         "several lines, 0 only when every line was written.\n"
@@ -78,7 +79,7 @@ class RestoreCommand {
 public:
     static constexpr const char* kName = "restore";
     static constexpr const char* kUsage =
-        "ENTRY [--port N | --device PATH] [--verify] [--no-backup] [--trace FILE]";
+        "ENTRY [--port N | --device PATH] [--verify] [--no-backup] [--trace FILE] [--force]";
     static constexpr const char* kSummary = "write a configuration of the history back";
     static constexpr const char* kHelp =
         "Writes an entry of the history (see 'telimctl history') back into a modem, as "
@@ -90,6 +91,7 @@ public:
         "  --verify  read the modem back and compare every field\n"
         "  --no-backup  do not keep the modem's present configuration first\n"
         "  --trace FILE  write every byte sent and received into FILE\n"
+        "  --force  replace the trace file when it exists\n"
         "\n"
         "Example:\n"
         "    telimctl restore 20261213-094107-123-dev-ttyUSB0-sb9\n";
