@@ -153,7 +153,7 @@ void CommandDispatcher::printAllHelp(std::ostream& out) const {
 std::string CommandDispatcher::usageOf(const std::string& name) const {
     const Command* c = find(name);
     if (c == nullptr) return "";
-    const std::string head = "usage: " + program_ + " " + c->name;
+    std::string head = "usage: " + program_ + " " + c->name;
     if (c->usage.empty()) return head;
     // A group in brackets or parentheses ("[--port P]") is never cut.
     std::string usage = c->usage;
