@@ -65,7 +65,13 @@ run() {
 }
 
 # Every path of this run reads the same in every transcript.
-placeholders() { sed -e "s|$work|WORK|g" -e "s|$data|DATA|g" -e "s|/dev/pts/[0-9]*|PTY|g"; }
+# The backups kept before writes go to the transcript's own folder; their names carry the
+# time and the device.
+export XDG_DATA_HOME=$work/data
+placeholders() {
+  sed -e "s|$work|WORK|g" -e "s|$data|DATA|g" -e "s|/dev/pts/[0-9]*|PTY|g" \
+      -e "s|[0-9]\{8\}-[0-9]\{6\}-[0-9]\{3\}-[A-Za-z0-9-]*-sb[0-9]*\(-[0-9]\{3\}\)\?|HISTORY-ENTRY|g"
+}
 
 {
   # Files: show, defaults, frame.
