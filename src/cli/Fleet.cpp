@@ -209,7 +209,9 @@ int runOnLines(const std::vector<LineTarget>& lines, const LineJob& job, std::os
     // did not succeed.
     std::vector<std::pair<std::string, std::vector<std::string>>> ends;
     for (const auto& r : runs) {
-        printMessages(err, *r);
+        // The table has shown how each line ended: on a terminal only the lines that did not
+        // succeed say more; a log keeps everything.
+        if (!terminal || r->rc != CommandDispatcher::kOk) printMessages(err, *r);
         const std::string word = outcome(*r, options);
         auto end =
             std::find_if(ends.begin(), ends.end(), [&](const auto& e) { return e.first == word; });
