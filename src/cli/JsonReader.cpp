@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <unordered_set>
 
 namespace telim {
 
@@ -60,8 +61,10 @@ private:
         return true;
     }
 
+    /// `depth`: how many arrays and objects hold the value.
     bool value(JsonValue& v, int depth) {
-        if (depth > kMaxDepth) return failed("nested more than 64 levels deep");
+        if ((peek() == '{' || peek() == '[') && depth >= kMaxDepth)
+            return failed("nested more than 64 levels deep");
         switch (peek()) {
         case '{': return object(v, depth);
         case '[': return array(v, depth);
@@ -90,12 +93,15 @@ private:
             ++pos_;
             return true;
         }
+        // The keys so far, to find a second one at once: a search of the members would make
+        // an object of many keys take a time that grows with their number squared.
+        std::unordered_set<std::string> keys;
         for (;;) {
             if (peek() != '"') return failed("expected a key in double quotes");
             std::string key;
             const std::size_t keyStart = pos_;
             if (!string(key)) return false;
-            if (v.find(key) != nullptr) {
+            if (!keys.insert(key).second) {
                 pos_ = keyStart;
                 return failed("the key \"" + key + "\" appears twice");
             }
