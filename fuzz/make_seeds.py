@@ -3,13 +3,21 @@
 
 The modem's answers are the ones telim-modem-sim gave telimctl on the line (as
 scripts/cli-transcript.sh logs them), the configuration files are those of
-tests/data/files, and the rest are the edge cases each decoder must take. Run it from any
-folder; the committed files are the corpus, so run it again only to add seeds. Crash
-regression inputs are kept in the corpus by hand, not written here.
+tests/data/files, and the rest are the edge cases each decoder must take. The import seeds
+are what `telimctl export` writes for those files and for two default configurations, some
+edited: the telimctl it runs is $TELIMCTL or build/src/cli/telimctl (without one, those
+two targets are left as they are). Run it from any folder; the committed files are the
+corpus, so run it again only to add seeds. Crash regression inputs are kept in the corpus
+by hand, not written here.
 """
+import csv
+import io
+import json
 import os
 import shutil
 import struct
+import subprocess
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FILES = os.path.join(HERE, "..", "tests", "data", "files")
@@ -215,7 +223,136 @@ def seeds():
     return s
 
 
+def telimctl_exports():
+    """{name: text} of `telimctl export` for the sound files of tests/data/files and two
+    default configurations; None without a telimctl."""
+    tool = os.environ.get("TELIMCTL") or os.path.join(HERE, "..", "build", "src", "cli",
+                                                      "telimctl")
+    if not os.access(tool, os.X_OK):
+        print("make_seeds.py: no telimctl at %s: json_reader and import left as they are" % tool)
+        return None
+    out = {}
+    with tempfile.TemporaryDirectory() as work:
+        files = {name[:-4]: os.path.join(FILES, name)
+                 for name in ("sb05-port3.qcf", "sb09-port12.qcf")}
+        for name, args in (("sb01-default", ["--sub-band", "1"]),
+                           ("sb14-25k-port16", ["--sub-band", "14", "--spacing", "25",
+                                                "--port", "16"])):
+            files[name] = os.path.join(work, name + ".qcf")
+            subprocess.run([tool, "defaults", *args, "-o", files[name]], check=True)
+        for name, path in files.items():
+            for form in ("csv", "json"):
+                out[name + "." + form] = subprocess.run(
+                    [tool, "export", path, "--" + form], check=True,
+                    stdout=subprocess.PIPE).stdout
+    return out
+
+
+def edited_csv(text, edit):
+    rows = list(csv.reader(io.StringIO(text.decode())))
+    edit(rows)
+    buffer = io.StringIO()
+    csv.writer(buffer, lineterminator="\r\n").writerows(rows)
+    return buffer.getvalue().encode()
+
+
+def edited_json(text, edit):
+    obj = json.loads(text, object_pairs_hook=dict)
+    edit(obj)
+    return (json.dumps(obj, indent=2) + "\n").encode()
+
+
+def set_cell(row, column):
+    def edit(rows):
+        rows[row][rows[0].index(column[0])] = column[1]
+    return edit
+
+
+def import_seeds(exports):
+    """The import harness takes a first byte for the file's name: 0 .csv, 1 .json, 2 neither."""
+    CSV, JSON, PLAIN = b"\x00", b"\x01", b"\x02"
+    sb5c, sb5j = exports["sb05-port3.csv"], exports["sb05-port3.json"]
+    sb9c, sb9j = exports["sb09-port12.csv"], exports["sb09-port12.json"]
+    seeds = {name: (CSV if name.endswith(".csv") else JSON) + text
+             for name, text in exports.items()}
+
+    def channel_edit(c, key, value):
+        def edit(obj):
+            obj["channels"][c][key] = value
+        return edit
+
+    def reorder(rows):  # 'channel' first, as it must be, the other columns reversed
+        for row in rows:
+            row[1:] = row[:0:-1]
+
+    def drop_read_only(obj):
+        for ch in obj["channels"]:
+            for key in ("rxHz", "txHz", "pwSavOffMs", "pwSavaMs"):
+                ch.pop(key, None)
+            ch["sysCode"] = None
+
+    seeds.update({
+        "sb09-by-first-char.json": PLAIN + b"\n " + sb9j,
+        "sb05-by-first-char.csv": PLAIN + sb5c,
+        "edit-syscode.csv": CSV + edited_csv(sb5c, set_cell(2, ("sysCode", "42"))),
+        "edit-hidden-refused.csv": CSV + edited_csv(sb5c, set_cell(3, ("sysCode", "42"))),
+        "edit-port-freq.json": JSON + edited_json(
+            sb9j, lambda o: (o.update(port=7), channel_edit(0, "rxFreq", "869.437.50")(o))),
+        "edit-pwsavoff-over.csv": CSV + edited_csv(sb5c, set_cell(2, ("pwSavOff", "300"))),
+        "edit-inactive.json": JSON + edited_json(sb9j, channel_edit(0, "active", "no")),
+        "edit-subband-refused.json": JSON + edited_json(sb9j, lambda o: o.update(subBand=8)),
+        "columns-reversed-bom-lf.csv": CSV + b"\xef\xbb\xbf" + edited_csv(sb9c, reorder)
+        .replace(b"\r\n", b"\n"),
+        "read-only-dropped-null.json": JSON + edited_json(sb5j, drop_read_only),
+        "raw-lowercase.csv": CSV + sb5c.replace(b"50000F4E3A", b"50000f4e3a"),
+        "raw-short.json": JSON + sb9j.replace(b'"raw": "qCfFoRmAt0912"', b'"raw": "qCfFoRmAt09"'),
+        "quote-unclosed.csv": CSV + sb5c + b'"unclosed\r\n',
+        "trailing-comma.json": JSON + b'{"subBand": 9, "channels": [],}',
+        "unknown-key.json": JSON + sb9j.replace(b'"sysCode"', b'"sysKode"', 1),
+        "row-6-missing.csv": CSV + b"\r\n".join(sb5c.split(b"\r\n")[:7]) + b"\r\n",
+        "header-only.csv": CSV + sb5c.split(b"\r\n")[0] + b"\r\n",
+        "five-channels.json": JSON + edited_json(sb9j, lambda o: o["channels"].pop()),
+        "deep.json": JSON + b"[" * 4000,
+        "empty.csv": CSV,
+    })
+    return seeds
+
+
+def json_reader_seeds(exports):
+    def nested(levels, inner=b""):
+        return b"[" * levels + inner + b"]" * levels
+
+    seeds = {name: text for name, text in exports.items() if name.endswith(".json")}
+    seeds.update({
+        "escapes.json": b'["\\"\\\\\\/\\b\\f\\n\\r\\t", "\\u0000\\u00e9\\ud83d\\ude00"]',
+        "lone-surrogate.json": b'"\\udc00"',
+        "numbers.json": b'[-0, 0.5, -1.25e+10, 1E-3, 12345678901234567890]',
+        "leading-zero.json": b"01",
+        "duplicate-key.json": b'{"a": 1, "b": {}, "a": 2}',
+        "bom.json": b'\xef\xbb\xbf{"a": true}',
+        "utf8.json": '{"\u00e9t\u00e9": ["\u20ac", "\U0001f600"]}'.encode(),
+        "utf8-overlong.json": b'"\xc0\xaf"',
+        "control-char.json": b'"a\tb"',
+        "literals.json": b'[true, false, null, tru]',
+        "trailing-comma.json": b"[1, 2,]",
+        "empty.json": b"",
+        "depth-64.json": nested(64, b"0"),
+        "depth-65-empty.json": nested(65),
+        "depth-65.json": nested(65, b"0"),
+        "depth-800-objects.json": b'{"a":' * 800,
+    })
+    return seeds
+
+
 def main():
+    exports = telimctl_exports()
+    if exports is not None:
+        for target, make in (("json_reader", json_reader_seeds), ("import", import_seeds)):
+            folder = os.path.join(HERE, "corpus", target)
+            os.makedirs(folder, exist_ok=True)
+            for name, data in make(exports).items():
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.write(data)
     for target, files in seeds().items():
         folder = os.path.join(HERE, "corpus", target)
         os.makedirs(folder, exist_ok=True)
