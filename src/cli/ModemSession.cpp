@@ -104,18 +104,45 @@ void ModemSession::catchInterrupts(volatile std::sig_atomic_t* flag) {
     gInterruptFlag = flag;
 }
 
+namespace {
+
+/// Holds back the cleaned signals while the folder and its entry in the handler's table
+/// come or go together: a signal in between would leave the folder behind. A signal that
+/// came meanwhile is handled when the scope ends.
+class CleanedSignalsHeld {
+public:
+    CleanedSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int s : kCleanedSignals)
+            sigaddset(&held, s);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~CleanedSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    CleanedSignalsHeld(const CleanedSignalsHeld&) = delete;
+    CleanedSignalsHeld& operator=(const CleanedSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_{};
+};
+
+} // namespace
+
 ModemSession::ModemSession(std::ostream& err, LineProgress* progress)
-    : err_(err), workFolder_(makePrivateFolder()), view_(err), progress_(progress),
+    : err_(err), view_(err), progress_(progress),
       bytes_(progress != nullptr ? progress->bytes : ownBytes_) {
+    const CleanedSignalsHeld held;
+    workFolder_ = makePrivateFolder();
     makeForm(FormSettings{});
     if (!workFolder_.empty()) slot_ = registerSessionFiles(form_->linkTestTempFile(), workFolder_);
 }
 
 ModemSession::~ModemSession() {
-    unregisterSessionFiles(slot_);
     form_.reset();
     link_.reset();
     tracing_.reset(); // its last burst goes into the trace now
+    const CleanedSignalsHeld held;
+    unregisterSessionFiles(slot_);
     if (!workFolder_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(workFolder_, ec);
