@@ -53,7 +53,7 @@ layers)
         allowed["src/cli"] = " cli forms procedures service files device model "
         allowed["tools/modem-sim"] = " sim files device model "
         allowed["src/qt"] = " qt forms procedures service files device model "
-        allowed["src/app"] = " app qt forms procedures service files device model "
+        allowed["src/app"] = " app qt cli forms procedures service files device model "
         qt["src/qt"] = 1; qt["src/app"] = 1
       }
       {
