@@ -1,5 +1,6 @@
 #include "app/MessageBoxes.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QString>
 
@@ -12,6 +13,8 @@ QMessageBox::StandardButton standardButtonOf(MsgAnswer answer) {
     case MsgAnswer::Yes: return QMessageBox::Yes;
     case MsgAnswer::No: return QMessageBox::No;
     case MsgAnswer::Cancel: return QMessageBox::Cancel;
+    case MsgAnswer::Save: return QMessageBox::Save;
+    case MsgAnswer::Discard: return QMessageBox::Discard;
     }
     return QMessageBox::Ok;
 }
@@ -41,16 +44,28 @@ MsgAnswer execMessageBox(QWidget* parent, const MessageBoxRequest& request) {
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         dismissed = MsgAnswer::Cancel;
         break;
+    case MsgButtons::SaveDiscardCancel:
+        buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+        dismissed = MsgAnswer::Cancel;
+        break;
     }
     box.setStandardButtons(buttons);
     const QMessageBox::StandardButton preferred = standardButtonOf(request.defaultAnswer);
     if (buttons.testFlag(preferred)) box.setDefaultButton(preferred);
+    if (request.buttons == MsgButtons::SaveDiscardCancel) {
+        // One key each, without Alt: S saves, D discards (Escape cancels).
+        box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancel"));
+    }
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    case QMessageBox::Save: return MsgAnswer::Save;
+    case QMessageBox::Discard: return MsgAnswer::Discard;
     default: return dismissed;
     }
 }

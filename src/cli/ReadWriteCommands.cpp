@@ -3,7 +3,6 @@
 #include "cli/Fleet.h"
 #include "cli/LineJobs.h"
 #include "cli/ModemSession.h"
-#include "cli/RemoteCommands.h"
 #include "cli/SaveAs.h"
 #include "files/ConfigHistory.h"
 
@@ -101,7 +100,7 @@ int RestoreCommand::run(const CommandDispatcher::Args& args, std::ostream& out, 
         err << why << " (telimctl history lists the entries)\n";
         return CommandDispatcher::kFailed;
     }
-    if (entry->origin == kRemoteBackupOrigin) {
+    if (historyEntryIsRemote(*entry)) {
         err << entry->name << " is the configuration of a remote modem: write it back over the "
             << "air with\n  telimctl remote-write " << entry->line << " --system S --target T "
             << shellQuoted(entry->path) << "\n";

@@ -516,4 +516,8 @@ std::string historyIsoTime(std::int64_t timeMs) {
     return iso;
 }
 
+bool historyEntryIsRemote(const HistoryEntry& entry) {
+    return entry.origin.find("remote") != std::string::npos;
+}
+
 } // namespace telim

@@ -68,6 +68,10 @@ std::optional<HistoryEntry> findHistoryEntry(const std::string& nameOrPath, std:
 /// "--device /dev/ttyUSB0" (as the user gives it, or as an entry holds it).
 bool historyEntryOnLine(const HistoryEntry& entry, const std::string& line);
 
+/// True when the entry holds a remote modem's configuration ("before remote write",
+/// "remote read", "remote written"): it goes back over the air, not into the local modem.
+bool historyEntryIsRemote(const HistoryEntry& entry);
+
 /// True when `line` names a port or a device as historyEntryOnLine takes it.
 bool isHistoryLine(const std::string& line);
 

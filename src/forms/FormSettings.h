@@ -21,6 +21,14 @@ struct FormSettings {
     /// configurations and the user is told; kept ones are offered at start and at
     /// switch-on. Off for the command line, which keeps and tells in its own words.
     bool guardKeptConfigurations = false;
+    /// Before Read, Open, Load Default or a remote read replaces fields changed on screen,
+    /// ask whether to save them first (Save, Discard, Cancel). Off for the command line and
+    /// the tests of the documented flows; the window reads it from ui/askBeforeDiscard (on).
+    bool askBeforeDiscard = false;
+    /// Every configuration read from or written to a modem, and the one a link test keeps,
+    /// goes into the user's history (files/ConfigHistory.h). The window turns it on; the
+    /// command line keeps its own entries.
+    bool keepHistory = false;
 };
 
 } // namespace telim

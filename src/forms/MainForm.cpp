@@ -205,6 +205,7 @@ void MainForm::load() {
     for (int r = 0; r < kRows; ++r)
         at(Ctl::PowerSel, r).text = "H";
     showChannelTable();
+    markBaseline(Baseline::Start);
 }
 
 // ---- status and help lines ---------------------------------------------------------------

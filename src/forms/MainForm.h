@@ -43,6 +43,11 @@ enum class Mode { Local, Remote };
 /// How the last save of the configuration file ended (Save, Save As, the link test's file).
 enum class FileWrite { None, Written, Failed };
 
+/// What the fields on screen are compared with to tell which ones the user changed: the
+/// configuration last read, written, opened or saved (the defaults shown at start before
+/// any of these).
+enum class Baseline { Start, Read, Written, Opened, Saved };
+
 /// Keys the main window's key preview reacts to.
 enum class Key { Other, Enter, Left, Right, Up, Down, F5, F6, J };
 
@@ -110,6 +115,23 @@ public:
     FileWrite lastFileWrite() const { return fileWrite_; }
     /// The last read or write, local or remote.
     const ExchangeOutcome& lastExchange() const { return exchange_; }
+    /// The target of the last remote dialog closed with OK (nullopt before any).
+    const std::optional<RemoteTarget>& remoteTargetInUse() const { return remoteTarget_; }
+
+    // ---- fields changed since the configuration was last read, written, opened, saved --
+    Baseline baseline() const { return baseline_; }
+    /// True when control (c, r) shows another value (text, or check mark) than at the
+    /// baseline. Labels of the channels are never changed.
+    bool fieldChanged(Ctl c, int r) const;
+    /// The changed fields of the rows the sub-band uses (the active box of a channel, shown
+    /// on both tabs, counts once).
+    int changedFieldCount() const;
+    /// "3 fields changed since Read" ("1 field ...", "... since Write", "since Open",
+    /// "since Save", "since start-up"); "" when none has changed.
+    std::string changedFieldsText() const;
+    /// Takes what the fields show now as the baseline (the window's Compare takes values
+    /// into the fields and keeps them marked; tests and tools may reset the marks).
+    void markBaseline(Baseline baseline);
     /// The link test's measurements: the text test and the signal-strength measurement.
     const FormSettings& settings() const { return settings_; }
 
@@ -125,6 +147,9 @@ public:
     void offerKeptConfiguration();
     /// Turns FormSettings::guardKeptConfigurations on or off.
     void setGuardKeptConfigurations(bool on) { settings_.guardKeptConfigurations = on; }
+    /// Turns FormSettings::askBeforeDiscard and FormSettings::keepHistory on or off.
+    void setAskBeforeDiscard(bool on) { settings_.askBeforeDiscard = on; }
+    void setKeepHistory(bool on) { settings_.keepHistory = on; }
     int linkOperation() const { return linkOperation_; }
     int ackPolls() const { return configMode_.polls(); }
 
@@ -348,6 +373,17 @@ private:
     std::string restoringKept_;            // a kept configuration opened to be written back
     std::vector<std::string> keptOffered_; // kept configurations offered (or told of)
     void restoreFailed();
+    // changed fields and the question before they are replaced (MainFormChanges.cpp)
+    using FieldValues = std::array<std::array<ControlState, kRows>, kCtlCount>;
+    FieldValues baselineValues_{};
+    FieldValues writtenValues_{}; // what the write under way sends, the baseline once accepted
+    Baseline baseline_ = Baseline::Start;
+    std::optional<RemoteTarget> remoteTarget_;
+    /// True when what is on screen may be replaced: nothing changed, the question is off,
+    /// or the user saved the changes (and the save succeeded) or chose to discard them.
+    bool mayReplaceChanges();
+    /// Keeps the configuration of the table in the user's history (with keepHistory).
+    void keepInUserHistory(const char* origin);
 
     // frequency working values
     float rxFreqValue_ = 0.0f;

@@ -165,6 +165,7 @@ void MainForm::writeDataClick() {
         return;
     }
     computeTicksFromForm();
+    writtenValues_ = rows_;
     if (tab_ == 2 && ltTab_ == 0) {
         // Step 1 of the link test writes the link-test configuration.
         const LinkTestConfiguration kept = applyLinkTestConfiguration(table_);
@@ -260,6 +261,8 @@ void MainForm::applyReadOutcome(const LocalReadOutcome& outcome) {
     setErrMsg1(outcome.message);
     endExchange(ExchangeResult::Succeeded);
     const bool linkTestStep1 = tab_ == 2 && ltTab_ == 0;
+    markBaseline(Baseline::Read);
+    keepInUserHistory(linkTestStep1 ? "link test" : "read");
     // Step 1 of the link test keeps the configuration just read in its temporary file.
     if (linkTestStep1) writeConfigFile();
     timer1_.setInterval(0);
@@ -324,6 +327,12 @@ void MainForm::applyWriteOutcome(const LocalWriteOutcome& outcome) {
     afterAcceptedWrite(currentSubBand_);
     setErrMsg1(outcome.message);
     endExchange(ExchangeResult::Succeeded);
+    // Step 1 of the link test writes the link-test configuration, not what is on screen.
+    if (!(tab_ == 2 && ltTab_ == 0)) {
+        baselineValues_ = writtenValues_;
+        baseline_ = Baseline::Written;
+        keepInUserHistory("written");
+    }
     if (tab_ == 2 && ltTab_ == 0) {
         // Step 1 done: Step 2 opens after the port was reopened.
         closePortIfOpen();

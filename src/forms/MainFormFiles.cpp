@@ -46,6 +46,8 @@ bool MainForm::writeConfigFile() {
             activeFileName_, ConfigFileData::fromTable(currentSubBand_, portNumber_, table_));
         if (result.ok) {
             fileWrite_ = FileWrite::Written;
+            // The link test's own file keeps what was just read; that stays the baseline.
+            if (!(tab_ == 2 && ltTab_ == 0)) markBaseline(Baseline::Saved);
             if (tab_ == 2 && ltTab_ == 0) {
                 activeFileName_ = savedFileName_;
                 timer3_.setInterval(LinkTestRun::kKeptFileToWriteMs);
@@ -74,6 +76,9 @@ bool MainForm::readConfigFile() {
             it(Item::save).enabled = false;
             view_.messageBox(
                 {e.messageBoxText, e.title, MsgIcon::None, MsgButtons::Ok, MsgAnswer::Ok});
+            // The status line's time runs while the box waits for OK: shown again, the
+            // message stays its full time once the box is closed.
+            setErrMsg1(e.statusText);
             break;
         default:
             view_.messageBox(
@@ -95,6 +100,7 @@ bool MainForm::readConfigFile() {
     for (const auto& m : modelItems())
         itemOf(m.item).enabled = true;
     showChannelTable();
+    markBaseline(Baseline::Opened);
     if (tab_ == 2 && ltTab_ == 1) {
         // Exit / Restore: the kept configuration goes back into the modem.
         activeFileName_ = savedFileName_;
@@ -105,6 +111,7 @@ bool MainForm::readConfigFile() {
 
 void MainForm::fileOpen() {
     if (!fileGateOpen()) return;
+    if (!mayReplaceChanges()) return;
     const auto chosen = view_.openFileDialog("*.qcf");
     if (!chosen) return;
     activeFileName_ = *chosen;

@@ -60,9 +60,13 @@ void MainForm::button(const std::string& name) {
     if (!clicked) return;
     switch (*clicked) {
     case Item::LoadDef:
-    case Item::LoadDef2: loadDefault(); break;
+    case Item::LoadDef2:
+        if (mayReplaceChanges()) loadDefault();
+        break;
     case Item::ReadData:
-    case Item::ReadData2: readDataClick(); break;
+    case Item::ReadData2:
+        if (mayReplaceChanges()) readDataClick();
+        break;
     case Item::WriteData:
     case Item::WriteData2: writeDataClick(); break;
     case Item::TurnOnOff:

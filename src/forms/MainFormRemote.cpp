@@ -27,6 +27,8 @@ void MainForm::remoteClick(bool read) {
     remoteDialog_.open();
     view_.openRemoteDialog();
     if (remoteDialog_.confirmed()) {
+        remoteTarget_ = remoteDialog_.target();
+        if (!read) writtenValues_ = rows_;
         remote_.setTarget(remoteDialog_.target());
         beginExchange();
         disableReadWriteButtons();
@@ -114,6 +116,8 @@ void MainForm::remoteReadStep() {
     applyReceivedImage(judged.image);
     setErrMsg1(kReadSuccessMessage);
     endExchange(ExchangeResult::Succeeded);
+    markBaseline(Baseline::Read);
+    keepInUserHistory("remote read");
     endRemote();
 }
 
@@ -131,6 +135,9 @@ void MainForm::remoteWriteStep() {
         afterAcceptedWrite(judged.subBand);
         setErrMsg1(judged.message);
         endExchange(ExchangeResult::Succeeded);
+        baselineValues_ = writtenValues_;
+        baseline_ = Baseline::Written;
+        keepInUserHistory("remote written");
         break;
     case RemoteWriteAnswer::Outcome::Mismatch:
         setErrMsg1(judged.message);

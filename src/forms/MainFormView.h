@@ -8,8 +8,10 @@
 namespace telim {
 
 enum class MsgIcon { None, Critical, Information };
-enum class MsgButtons { Ok, YesNo, YesNoCancel };
-enum class MsgAnswer { Ok, Yes, No, Cancel };
+/// SaveDiscardCancel: the question before changes on screen are replaced ("Save",
+/// "Discard", "Cancel").
+enum class MsgButtons { Ok, YesNo, YesNoCancel, SaveDiscardCancel };
+enum class MsgAnswer { Ok, Yes, No, Cancel, Save, Discard };
 
 struct MessageBoxRequest {
     MessageBoxRequest() = default;

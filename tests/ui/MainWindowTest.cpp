@@ -458,3 +458,36 @@ TEST(MainWindowLayout, TheWindowKeepsItsSizeWhicheverTabItOpensOn) {
         }
     }
 }
+
+TEST_F(MainWindowTest, OpeningAFileOfAnUnsupportedSubBandSaysSoInTheStatusLineToo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("band-15.qcf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("qCfFoRmAt153" + QByteArray(264, 'Z') + "\r\n");
+    }
+    ModalDriver driver;
+    QString box;
+    driver.then([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    driver.then([&](QWidget* w) {
+        auto* message = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(message, nullptr);
+        box = message->text();
+        message->button(QMessageBox::Ok)->click();
+    });
+    action("open")->trigger();
+    EXPECT_EQ(driver.handled(), 2);
+    EXPECT_EQ(box, "Band not supported");
+    const QString status = QStringLiteral("Error: band is  15; not supported in this version");
+    EXPECT_EQ(find<QLabel>(QStringLiteral("ErrMsg1"))->text(), status);
+    EXPECT_EQ(window.form().item(Item::ErrMsg1).caption, status.toStdString());
+}

@@ -428,3 +428,16 @@ TEST_F(ConfigHistoryTest, AFolderThatCannotBeWrittenGivesAProblem) {
         fs::remove_all(dir.file("telim"), ec);
     }
 }
+
+TEST(ConfigHistoryOrigins, RemoteConfigurationsAreToldFromLocalOnes) {
+    const std::pair<const char*, bool> cases[] = {
+        {"before remote write", true}, {"remote read", true}, {"remote written", true},
+        {"before write", false},       {"read", false},       {"written", false},
+        {"link test", false},          {"", false},
+    };
+    for (const auto& [origin, remote] : cases) {
+        HistoryEntry e;
+        e.origin = origin;
+        EXPECT_EQ(historyEntryIsRemote(e), remote) << origin;
+    }
+}

@@ -1,0 +1,245 @@
+// Fields changed on screen since the configuration was last read, written, opened or saved;
+// the question before Read, Open or Load Default replaces them; the history the window
+// keeps of what it read and wrote.
+#include "DeviceFixture.h"
+#include "files/ConfigHistory.h"
+
+#include <cstdlib>
+
+using namespace telim;
+
+namespace {
+
+/// A text for a number field that differs from what it shows.
+std::string otherNumber(const std::string& shown) {
+    return shown == "12" ? "13" : "12";
+}
+
+class ChangedFields : public DeviceSequence {
+protected:
+    void edit(Ctl c, int r) { type(c, r, otherNumber(text(c, r))); }
+    void openFile(const std::string& path) {
+        view.openPaths.emplace_back(path);
+        form.menu("open");
+    }
+};
+
+/// A fixture of its own for each case of a table.
+class FreshForm : public ChangedFields {
+public:
+    FreshForm() { SetUp(); }
+    void TestBody() override {}
+    using ChangedFields::edit;
+    using DeviceSequence::link;
+    using DeviceSequence::switchOn;
+    using MainFormFixture::form;
+    using MainFormFixture::view;
+    using MainFormFixture::writeFile;
+};
+
+/// XDG_DATA_HOME pointed at a folder of the test's own, so that the history is its own.
+class OwnHistory {
+public:
+    explicit OwnHistory(const std::filesystem::path& dir) {
+        if (const char* old = std::getenv("XDG_DATA_HOME")) old_ = old;
+        ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    }
+    ~OwnHistory() {
+        if (old_) ::setenv("XDG_DATA_HOME", old_->c_str(), 1);
+        else ::unsetenv("XDG_DATA_HOME");
+    }
+    OwnHistory(const OwnHistory&) = delete;
+    OwnHistory& operator=(const OwnHistory&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+TEST_F(ChangedFields, AreCountedAgainstTheLastReadWriteOpenOrSave) {
+    EXPECT_EQ(form.changedFieldCount(), 0);
+    EXPECT_EQ(form.changedFieldsText(), "");
+
+    const std::string before = text(Ctl::SysCode, 0);
+    edit(Ctl::SysCode, 0);
+    EXPECT_TRUE(form.fieldChanged(Ctl::SysCode, 0));
+    EXPECT_FALSE(form.fieldChanged(Ctl::SysCode, 1));
+    EXPECT_EQ(form.changedFieldsText(), "1 field changed since start-up");
+    form.click(Ctl::Lbt, 2);
+    EXPECT_TRUE(form.fieldChanged(Ctl::Lbt, 2));
+    EXPECT_EQ(form.changedFieldsText(), "2 fields changed since start-up");
+    // Typed back to what it was: no longer changed.
+    type(Ctl::SysCode, 0, before);
+    EXPECT_FALSE(form.fieldChanged(Ctl::SysCode, 0));
+    EXPECT_EQ(form.changedFieldCount(), 1);
+
+    // Saved: what is on screen is the new baseline.
+    view.savePaths.emplace_back(folder.file("plan.qcf"));
+    form.menu("saveas");
+    EXPECT_EQ(form.changedFieldCount(), 0);
+    edit(Ctl::TimeDtx, 1);
+    EXPECT_EQ(form.changedFieldsText(), "1 field changed since Save");
+
+    // Read from the modem.
+    switchOn();
+    form.setAskBeforeDiscard(false);
+    readWith(readAnswerOf(modemTable(9)));
+    ASSERT_EQ(status(), "All Channels are succesfully read");
+    EXPECT_EQ(form.baseline(), Baseline::Read);
+    EXPECT_EQ(form.changedFieldCount(), 0);
+
+    // Written: the baseline is what the write sent; a field typed while the modem answers
+    // stays changed.
+    edit(Ctl::SysCode, 3);
+    form.button("WriteData");
+    edit(Ctl::SysCode, 4);
+    link.feed({0x96, 0x0D});
+    form.timer1Tick();
+    EXPECT_EQ(form.baseline(), Baseline::Written);
+    EXPECT_FALSE(form.fieldChanged(Ctl::SysCode, 3));
+    EXPECT_TRUE(form.fieldChanged(Ctl::SysCode, 4));
+    EXPECT_EQ(form.changedFieldsText(), "1 field changed since Write");
+
+    // Opened.
+    openFile(writeFile("other.qcf", 9));
+    EXPECT_EQ(form.baseline(), Baseline::Opened);
+    EXPECT_EQ(form.changedFieldCount(), 0);
+}
+
+TEST_F(ChangedFields, TheActiveBoxShownOnBothTabsCountsOnce) {
+    form.click(Ctl::ChAttivo, 1);
+    ASSERT_TRUE(row(Ctl::ChAttivo2, 1).checked);
+    EXPECT_TRUE(form.fieldChanged(Ctl::ChAttivo, 1));
+    EXPECT_TRUE(form.fieldChanged(Ctl::ChAttivo2, 1));
+    EXPECT_FALSE(form.fieldChanged(Ctl::LabelChan, 1));
+    EXPECT_EQ(form.changedFieldCount(), 1);
+}
+
+TEST_F(ChangedFields, ReadOpenAndLoadDefaultAskBeforeReplacingThem) {
+    struct Entry {
+        const char* name;
+        std::function<void(FreshForm&)> act;
+        std::function<bool(FreshForm&)> replaced; // the fields were replaced
+    };
+    const std::vector<Entry> entries{
+        {"Read", [](FreshForm& t) { t.form.button("ReadData"); },
+         [](FreshForm& t) { return !t.link.sent().empty(); }},
+        {"Load Default", [](FreshForm& t) { t.form.button("LoadDef"); },
+         [](FreshForm& t) { return t.form.changedFieldCount() == 0; }},
+        {"Open",
+         [](FreshForm& t) {
+             t.view.openPaths.emplace_back(t.writeFile("plan.qcf", 9));
+             t.form.menu("open");
+         },
+         [](FreshForm& t) { return t.form.baseline() == Baseline::Opened; }},
+    };
+    struct Answer {
+        MsgAnswer answer;
+        bool replaced;
+    };
+    for (const Entry& e : entries) {
+        for (const Answer a :
+             {Answer{MsgAnswer::Discard, true}, Answer{MsgAnswer::Cancel, false}}) {
+            SCOPED_TRACE(std::string(e.name) + (a.replaced ? ", Discard" : ", Cancel"));
+            FreshForm t;
+            t.switchOn();
+            t.form.setAskBeforeDiscard(true);
+            t.edit(Ctl::SysCode, 0);
+            t.view.answers.push_back(a.answer);
+            e.act(t);
+            ASSERT_EQ(t.view.boxes.size(), 1u);
+            EXPECT_EQ(t.view.boxes[0].text,
+                      "1 field changed since start-up. Save them to a file before they are "
+                      "replaced?");
+            EXPECT_EQ(t.view.boxes[0].buttons, MsgButtons::SaveDiscardCancel);
+            EXPECT_EQ(t.view.boxes[0].defaultAnswer, MsgAnswer::Save);
+            EXPECT_EQ(e.replaced(t), a.replaced);
+        }
+        // Nothing changed, or the question turned off: nothing is asked.
+        for (const bool changed : {false, true}) {
+            FreshForm t;
+            t.switchOn();
+            t.form.setAskBeforeDiscard(!changed);
+            if (changed) t.edit(Ctl::SysCode, 0);
+            e.act(t);
+            EXPECT_TRUE(t.view.boxes.empty()) << e.name;
+            EXPECT_TRUE(e.replaced(t)) << e.name;
+        }
+    }
+}
+
+TEST_F(ChangedFields, SaveFirstGoesOnOnlyOnceTheFileIsWritten) {
+    switchOn();
+    form.setAskBeforeDiscard(true);
+    edit(Ctl::SysCode, 0);
+    const std::string edited = text(Ctl::SysCode, 0);
+
+    // The save dialog cancelled: nothing is read.
+    view.answers.push_back(MsgAnswer::Save);
+    view.savePaths.emplace_back(std::nullopt);
+    form.button("ReadData");
+    EXPECT_TRUE(link.sent().empty());
+    EXPECT_TRUE(form.fieldChanged(Ctl::SysCode, 0));
+
+    // Saved under a name: the file holds the edit, then the read goes on.
+    view.answers.push_back(MsgAnswer::Save);
+    const std::string path = folder.file("kept.qcf");
+    view.savePaths.emplace_back(path);
+    form.button("ReadData");
+    const ConfigFileResult kept = ConfigFile::read(path);
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(std::to_string(kept.data().records[0][9]), edited);
+    EXPECT_FALSE(link.sent().empty());
+
+    // With an active file, Save writes it without a dialog.
+    link.feed(readAnswerOf(modemTable(9)));
+    form.timer1Tick();
+    edit(Ctl::SysCode, 1);
+    view.answers.push_back(MsgAnswer::Save);
+    form.button("LoadDef");
+    EXPECT_TRUE(view.savePaths.empty());
+    EXPECT_EQ(form.baseline(), Baseline::Saved);
+    ASSERT_TRUE(ConfigFile::read(path).ok());
+    EXPECT_EQ(std::to_string(ConfigFile::read(path).data().records[1][9]),
+              otherNumber(std::to_string(modemTable(9).at(1, 10))));
+}
+
+TEST_F(ChangedFields, TheWindowKeepsWhatItReadsAndWritesInTheHistory) {
+    const OwnHistory own(dir);
+    switchOn();
+    readWith(readAnswerOf(modemTable(9)));
+    EXPECT_TRUE(historyEntries().empty()) << "kept only when asked";
+
+    form.setKeepHistory(true);
+    readWith(readAnswerOf(modemTable(9)));
+    edit(Ctl::SysCode, 2);
+    writeWith({0x96, 0x0D});
+    const std::vector<HistoryEntry> entries = historyEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].origin, "written");
+    EXPECT_EQ(entries[1].origin, "read");
+    for (const HistoryEntry& e : entries) {
+        EXPECT_EQ(e.line, "--port 1");
+        EXPECT_EQ(e.subBand, 9);
+    }
+    const ConfigFileResult written = ConfigFile::read(entries[0].path);
+    ASSERT_TRUE(written.ok());
+    EXPECT_EQ(std::to_string(written.data().records[2][9]), text(Ctl::SysCode, 2));
+}
+
+TEST_F(MainFormFixture, AnUnsupportedSubBandInAFileStaysInTheStatusLineAfterItsMessageBox) {
+    const std::string path =
+        folder.put("band-15.qcf", "qCfFoRmAt153" + std::string(264, 'Z') + "\r\n");
+    // The user takes longer than the status line's time to answer the box.
+    view.onBox = [this](const MessageBoxRequest&) {
+        for (int i = 0; i < 30; ++i)
+            form.timer2Tick();
+    };
+    view.openPaths.emplace_back(path);
+    form.menu("open");
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].text, "Band not supported");
+    EXPECT_EQ(status(), "Error: band is  15; not supported in this version");
+    EXPECT_FALSE(form.item("save").enabled);
+}
