@@ -22,6 +22,10 @@ FormSettings FormSettingsLoader::load(const QSettings& store) {
     const int byte = store.value(QStringLiteral("remote/readCommandByte")).toInt(&ok);
     if (ok && byte >= 0 && byte <= 255)
         settings.remoteReadCommandByte = static_cast<std::uint8_t>(byte);
+    // The window asks before changes on screen are replaced, and keeps what it reads and
+    // writes in the user's history, unless these say false.
+    settings.askBeforeDiscard = store.value(QStringLiteral("ui/askBeforeDiscard"), true).toBool();
+    settings.keepHistory = store.value(QStringLiteral("history/keep"), true).toBool();
     return settings;
 }
 

@@ -81,13 +81,19 @@ TEST(FormSettingsLoader, StoredValuesOverrideDefaultsButEmptyOnesDoNot) {
         EXPECT_EQ(s.codes.lab, defaults.codes.lab);
         EXPECT_EQ(s.codes.sysCode, defaults.codes.sysCode);
         EXPECT_EQ(s.webAddress, defaults.webAddress);
+        EXPECT_TRUE(s.askBeforeDiscard);
+        EXPECT_TRUE(s.keepHistory);
     }
     QSettings store(dir.filePath(QStringLiteral("set.ini")), QSettings::IniFormat);
     store.setValue(QStringLiteral("unlock/power"), QStringLiteral("p0wer"));
     store.setValue(QStringLiteral("unlock/lab"), QString()); // empty: must not unlock ""
     store.setValue(QStringLiteral("unlock/sysCode"), QStringLiteral("sc99"));
     store.setValue(QStringLiteral("web/address"), QStringLiteral("https://example.org/"));
+    store.setValue(QStringLiteral("ui/askBeforeDiscard"), false);
+    store.setValue(QStringLiteral("history/keep"), QStringLiteral("false"));
     const FormSettings s = FormSettingsLoader::load(store);
+    EXPECT_FALSE(s.askBeforeDiscard);
+    EXPECT_FALSE(s.keepHistory);
     EXPECT_EQ(s.codes.power, "p0wer");
     EXPECT_EQ(s.codes.lab, defaults.codes.lab);
     EXPECT_EQ(s.codes.sysCode, "sc99");
