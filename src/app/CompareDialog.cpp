@@ -172,6 +172,7 @@ void CompareDialog::build() {
     sameLabel_ = new QLabel(this);
     sameLabel_->setObjectName(QStringLiteral("SameValues"));
     sameLabel_->setWordWrap(true);
+    sameLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     sameLabel_->setTextFormat(Qt::PlainText);
 
     table_ = new QTableWidget(0, ColumnCount, this);
@@ -179,6 +180,9 @@ void CompareDialog::build() {
     table_->setHorizontalHeaderLabels({QStringLiteral("Channel"), QStringLiteral("Field"),
                                        QStringLiteral("On screen"), target_.caption});
     table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+    for (int c = 0; c < OtherColumn; ++c)
+        table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -293,8 +297,6 @@ void CompareDialog::fillTable(const std::vector<Key>& keepSelected) {
             if (firstSelected < 0) firstSelected = row;
         }
     }
-    table_->resizeColumnsToContents();
-    table_->horizontalHeader()->setStretchLastSection(true);
 
     const bool same = differences_.empty();
     if (same && compareProblem_.isEmpty()) {
@@ -314,6 +316,9 @@ void CompareDialog::fillTable(const std::vector<Key>& keepSelected) {
     }
     sameLabel_->setAccessibleName(sameLabel_->text());
     table_->setVisible(!same);
+    // With no table the line takes its room, its text at the top.
+    if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+        box->setStretchFactor(sameLabel_, same ? 1 : 0);
     if (!same) {
         const int current = firstSelected >= 0 ? firstSelected : 0;
         table_->setCurrentCell(current, 0, QItemSelectionModel::NoUpdate);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -134,6 +135,7 @@ HistoryDialog::HistoryDialog(HistoryActions actions, HistorySource source, QWidg
     empty_ = new QLabel(this);
     empty_->setObjectName(QStringLiteral("HistoryEmpty"));
     empty_->setWordWrap(true);
+    empty_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     empty_->setTextFormat(Qt::PlainText);
     empty_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -143,6 +145,10 @@ HistoryDialog::HistoryDialog(HistoryActions actions, HistorySource source, QWidg
                                        QStringLiteral("Sub-band"), QStringLiteral("Origin"),
                                        QStringLiteral("Name")});
     table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+    for (int c = 0; c < NameColumn; ++c)
+        table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -208,7 +214,7 @@ HistoryDialog::HistoryDialog(HistoryActions actions, HistorySource source, QWidg
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filterRow);
-    layout->addWidget(empty_);
+    layout->addWidget(empty_, 1); // shown only instead of the table
     layout->addWidget(table_, 1);
     layout->addWidget(status_);
     layout->addLayout(buttons);
@@ -222,7 +228,15 @@ HistoryDialog::HistoryDialog(HistoryActions actions, HistorySource source, QWidg
 
     refresh();
     const QFontMetrics fm = fontMetrics();
-    resize(std::max(width(), fm.averageCharWidth() * 100), std::max(height(), fm.height() * 24));
+    // Wide enough for every column, the names included.
+    int columns = table_->frameWidth() * 2 + table_->verticalScrollBar()->sizeHint().width();
+    const QAbstractItemView* view = table_;
+    for (int c = 0; c < ColumnCount; ++c)
+        columns +=
+            std::max(view->sizeHintForColumn(c), table_->horizontalHeader()->sectionSizeHint(c));
+    const int margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+    resize(std::max({width(), fm.averageCharWidth() * 80, columns + margins}),
+           std::max(height(), fm.height() * 24));
 }
 
 std::optional<HistoryEntry> HistoryDialog::selectedEntry() const {
@@ -272,8 +286,6 @@ void HistoryDialog::applyFilter() {
         }
         if (selected && selected->name == e.name) select = row;
     }
-    table_->resizeColumnsToContents();
-    table_->horizontalHeader()->setStretchLastSection(true);
     if (select >= 0) {
         table_->setCurrentCell(select, 0);
         table_->selectRow(select);
@@ -298,6 +310,7 @@ void HistoryDialog::applyFilter() {
     empty_->setAccessibleName(emptyText);
     empty_->setHidden(emptyText.isEmpty());
     table_->setHidden(shown_.empty());
+    filter_->setEnabled(!all_.empty() || !filter_->text().isEmpty()); // nothing to filter
     showFolder_->setEnabled(!folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir());
     updateButtons();
 }
