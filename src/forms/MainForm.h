@@ -3,6 +3,7 @@
 // menus, buttons, status and help lines, the channel table behind them, and every event
 // handler of the window. Plain C++: the Qt window renders this state and forwards the
 // user's events; tests and the command line drive it directly.
+#include "files/ConfigFileData.h"
 #include "forms/Controls.h"
 #include "forms/FormSettings.h"
 #include "forms/FormTimer.h"
@@ -132,6 +133,16 @@ public:
     /// Takes what the fields show now as the baseline (the window's Compare takes values
     /// into the fields and keeps them marked; tests and tools may reset the marks).
     void markBaseline(Baseline baseline);
+    /// Reads the modem (local or remote, as Read does) without replacing what is on screen:
+    /// an accepted answer goes to MainFormView::showModemComparison. Does nothing while
+    /// Read cannot be clicked.
+    void compareWithModem();
+    /// Opens the configuration file `path` into the form as File > Open does, without its
+    /// dialog (asks first about changed fields, as Open does); true when it was loaded.
+    bool openFile(const std::string& path);
+    /// The configuration the fields show, as Save would store it; nullopt (with the field's
+    /// message shown, as Save shows it) when a field holds a value that cannot be stored.
+    std::optional<ConfigFileData> onScreenConfiguration();
     /// The link test's measurements: the text test and the signal-strength measurement.
     const FormSettings& settings() const { return settings_; }
 
@@ -284,6 +295,8 @@ private:
     void remoteModeClick();
     void aboutClick();
     void fileOpen();
+    /// Open's steps after its dialog: the extension, the caption, the reader.
+    bool loadChosenFile(const std::string& path);
     void fileSave();
     void fileSaveAs();
     bool fileGateOpen() const;
@@ -382,6 +395,9 @@ private:
     /// True when what is on screen may be replaced: nothing changed, the question is off,
     /// or the user saved the changes (and the save succeeded) or chose to discard them.
     bool mayReplaceChanges();
+    bool readForComparison_ = false; // the read under way is for compareWithModem
+    /// An accepted read for a comparison: hands the image to the view.
+    void showComparison(const ReceivedImage& image);
     /// Keeps the configuration of the table in the user's history (with keepHistory).
     void keepInUserHistory(const char* origin);
 

@@ -2,6 +2,7 @@
 // question before they are replaced, and the user's history of configurations.
 #include "forms/MainForm.h"
 
+#include "device/ReceivedImage.h"
 #include "files/ConfigFileData.h"
 #include "files/ConfigHistory.h"
 
@@ -80,6 +81,26 @@ void MainForm::keepInUserHistory(const char* origin) {
     // succeeded, and the history is a convenience.
     keepInHistory(ConfigFileData::fromTable(currentSubBand_, portNumber_, table_),
                   "--port " + std::to_string(portNumber_), origin, problem);
+}
+
+void MainForm::compareWithModem() {
+    if (!readWriteEnabled_) return;
+    readForComparison_ = true;
+    readDataClick();
+    // A read that could not start has ended the comparison with its message.
+    if (exchange_.result != ExchangeResult::Running) readForComparison_ = false;
+}
+
+void MainForm::showComparison(const ReceivedImage& image) {
+    ChannelTable modem = table_; // bytes 23-24 are not in the image
+    image.copyInto(modem);
+    readForComparison_ = false;
+    view_.showModemComparison(ConfigFileData::fromTable(image.subBand, portNumber_, modem));
+}
+
+std::optional<ConfigFileData> MainForm::onScreenConfiguration() {
+    if (!storeChannelTable()) return std::nullopt;
+    return ConfigFileData::fromTable(currentSubBand_, portNumber_, table_);
 }
 
 } // namespace telim

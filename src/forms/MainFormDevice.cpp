@@ -227,6 +227,7 @@ void MainForm::lineLost(const LinkStatus& status) {
 }
 
 void MainForm::endOfSequence(bool failed) {
+    readForComparison_ = false;
     endExchange(ExchangeResult::Failed); // unless a band mismatch already ended it
     if (failed) view_.beep();
     timer1_.setInterval(0);
@@ -255,6 +256,12 @@ void MainForm::applyReadOutcome(const LocalReadOutcome& outcome) {
         setErrMsg1(outcome.message, outcome.line.advice);
         endOfSequence(true);
         if (outcome.kind == LocalReadOutcome::Kind::LineFailed) lineLost(outcome.line);
+        return;
+    }
+    if (readForComparison_) {
+        setErrMsg1(outcome.message);
+        showComparison(outcome.answer.image);
+        endOfSequence(false);
         return;
     }
     applyReceivedImage(outcome.answer.image);

@@ -114,17 +114,26 @@ void MainForm::fileOpen() {
     if (!mayReplaceChanges()) return;
     const auto chosen = view_.openFileDialog("*.qcf");
     if (!chosen) return;
-    activeFileName_ = *chosen;
+    loadChosenFile(*chosen);
+}
+
+bool MainForm::openFile(const std::string& path) {
+    if (!fileGateOpen() || !mayReplaceChanges()) return false;
+    return loadChosenFile(path);
+}
+
+bool MainForm::loadChosenFile(const std::string& path) {
+    activeFileName_ = path;
     if (!hasExtension(activeFileName_, ".qcf")) {
         view_.messageBox(
             {"Unknow Extension", "File Error", MsgIcon::Critical, MsgButtons::Ok, MsgAnswer::Ok});
-        return;
+        return false;
     }
     if (!activeFileName_.empty())
         caption_ =
             std::string(kProgramName) + "          Active file: " + baseName(activeFileName_);
     it(Item::save).enabled = true;
-    readConfigFile();
+    return readConfigFile();
 }
 
 void MainForm::fileSave() {

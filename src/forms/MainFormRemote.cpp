@@ -42,6 +42,7 @@ void MainForm::remoteClick(bool read) {
 }
 
 void MainForm::endRemote() {
+    readForComparison_ = false;
     remote_.end();
     endExchange(ExchangeResult::Failed); // unless the answer already ended it
     timer1_.setInterval(0);
@@ -110,6 +111,13 @@ void MainForm::remoteReadStep() {
     }
     if (!judged.accepted()) {
         setErrMsg1(judged.message);
+        endRemote();
+        return;
+    }
+    if (readForComparison_) {
+        setErrMsg1(kReadSuccessMessage);
+        endExchange(ExchangeResult::Succeeded);
+        showComparison(judged.image);
         endRemote();
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // What the main window's presentation model asks of the window that renders it. The Qt
 // window implements it with widgets and dialogs; tests implement it with a recorder.
+#include "files/ConfigFileData.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +63,9 @@ public:
     virtual void openRemoteDialog() {}
     /// Ends the program at once.
     virtual void quit() = 0;
+    /// A read for a comparison (MainForm::compareWithModem) brought the modem's
+    /// configuration; the form still shows what it showed.
+    virtual void showModemComparison(const ConfigFileData& /*modem*/) {}
 };
 
 } // namespace telim

@@ -243,3 +243,50 @@ TEST_F(MainFormFixture, AnUnsupportedSubBandInAFileStaysInTheStatusLineAfterItsM
     EXPECT_EQ(status(), "Error: band is  15; not supported in this version");
     EXPECT_FALSE(form.item("save").enabled);
 }
+
+TEST_F(ChangedFields, AReadForAComparisonLeavesTheScreenAsItWas) {
+    form.setAskBeforeDiscard(true);
+    form.compareWithModem(); // switched off: nothing happens
+    EXPECT_TRUE(link.sent().empty());
+    switchOn();
+    edit(Ctl::SysCode, 0);
+    const std::string edited = text(Ctl::SysCode, 0);
+    const ChannelTable modem = modemTable(9);
+
+    form.compareWithModem();
+    link.feed(readAnswerOf(modem));
+    form.timer1Tick();
+    EXPECT_TRUE(view.boxes.empty()) << "nothing on screen is replaced: no question";
+    ASSERT_EQ(view.comparisons.size(), 1u);
+    EXPECT_EQ(view.comparisons[0].subBand, 9);
+    EXPECT_EQ(view.comparisons[0].records[0][9], modem.at(0, 10));
+    EXPECT_EQ(text(Ctl::SysCode, 0), edited);
+    EXPECT_EQ(form.baseline(), Baseline::Start);
+    EXPECT_EQ(status(), "All Channels are succesfully read");
+    EXPECT_TRUE(form.item("ReadData").enabled);
+
+    // A failed read hands nothing over, and the next Read is a plain one again.
+    form.compareWithModem();
+    form.timer1Tick();
+    EXPECT_EQ(view.comparisons.size(), 1u);
+    form.setAskBeforeDiscard(false);
+    readWith(readAnswerOf(modem));
+    EXPECT_EQ(view.comparisons.size(), 1u);
+    EXPECT_EQ(form.baseline(), Baseline::Read);
+}
+
+TEST_F(ChangedFields, OpenFileLoadsAsOpenDoesAndAsksFirst) {
+    const std::string path = writeFile("plan.qcf", 9, 4);
+    form.setAskBeforeDiscard(true);
+    edit(Ctl::SysCode, 0);
+    view.answers.push_back(MsgAnswer::Cancel);
+    EXPECT_FALSE(form.openFile(path));
+    EXPECT_EQ(form.baseline(), Baseline::Start);
+    view.answers.push_back(MsgAnswer::Discard);
+    EXPECT_TRUE(form.openFile(path));
+    EXPECT_EQ(form.baseline(), Baseline::Opened);
+    EXPECT_EQ(form.portNumber(), 4);
+    EXPECT_EQ(form.activeFileName(), path);
+    EXPECT_TRUE(form.item("save").enabled);
+    EXPECT_NE(form.windowCaption().find("Active file: plan.qcf"), std::string::npos);
+}

@@ -46,6 +46,8 @@ public:
     void openPortSelector() override { ++portSelectors; }
     void openServiceWindow() override { ++serviceWindows; }
     void quit() override { ++quits; }
+    std::vector<ConfigFileData> comparisons; // what reads for a comparison brought
+    void showModemComparison(const ConfigFileData& modem) override { comparisons.push_back(modem); }
     std::function<void()> remoteDialog; // acts in the remote dialog while it is open
     int remoteDialogs = 0;
     void openRemoteDialog() override {
