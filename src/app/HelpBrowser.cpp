@@ -72,10 +72,14 @@ int anchorPosition(const QTextDocument* document, const QString& name) {
 
 } // namespace
 
-bool HelpBrowser::Section::titleHas(const QStringList& words) const {
-    const QString lower = title.toLower();
+bool HelpBrowser::Section::headingHas(const QStringList& words) const {
+    const QString lower = heading.toLower();
     return std::all_of(words.begin(), words.end(),
                        [&lower](const QString& w) { return lower.contains(w); });
+}
+
+QString HelpBrowser::Section::listed() const {
+    return heading == pageTitle ? heading : heading + QStringLiteral(" (") + pageTitle + ')';
 }
 
 HelpBrowser::HelpBrowser(QWidget* parent)
@@ -150,14 +154,14 @@ HelpBrowser::HelpBrowser(QWidget* parent)
     bar->addStretch();
     bar->addWidget(searchLabel);
     bar->addWidget(search_);
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    split->setChildrenCollapsible(false);
-    split->addWidget(resultsPane_);
-    split->addWidget(text_);
-    split->setStretchFactor(1, 1);
+    split_ = new QSplitter(Qt::Horizontal, this);
+    split_->setChildrenCollapsible(false);
+    split_->addWidget(resultsPane_);
+    split_->addWidget(text_);
+    split_->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(split, 1);
+    layout->addWidget(split_, 1);
     setTabOrder(search_, results_);
     setTabOrder(results_, text_);
 
@@ -175,7 +179,6 @@ HelpBrowser::HelpBrowser(QWidget* parent)
 
     const QFontMetrics fm = fontMetrics();
     resize(fm.averageCharWidth() * 110, fm.height() * 40);
-    split->setSizes({fm.averageCharWidth() * 30, fm.averageCharWidth() * 80});
     showContents();
 }
 
@@ -220,11 +223,10 @@ void HelpBrowser::loadSections() {
             s.anchor = id.match(h.captured(2)).captured(1);
             if (h.captured(1) == QLatin1String("1")) {
                 pageTitle = title;
-                s.title = title;
                 s.anchor.clear();
-            } else {
-                s.title = pageTitle + QStringLiteral(": ") + title;
             }
+            s.heading = title;
+            s.pageTitle = pageTitle;
             s.text = plainText(html.mid(h.capturedStart(), end - h.capturedStart())).toLower();
             sections_.push_back(std::move(s));
         }
@@ -234,7 +236,13 @@ void HelpBrowser::loadSections() {
 void HelpBrowser::search(const QString& query) {
     words_ = query.toLower().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     results_->clear();
-    resultsPane_->setVisible(!words_.isEmpty());
+    const bool searching = !words_.isEmpty();
+    if (searching == resultsPane_->isHidden()) {
+        resultsPane_->setVisible(searching);
+        // The list takes a third of the room, the page the rest.
+        if (searching)
+            split_->setSizes({split_->width() / 3, split_->width() - split_->width() / 3});
+    }
     if (words_.isEmpty()) {
         searchStatus_->clear();
         return;
@@ -247,12 +255,12 @@ void HelpBrowser::search(const QString& query) {
             found.push_back(&s);
     // Sections whose heading holds the words first, each group in the order of the guide.
     std::stable_partition(found.begin(), found.end(),
-                          [this](const Section* s) { return s->titleHas(words_); });
+                          [this](const Section* s) { return s->headingHas(words_); });
     for (const Section* s : found) {
-        auto* item = new QListWidgetItem(s->title, results_);
+        auto* item = new QListWidgetItem(s->listed(), results_);
         item->setData(Qt::UserRole,
                       s->anchor.isEmpty() ? s->page : s->page + QLatin1Char('#') + s->anchor);
-        item->setToolTip(s->title);
+        item->setToolTip(s->listed());
     }
     if (found.empty())
         searchStatus_->setText(QStringLiteral("No section holds \"%1\".").arg(query.trimmed()));

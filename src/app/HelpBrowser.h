@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QSplitter;
 class QTextBrowser;
 
 namespace telim {
@@ -35,11 +36,14 @@ protected:
 private:
     /// One section of a page: the text from one heading to the next.
     struct Section {
-        QString page;   // "link-test.html"
-        QString anchor; // the heading's id, "" for a page's first heading
-        QString title;  // "The link test: Counters"
-        QString text;   // the section's words, lower case
-        bool titleHas(const QStringList& words) const;
+        QString page;      // "link-test.html"
+        QString anchor;    // the heading's id, "" for a page's first heading
+        QString heading;   // "Counters"; the page's title for its first heading
+        QString pageTitle; // "The link test"
+        QString text;      // the section's words, lower case
+        bool headingHas(const QStringList& words) const;
+        /// How the list of matches names it: "Counters (The link test)".
+        QString listed() const;
     };
 
     void loadSections();
@@ -53,6 +57,7 @@ private:
     QListWidget* results_ = nullptr;
     QLabel* searchStatus_ = nullptr;
     QWidget* resultsPane_ = nullptr;
+    QSplitter* split_ = nullptr;
     std::vector<Section> sections_;
     QStringList words_; // the words of the last search
 };

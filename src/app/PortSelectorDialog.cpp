@@ -152,7 +152,7 @@ PortSelectorDialog::PortSelectorDialog(int portNumber, const DeviceOf& deviceOf,
         QStringLiteral("What this computer tells of the chosen port's device, and what stands "
                        "in its way"));
     const QFontMetrics detailsFm = details_->fontMetrics();
-    details_->setFixedHeight(detailsFm.lineSpacing() * 8 + details_->frameWidth() * 2 +
+    details_->setFixedHeight(detailsFm.lineSpacing() * 10 + details_->frameWidth() * 2 +
                              static_cast<int>(details_->document()->documentMargin() * 2));
 
     ok_ = new QPushButton(QStringLiteral("OK"), this);

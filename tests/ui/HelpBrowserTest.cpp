@@ -179,12 +179,6 @@ protected:
         ASSERT_TRUE(search->hasFocus());
         QTest::keyClicks(search, words);
     }
-    QStringList listed() const {
-        QStringList out;
-        for (int i = 0; i < results->count(); ++i)
-            out << results->item(i)->text();
-        return out;
-    }
     QString shownPage() const { return browser.source().adjusted(QUrl::RemoveFragment).fileName(); }
 
     HelpBrowser browser;
@@ -215,9 +209,9 @@ TEST_F(HelpBrowserTest, SearchListsTheSectionsOfTheOnlyPageHoldingAWordAndEnterO
 
     find(word);
     ASSERT_GE(results->count(), 1);
-    for (const QString& title : listed())
-        EXPECT_TRUE(title.startsWith(QStringLiteral("Training with the simulated modem")))
-            << title.toStdString();
+    for (int i = 0; i < results->count(); ++i)
+        EXPECT_TRUE(results->item(i)->data(Qt::UserRole).toString().startsWith(holding.front()))
+            << results->item(i)->text().toStdString();
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_EQ(shownPage(), "simulator.html");
     EXPECT_EQ(text->textCursor().selectedText().toLower(), word); // the match is shown
