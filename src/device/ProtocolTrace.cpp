@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
 namespace telim {
 
@@ -217,8 +218,12 @@ ProtocolTrace::ProtocolTrace(const std::string& path, TraceClock clock)
     *out_ << kTraceHeader << '\n' << std::flush;
 }
 
+ProtocolTrace::ProtocolTrace(TraceLineSink sink, TraceClock clock)
+    : clock_(clock ? std::move(clock) : steadyClockFromNow()), sink_(std::move(sink)) {}
+
 bool ProtocolTrace::isOpen() const {
-    return out_ != nullptr;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return out_ != nullptr || static_cast<bool>(sink_);
 }
 
 double ProtocolTrace::nowMs() const {
@@ -227,10 +232,15 @@ double ProtocolTrace::nowMs() const {
 }
 
 void ProtocolTrace::write(const TraceEntry& entry) {
-    const std::string text = formatTraceEntry(entry) + '\n';
+    const std::string text = formatTraceEntry(entry);
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (!out_) return;
-    *out_ << text << std::flush;
+    if (out_) *out_ << text << '\n' << std::flush;
+    if (sink_) sink_(text);
+}
+
+void ProtocolTrace::setLineSink(TraceLineSink sink) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    sink_ = std::move(sink);
 }
 
 } // namespace telim

@@ -12,6 +12,10 @@
 // BYTES: upper-case hexadecimal, a blank between bytes; a note carries its text there
 // instead and a count of 0. Several lines (threads) may share one trace: each line of text
 // is written whole and flushed at once, so a run that is killed keeps what happened.
+//
+// Besides (or instead of) a stream, a trace can hand each line to a live sink, a function
+// called with the line as the stream gets it (without the line end), for a window that
+// shows the log as it grows.
 #include "model/Bytes.h"
 
 #include <fstream>
@@ -64,29 +68,45 @@ std::string formatTraceEntry(const TraceEntry& entry);
 /// Milliseconds since the trace began.
 using TraceClock = std::function<double()>;
 
+/// Receives each line of a trace as formatTraceEntry made it, without the line end, and not
+/// the header (kTraceHeader), which is the same for every trace.
+using TraceLineSink = std::function<void(const std::string& line)>;
+
 /// The sink every traced line writes to. Thread-safe: entries from several lines running in
-/// parallel come out as whole lines, in the order they were written.
+/// parallel come out as whole lines, in the order they were written, on the stream and to
+/// the live sink alike.
 class ProtocolTrace {
 public:
     /// Writes to `out` (kept by reference). No clock: a steady clock from now on.
     explicit ProtocolTrace(std::ostream& out, TraceClock clock = {});
     /// Writes to the file `path` (created or emptied); see isOpen().
     explicit ProtocolTrace(const std::string& path, TraceClock clock = {});
+    /// Hands every line to `sink` only (see setLineSink); no stream, no header.
+    explicit ProtocolTrace(TraceLineSink sink, TraceClock clock = {});
     ProtocolTrace(const ProtocolTrace&) = delete;
     ProtocolTrace& operator=(const ProtocolTrace&) = delete;
 
-    /// False when the file could not be created (nothing is written then).
+    /// False when nothing takes the lines: the file could not be created and no live sink is
+    /// set (nothing is written then).
     bool isOpen() const;
     /// The clock's reading, milliseconds since the trace began.
     double nowMs() const;
-    /// Writes the entry as one line and flushes it.
+    /// Writes the entry as one line and flushes it, then hands the line to the live sink.
     void write(const TraceEntry& entry);
+
+    /// Sets, replaces or (with an empty function) removes the live sink, beside the stream.
+    /// The sink is called on the thread that writes the entry, one line at a time and under
+    /// the trace's lock: it must be quick and must not use this trace (nowMs, write,
+    /// setLineSink would wait for ever). Once this returns, the sink it replaced is no longer
+    /// running and is never called again.
+    void setLineSink(TraceLineSink sink);
 
 private:
     mutable std::mutex mutex_;
     TraceClock clock_;
     std::ofstream file_;
     std::ostream* out_ = nullptr;
+    TraceLineSink sink_;
 };
 
 } // namespace telim

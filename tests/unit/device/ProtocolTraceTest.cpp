@@ -1,6 +1,6 @@
 // The protocol trace: bursts gathered and split as the bytes come, the line format as a
 // script reads it, the kind named for each frame the program sends and each answer, the
-// notes, and several lines sharing one trace.
+// notes, several lines sharing one trace, and the live sink a window reads it through.
 #include "device/ProtocolTrace.h"
 #include "DeviceTestSupport.h"
 #include "FakeSerialLink.h"
@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -480,6 +482,173 @@ TEST(SharedTrace, LinesFromTwoThreadsComeOutWhole) {
         EXPECT_EQ(kinds[label]["open"], 1) << label;
         EXPECT_EQ(kinds[label]["close"], 1) << label;
     }
+}
+
+// ---- the live sink -------------------------------------------------------------------------
+
+/// The lines of a stream's text after its header, without their line ends.
+std::vector<std::string> streamLines(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, kTraceHeader);
+    std::vector<std::string> out;
+    while (std::getline(in, line))
+        out.push_back(line);
+    return out;
+}
+
+/// The BYTES column of these bytes, made independently of the trace's own code.
+std::string spacedHex(const Bytes& bytes) {
+    std::string out;
+    for (std::uint8_t b : bytes) {
+        char two[4];
+        std::snprintf(two, sizeof two, "%02X", b);
+        out += (out.empty() ? "" : " ") + std::string(two);
+    }
+    return out;
+}
+
+/// A short exchange on a traced fake line: open, the configuration-mode command and its
+/// acknowledge, a read request, a failed send, close.
+void exchange(FakeSerialLink& inner, TracingLink& link, double& now) {
+    link.open(2);
+    now = 10;
+    link.send(configModeFrame());
+    inner.feed({0x96, 0x0D});
+    now = 40;
+    link.readAll();
+    now = 50;
+    link.send(readCommand());
+    inner.failNextSend(LinkError::Io, 57);
+    now = 60;
+    link.send(readCommand());
+    link.close();
+}
+
+TEST(LiveSink, TakesEveryLineAsTheStreamHasItWithoutHeaderOrLineEnd) {
+    double now = 0.0;
+    std::vector<std::string> live;
+    ProtocolTrace sinkOnly([&live](const std::string& line) { live.push_back(line); },
+                           [&now] { return now; });
+    EXPECT_TRUE(sinkOnly.isOpen());
+    FakeSerialLink inner;
+    {
+        TracingLink link(inner, sinkOnly);
+        exchange(inner, link, now);
+    }
+    const std::vector<std::string> want = {
+        "0.000\tport 2\t--\topen\t0\topen port 2: ok",
+        "10.000\tport 2\t->\tconfig-mode-command\t48\t" + spacedHex(configModeFrame()),
+        "40.000\tport 2\t<-\tconfig-mode-answer\t2\t96 0D",
+        "50.000\tport 2\t->\tread-request\t4\t03 03 03 03",
+        "60.000\tport 2\t->\tread-request\t4\t03 03 03 03",
+        "60.000\tport 2\t--\tsend-failed\t0\tsend failed: I/O Error, code: 57 (fake)",
+        "60.000\tport 2\t--\tclose\t0\tclose port 2",
+    };
+    EXPECT_EQ(live, want);
+
+    // Beside a stream: the stream keeps its header and format, the sink gets the same lines.
+    now = 0.0;
+    std::ostringstream out;
+    std::vector<std::string> beside;
+    ProtocolTrace both(out, [&now] { return now; });
+    both.setLineSink([&beside](const std::string& line) { beside.push_back(line); });
+    {
+        TracingLink link(inner, both);
+        exchange(inner, link, now);
+    }
+    EXPECT_EQ(streamLines(out.str()), want);
+    EXPECT_EQ(beside, want);
+}
+
+TEST(LiveSink, CanBeSetReplacedAndRemovedWhileTheStreamGoesOn) {
+    const test::TempFolder folder;
+    ProtocolTrace failed(folder.file("no/such/folder/trace.tsv"));
+    EXPECT_FALSE(failed.isOpen());
+    std::vector<std::string> first, second;
+    failed.setLineSink([&first](const std::string& line) { first.push_back(line); });
+    EXPECT_TRUE(failed.isOpen()) << "a live sink takes the lines the file cannot";
+
+    std::ostringstream out;
+    ProtocolTrace trace(out, [] { return 1.0; });
+    auto note = [&trace](const std::string& text) {
+        trace.write({1.0, "port 1", TraceDirection::Note, "note", {}, text});
+    };
+    note("before any sink");
+    trace.setLineSink([&first](const std::string& line) { first.push_back(line); });
+    note("to the first");
+    trace.setLineSink([&second](const std::string& line) { second.push_back(line); });
+    note("to the second");
+    trace.setLineSink({});
+    note("after removal");
+    EXPECT_TRUE(trace.isOpen());
+
+    const std::string prefix = "1.000\tport 1\t--\tnote\t0\t";
+    EXPECT_EQ(first, std::vector<std::string>{prefix + "to the first"});
+    EXPECT_EQ(second, std::vector<std::string>{prefix + "to the second"});
+    EXPECT_EQ(streamLines(out.str()),
+              (std::vector<std::string>{prefix + "before any sink", prefix + "to the first",
+                                        prefix + "to the second", prefix + "after removal"}));
+}
+
+TEST(LiveSink, LinesFromSeveralThreadsArriveWholeInTheStreamsOrderAndStopWithTheSink) {
+    std::ostringstream out;
+    double now = 0.0; // read under the trace's lock only
+    ProtocolTrace trace(out, [&now] { return now += 0.25; });
+    std::vector<std::string> live; // written by the sink, under the trace's lock
+    std::atomic<bool> removed{false};
+    std::atomic<int> late{0};
+    trace.setLineSink([&](const std::string& line) {
+        if (removed) ++late;
+        live.push_back(line);
+    });
+
+    ChannelTable table = testing::sampleTable();
+    const Bytes frame = writeFrame(table);
+    constexpr int kRounds = 200;
+    std::atomic<int> finishedRounds{0};
+    auto run = [&](const std::string& label) {
+        FakeSerialLink inner;
+        inner.respond = [](const Bytes&) { return Bytes{0x96, 0x00}; };
+        TracingLink link(inner, trace, label);
+        link.open(1);
+        for (int i = 0; i < kRounds; ++i) {
+            link.send(frame);
+            link.readAll();
+        }
+        ++finishedRounds;
+        // Goes on writing until the sink is gone, so that the removal meets writes in flight.
+        while (!removed)
+            link.send(readCommand());
+        link.close();
+    };
+    std::thread a(run, "/dev/pts/3");
+    std::thread b(run, "/dev/pts/4");
+    while (finishedRounds < 2)
+        std::this_thread::yield();
+    trace.setLineSink({});
+    removed = true;
+    a.join();
+    b.join();
+
+    EXPECT_EQ(late, 0) << "the sink ran after its removal returned";
+    const std::vector<std::string> streamed = streamLines(out.str());
+    ASSERT_LT(live.size(), streamed.size());
+    EXPECT_EQ(live,
+              std::vector<std::string>(
+                  streamed.begin(), streamed.begin() + static_cast<std::ptrdiff_t>(live.size())));
+    std::map<std::string, int> writes; // per line
+    for (const std::string& line : live) {
+        const Fields f = splitTabs(line);
+        ASSERT_EQ(f.size(), 6u) << line;
+        if (f[2] != "--") {
+            ASSERT_EQ(parseHex(f[5]).size(), std::stoul(f[4])) << line;
+        }
+        if (f[3] == "write-frame") ++writes[f[1]];
+    }
+    EXPECT_EQ(writes["/dev/pts/3"], kRounds);
+    EXPECT_EQ(writes["/dev/pts/4"], kRounds);
 }
 
 } // namespace
