@@ -121,11 +121,15 @@ LinkChart::LinkChart(QWidget* parent) : QChartView(new QChart, parent) {
     // Nothing to operate: Tab passes it by (its viewport would otherwise take the focus).
     setFocusPolicy(Qt::NoFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
-    setMinimumSize(fontMetrics().averageCharWidth() * 56, fontMetrics().height() * 15);
+    setMinimumSize(minimumSizeFor(fontMetrics()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(QStringLiteral("Link test chart"));
     setAccessibleDescription(QStringLiteral("Remote and local RSSI in dBm and the success rate in "
                                             "% for each cycle of the measurement"));
+}
+
+QSize LinkChart::minimumSizeFor(const QFontMetrics& fm) {
+    return {fm.averageCharWidth() * 40, fm.height() * 8};
 }
 
 bool LinkChart::same(const Seen& seen, const LinkCycle& cycle) {

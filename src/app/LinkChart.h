@@ -26,6 +26,10 @@ public:
 
     explicit LinkChart(QWidget* parent = nullptr);
 
+    /// The smallest size the chart takes with the font `fm` measures; a place kept for the
+    /// chart before it is built takes the same.
+    static QSize minimumSizeFor(const QFontMetrics& fm);
+
     /// Appends the cycles of `cycles` not shown yet; when the log no longer continues what
     /// is shown (a new measurement), the chart is cleared first. Costs nothing when no
     /// cycle was added.

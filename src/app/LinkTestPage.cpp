@@ -306,9 +306,13 @@ QWidget* LinkTestPage::buildStep2() {
     controls->setRowStretch(5, 1);
     controls->addWidget(exitRestore, 6, 0);
 
-    // The chart of the running measurement, and its log.
-    chart_ = new LinkChart(page);
-    chart_->setObjectName(QStringLiteral("LTChart"));
+    // The chart of the running measurement, and its log. The chart is built when Step 2 is
+    // first shown (render); its place keeps its size meanwhile, so the page does not grow.
+    chartPlace_ = new QWidget(page);
+    chartPlace_->setObjectName(QStringLiteral("LTChartPlace"));
+    chartPlace_->setMinimumSize(LinkChart::minimumSizeFor(chartPlace_->fontMetrics()));
+    chartPlace_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    (new QVBoxLayout(chartPlace_))->setContentsMargins(0, 0, 0, 0);
     saveLog_ = new QPushButton(QStringLiteral("Save log"), page);
     saveLog_->setObjectName(QStringLiteral("LTSaveLog"));
     saveLog_->setAccessibleName(QStringLiteral("Save log"));
@@ -324,7 +328,7 @@ QWidget* LinkTestPage::buildStep2() {
     connect(saveLog_, &QPushButton::clicked, this, [this] { saveLog(); });
     auto* chartColumn = new QVBoxLayout;
     chartColumn->setSpacing(fm.height() / 3);
-    chartColumn->addWidget(chart_, 1);
+    chartColumn->addWidget(chartPlace_, 1);
     auto* saveRow = new QHBoxLayout;
     saveRow->addStretch(1);
     saveRow->addWidget(saveLog_);
@@ -352,7 +356,12 @@ void LinkTestPage::render() {
         steps_->setCurrentIndex(form_.ltTab());
     }
     const auto& cycles = form_.linkTest().cycles();
-    chart_->showCycles(cycles);
+    if (!chart_ && steps_->currentIndex() == 1) {
+        chart_ = new LinkChart(chartPlace_);
+        chart_->setObjectName(QStringLiteral("LTChart"));
+        chartPlace_->layout()->addWidget(chart_);
+    }
+    if (chart_) chart_->showCycles(cycles);
     if (saveLog_->isEnabled() == cycles.empty()) saveLog_->setEnabled(!cycles.empty());
     applyFocusRequest();
 }

@@ -42,14 +42,14 @@ public:
     LinkTestPage& operator=(const LinkTestPage&) = delete;
 
     /// Brings every widget in line with the form where it changed, selects the inner tab
-    /// the form shows, feeds the chart the new cycles, and gives the focus to a box of this
-    /// page when the form asks for it.
+    /// the form shows, feeds the chart the new cycles (building it when "Step 2" is first
+    /// shown), and gives the focus to a box of this page when the form asks for it.
     void render();
     /// The widget of the form's item `name`, or nullptr when it is not on this page.
     QWidget* widget(const std::string& name) const;
     /// The inner tab strip LTSSTab2.
     QTabWidget* steps() const { return steps_; }
-    /// The live chart on "Step 2".
+    /// The live chart on "Step 2", built when Step 2 is first shown (nullptr before).
     LinkChart* chart() const { return chart_; }
     /// Replaces the file dialog of "Save log" (tests choose the path themselves).
     void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
@@ -92,6 +92,7 @@ private:
     MainForm& form_;
     std::function<void()> afterEvent_;
     QTabWidget* steps_ = nullptr;
+    QWidget* chartPlace_ = nullptr; // holds the chart once it is built
     LinkChart* chart_ = nullptr;
     QPushButton* saveLog_ = nullptr;
     std::vector<Item> items_;

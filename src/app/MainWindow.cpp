@@ -189,7 +189,24 @@ void MainWindow::renderState() {
         const QSignalBlocker block(ltTabs_);
         ltTabs_->setCurrentIndex(form_.ltTab());
     }
+    // The link test's page is built when its tab is first shown.
+    if (linkTestPageFactory_ && tabs_->currentWidget()->isAncestorOf(linkTestArea_)) linkTestPage();
     if (extraRender_) extraRender_();
+}
+
+void MainWindow::setLinkTestPageFactory(std::function<QWidget*(MainWindow&)> factory) {
+    linkTestPageFactory_ = std::move(factory);
+    if (linkTestPageFactory_ && tabs_->currentWidget()->isAncestorOf(linkTestArea_)) linkTestPage();
+}
+
+QWidget* MainWindow::linkTestPage() {
+    if (!linkTestPage_ && linkTestPageFactory_) {
+        // Taken first: placing the page renders the window, which must not build it again.
+        const auto factory = std::move(linkTestPageFactory_);
+        linkTestPageFactory_ = nullptr;
+        setLinkTestPage(factory(*this));
+    }
+    return linkTestPage_;
 }
 
 void MainWindow::setLinkTestPage(QWidget* page) {
@@ -201,6 +218,7 @@ void MainWindow::setLinkTestPage(QWidget* page) {
         ltTabs_ = nullptr;
     }
     linkTestArea_->layout()->addWidget(page);
+    linkTestPage_ = page;
     page->show();
     renderState();
 }

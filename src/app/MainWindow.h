@@ -60,6 +60,13 @@ public:
     /// Puts the link test's page in the "Link Test" tab, in place of the empty inner tab
     /// strip; the window takes ownership. The page renders itself through setExtraRender.
     void setLinkTestPage(QWidget* page);
+    /// Builds the link test's page when it is first needed: when the "Link Test" tab is
+    /// shown, or linkTestPage() asks for it. The factory's page is placed as by
+    /// setLinkTestPage; until then the empty inner tab strip holds its place.
+    void setLinkTestPageFactory(std::function<QWidget*(MainWindow&)> factory);
+    /// The link test's page, built now when its factory has not run yet; nullptr when
+    /// there is neither a page nor a factory.
+    QWidget* linkTestPage();
     /// The area of the "Link Test" tab above its help and status lines.
     QWidget* linkTestArea() const { return linkTestArea_; }
     /// Called at the end of every render (a page placed in the window renders with it).
@@ -160,6 +167,8 @@ private:
     QTabWidget* tabs_ = nullptr;
     QTabWidget* ltTabs_ = nullptr; // the empty inner tab strip, until a page replaces it
     QWidget* linkTestArea_ = nullptr;
+    QWidget* linkTestPage_ = nullptr;
+    std::function<QWidget*(MainWindow&)> linkTestPageFactory_;
     std::function<std::string(int)> portDevices_;
     std::function<void()> extraRender_;
     std::function<void(MainWindow&)> serviceWindowFactory_;

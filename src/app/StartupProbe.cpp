@@ -5,10 +5,16 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMenu>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
 
 namespace telim {
 
@@ -17,6 +23,22 @@ bool envFlag(const char* name) {
     return qEnvironmentVariable(name) == QLatin1String("1");
 }
 constexpr int kIdleWindowMs = 2000;
+
+/// Processor time the process has used so far, all its threads, in ms (-1 when unknown).
+long long cpuMs() {
+    timespec used{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return -1;
+    return static_cast<long long>(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
+}
+
+/// The most resident memory of the process so far in kB (VmHWM), or -1 when unknown.
+long long peakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
 } // namespace
 
 bool StartupProbe::installFromEnvironment(QWidget* window) {
@@ -27,18 +49,18 @@ bool StartupProbe::installFromEnvironment(QWidget* window) {
     return true;
 }
 
+void StartupProbe::installStartup(QWidget* window) {
+    new StartupProbe(window, true, false);
+}
+
 StartupProbe::StartupProbe(QWidget* window, bool startup, bool idle)
-    : QObject(window), startup_(startup), idle_(idle) {
+    : QObject(window), window_(window), startup_(startup), idle_(idle) {
     auto* watcher = new FirstPaintWatcher(window);
     connect(watcher, &FirstPaintWatcher::painted, this, &StartupProbe::onFirstPaint);
 }
 
 void StartupProbe::onFirstPaint() {
-    if (startup_) {
-        std::printf("first-paint-ms %lld\n", static_cast<long long>(ProcessStats::msSinceStart()));
-        std::printf("rss-kb %lld\n", static_cast<long long>(ProcessStats::residentKb()));
-        std::fflush(stdout);
-    }
+    if (startup_) printStartup();
     if (!idle_) {
         QCoreApplication::exit(0);
         return;
@@ -46,6 +68,23 @@ void StartupProbe::onFirstPaint() {
     QCoreApplication::instance()->installEventFilter(this);
     // A single-shot functor runs on an internal timer object, not a QTimer: it is not counted.
     QTimer::singleShot(kIdleWindowMs, this, &StartupProbe::finishIdle);
+}
+
+void StartupProbe::printStartup() const {
+    // The figures first: counting the widgets must not add to them.
+    const long long ms = ProcessStats::msSinceStart();
+    const long long cpu = cpuMs();
+    const long long rss = ProcessStats::residentKb();
+    const long long peak = peakResidentKb();
+    long long tabs = 0;
+    for (const QTabWidget* t : window_->findChildren<QTabWidget*>())
+        tabs += t->count();
+    std::printf("first-paint-ms %lld\ncpu-ms %lld\nrss-kb %lld\npeak-rss-kb %lld\n", ms, cpu, rss,
+                peak);
+    std::printf("widgets %lld\ntabs %lld\nmenus %lld\n",
+                static_cast<long long>(window_->findChildren<QWidget*>().size()), tabs,
+                static_cast<long long>(window_->findChildren<QMenu*>().size()));
+    std::fflush(stdout);
 }
 
 bool StartupProbe::eventFilter(QObject* watched, QEvent* event) {

@@ -181,10 +181,12 @@ int main(int argc, char** argv) {
         window.render();
     });
     window.setPortDevices([ports](int n) { return ports().device(n); });
-    // The "Link Test" tab's page renders with the window.
-    auto* linkTest = new telim::LinkTestPage(window.form(), [&window] { window.render(); });
-    window.setLinkTestPage(linkTest);
-    window.setExtraRender([linkTest] { linkTest->render(); });
+    // The "Link Test" tab's page, built when the tab is first shown, renders with the window.
+    window.setLinkTestPageFactory([](telim::MainWindow& w) {
+        auto* page = new telim::LinkTestPage(w.form(), [&w] { w.render(); });
+        w.setExtraRender([page] { page->render(); });
+        return page;
+    });
     // "Lab Options": the service window on a serial line of its own (the form has closed
     // the main window's line; it reopens when next needed).
     window.setServiceWindowFactory([ports](telim::MainWindow& w) {
