@@ -9,6 +9,7 @@
 #include "qt/QtSerialLink.h"
 #include "qt/SingleInstanceGuard.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +120,26 @@ bool displayMissing(int argc, char** argv) {
     return !(x11 && set("DISPLAY")) && !(wayland && set("WAYLAND_DISPLAY"));
 }
 
+/// Builds the link test's page as soon as an assistive technology is active: what it reads
+/// is the whole window, the pages not shown included.
+class WholeWindowForAssistiveTechnology : public QAccessible::ActivationObserver {
+public:
+    explicit WholeWindowForAssistiveTechnology(telim::MainWindow& window) : window_(window) {
+        QAccessible::installActivationObserver(this);
+        if (QAccessible::isActive()) window_.linkTestPage();
+    }
+    ~WholeWindowForAssistiveTechnology() override { QAccessible::removeActivationObserver(this); }
+    WholeWindowForAssistiveTechnology(const WholeWindowForAssistiveTechnology&) = delete;
+    WholeWindowForAssistiveTechnology& operator=(const WholeWindowForAssistiveTechnology&) = delete;
+
+    void accessibilityActiveChanged(bool active) override {
+        if (active) window_.linkTestPage();
+    }
+
+private:
+    telim::MainWindow& window_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +207,7 @@ int main(int argc, char** argv) {
         w.setExtraRender([page] { page->render(); });
         return page;
     });
+    const WholeWindowForAssistiveTechnology wholeWindow(window);
     // "Lab Options": the service window on a serial line of its own (the form has closed
     // the main window's line; it reopens when next needed).
     window.setServiceWindowFactory([ports](telim::MainWindow& w) {
@@ -208,13 +229,16 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(saved ? 0 : 1);
         });
     }
-    QGuiApplication::setDesktopFileName(QStringLiteral("telim-config"));
-    window.show();
-    // Once the window is up: a configuration a link test could not write back is offered.
-    if (!parser.isSet(screenshot))
-        QTimer::singleShot(0, &window, [&window] {
+    // Once the window is up (painted: the offer does not delay the first sight of it), a
+    // configuration a link test could not write back is offered.
+    if (!parser.isSet(screenshot)) {
+        auto* shown = new telim::FirstPaintWatcher(&window);
+        QObject::connect(shown, &telim::FirstPaintWatcher::painted, &window, [&window] {
             window.form().offerKeptConfiguration();
             window.render();
         });
+    }
+    QGuiApplication::setDesktopFileName(QStringLiteral("telim-config"));
+    window.show();
     return app.exec();
 }
