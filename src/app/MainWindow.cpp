@@ -173,8 +173,7 @@ void MainWindow::render() {
 }
 
 void MainWindow::renderState() {
-    const QString title = q(form_.windowCaption());
-    if (windowTitle() != title) setWindowTitle(title);
+    renderTools();
     for (Cell& cell : cells_)
         renderCell(cell);
     for (Item& item : items_)
@@ -246,7 +245,13 @@ void MainWindow::renderCell(Cell& cell) {
     if (!cell.drawn || s.visible != cell.shown.visible) w->setVisible(s.visible);
     // A screen reader reads the help line's text as the control's description; some
     // depend on other controls (the active group, RS485), so it is compared every time.
-    const QString help = q(form_.helpText(cell.ctl, cell.row));
+    const bool changed = form_.fieldChanged(cell.ctl, cell.row);
+    const bool lockChanged = cell.drawn && s.locked != cell.shown.locked;
+    if (changed != cell.changed || (changed && lockChanged)) markChanged(w, changed);
+    cell.changed = changed;
+    QString help = q(form_.helpText(cell.ctl, cell.row));
+    if (changed)
+        help = help.isEmpty() ? QStringLiteral("changed") : QStringLiteral("changed. ") + help;
     if (w->accessibleDescription() != help) w->setAccessibleDescription(help);
     cell.shown = s;
     cell.drawn = true;
@@ -367,6 +372,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         QWidget* focus = QApplication::focusWidget();
         const bool ours = focus ? watched == focus && focus->window() == this : watched == this;
         if (ours) return keyPreview(static_cast<QKeyEvent*>(event));
+        // F1 in a dialog of this window opens the guide at the dialog's topic.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (focus && watched == focus && key->key() == Qt::Key_F1 &&
+            key->modifiers() == Qt::NoModifier && !qobject_cast<HelpBrowser*>(focus->window()) &&
+            focus->window()->parentWidget() && focus->window()->parentWidget()->window() == this) {
+            openHelpOn(contextHelpTopic());
+            return true;
+        }
         break;
     }
     case QEvent::KeyRelease:
@@ -448,7 +461,7 @@ bool MainWindow::keyPreview(QKeyEvent* event) {
     if (edit && outcome.setCaret >= 0) edit->setCursorPosition(outcome.setCaret);
     bool consumed = outcome.consumed;
     if (!consumed && event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        openHelp();
+        openHelpOn(contextHelpTopic());
         consumed = true;
     }
     // The keyboard's way to the channel's Edit pop-up (copy, paste), which the mouse opens
@@ -488,8 +501,9 @@ MsgAnswer MainWindow::messageBox(const MessageBoxRequest& request) {
 
 QString MainWindow::startFolder() const {
     if (!folder_.isEmpty()) return folder_;
+    // A Documents folder that does not exist would be offered as the file's name.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 std::optional<std::string> MainWindow::openFileDialog(const std::string& preset) {
@@ -539,10 +553,7 @@ void MainWindow::openAbout() {
 }
 
 void MainWindow::openHelp() {
-    if (!help_) help_ = new HelpBrowser(this);
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
+    openHelpOn(QStringLiteral("index.html"));
 }
 
 void MainWindow::openWebPage() {

@@ -23,6 +23,8 @@
 
 class QAction;
 class QFrame;
+class QLabel;
+class QMenuBar;
 class QGridLayout;
 class QKeyEvent;
 class QLayout;
@@ -33,6 +35,11 @@ namespace telim {
 
 class HelpBrowser;
 class QtFormTimer;
+struct CompareTarget;
+
+/// "Remote, target 5 via 3, 7 (system 12)": the remote target in words, as the status bar
+/// and the caption show it; "Remote, no target chosen yet" before the first.
+std::string remoteTargetText(const std::optional<RemoteTarget>& target);
 
 class MainWindow : public QMainWindow, public MainFormView {
     Q_OBJECT
@@ -96,6 +103,18 @@ public:
     /// The remote address dialog, modally; it drives the form's remote dialog handlers.
     void openRemoteDialog() override;
     void quit() override;
+    /// A read for a comparison brought the modem's configuration: the comparison opens.
+    void showModemComparison(const ConfigFileData& modem) override;
+
+    /// What opens the protocol log (the program owns the log and the traced line); the
+    /// Tools menu's entry is disabled until one is given.
+    void setProtocolLogOpener(std::function<void()> open);
+    /// Opens the guide at a topic ("messages.html#device-unavailable"), over the modal
+    /// dialog in use when there is one.
+    void openHelpOn(const QString& topic);
+    /// The topic of the control with the focus (or of the first of its parents that has
+    /// one): what F1 opens.
+    QString contextHelpTopic() const;
 
 signals:
     /// A new status message was announced to assistive technology (an Alert event).
@@ -112,6 +131,7 @@ private:
         QWidget* widget;
         ControlState shown;
         bool drawn = false;
+        bool changed = false; // marked as changed since the baseline
     };
     struct Item {
         std::string name;
@@ -155,6 +175,23 @@ private:
     Cell* cellOf(const QObject* o);
     Item* itemOf(const QObject* o);
     QString startFolder() const;
+
+    // beyond the documented menus (MainWindowTools.cpp)
+    void buildToolsMenu(QMenuBar* bar, QAction* before);
+    void buildStatusBar();
+    void renderTools();
+    void markChanged(QWidget* w, bool changed);
+    void compareWithModem();
+    void compareWithFile();
+    void compareWithFileAt(const std::string& path);
+    void showComparison(const ConfigFileData& other, const CompareTarget& target);
+    void openHistory();
+    void openProtocolLog();
+    QAction* compareModemAction_ = nullptr;
+    QAction* protocolLogAction_ = nullptr;
+    QLabel* changesLabel_ = nullptr;
+    QLabel* modeLabel_ = nullptr;
+    std::function<void()> protocolLogOpener_;
 
     MainForm form_;
     std::vector<Cell> cells_;

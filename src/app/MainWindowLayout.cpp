@@ -202,6 +202,8 @@ void MainWindow::buildMenus() {
     QMenu* help = makeMenu(bar, "help");
     makeAction(help, "italiano", false);
     makeAction(help, "about", false);
+    buildToolsMenu(bar, help->menuAction());
+    buildStatusBar();
 
     // The Edit menu opens only as a pop-up over a channel label.
     editMenu_ = makeMenu(this, "edit");

@@ -2,9 +2,11 @@
 #include "app/FirstPaintWatcher.h"
 #include "app/LinkTestPage.h"
 #include "app/MainWindow.h"
+#include "app/ProtocolLogWindow.h"
 #include "app/ServiceWindow.h"
 #include "app/StartupProbe.h"
 #include "device/PortMap.h"
+#include "device/TracingLink.h"
 #include "qt/FormSettingsLoader.h"
 #include "qt/QtSerialLink.h"
 #include "qt/SingleInstanceGuard.h"
@@ -190,11 +192,15 @@ int main(int argc, char** argv) {
     if (!workFolder.isEmpty() && QDir().mkpath(workFolder))
         settings.workFolder = QFile::encodeName(workFolder).toStdString();
 
+    // Every byte on the window's lines, for the protocol log; declared before the window,
+    // which uses the traced line until it is gone.
+    telim::WindowProtocolLog protocolLog;
     telim::MainWindow window(std::move(settings));
     // The window keeps a configuration Exit / Restore could not write back, and offers
     // kept ones at start and at switch-on.
     window.form().setGuardKeptConfigurations(true);
-    window.form().setLink(&line);
+    window.form().setLink(&protocolLog.wrap(line, {}));
+    window.setProtocolLogOpener([&protocolLog, &window] { protocolLog.show(&window); });
     // A device that vanishes ends what waits for it at once.
     line.setVanishedHandler([&window] {
         window.form().lineVanished();
@@ -210,10 +216,11 @@ int main(int argc, char** argv) {
     const WholeWindowForAssistiveTechnology wholeWindow(window);
     // "Lab Options": the service window on a serial line of its own (the form has closed
     // the main window's line; it reopens when next needed).
-    window.setServiceWindowFactory([ports](telim::MainWindow& w) {
+    window.setServiceWindowFactory([ports, &protocolLog](telim::MainWindow& w) {
         telim::QtSerialLink serviceLine(ports);
+        telim::TracingLink traced(serviceLine, protocolLog.trace(), "service");
         telim::ServiceWindow dialog(
-            &serviceLine, w.form(), [&w] { w.render(); }, &w);
+            &traced, w.form(), [&w] { w.render(); }, &w);
         dialog.exec();
         w.render();
     });

@@ -140,6 +140,11 @@ public:
     /// Opens the configuration file `path` into the form as File > Open does, without its
     /// dialog (asks first about changed fields, as Open does); true when it was loaded.
     bool openFile(const std::string& path);
+    /// Reads the configuration file `path` into the form as Open does, but leaves the active
+    /// file (the one Save writes) as it was: a copy, such as an entry of the history, to
+    /// look at or to write to the modem. Asks first about changed fields; refused while a
+    /// link test's Exit / Restore is under way. True when it was loaded.
+    bool openCopyOf(const std::string& path);
     /// The configuration the fields show, as Save would store it; nullopt (with the field's
     /// message shown, as Save shows it) when a field holds a value that cannot be stored.
     std::optional<ConfigFileData> onScreenConfiguration();

@@ -122,6 +122,17 @@ bool MainForm::openFile(const std::string& path) {
     return loadChosenFile(path);
 }
 
+bool MainForm::openCopyOf(const std::string& path) {
+    if (tab_ == 2 || !fileGateOpen() || !mayReplaceChanges()) return false;
+    const std::string active = activeFileName_;
+    const bool saveEnabled = item(Item::save).enabled;
+    activeFileName_ = path;
+    const bool loaded = readConfigFile();
+    activeFileName_ = active;
+    it(Item::save).enabled = saveEnabled;
+    return loaded;
+}
+
 bool MainForm::loadChosenFile(const std::string& path) {
     activeFileName_ = path;
     if (!hasExtension(activeFileName_, ".qcf")) {

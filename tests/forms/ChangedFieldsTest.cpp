@@ -290,3 +290,24 @@ TEST_F(ChangedFields, OpenFileLoadsAsOpenDoesAndAsksFirst) {
     EXPECT_TRUE(form.item("save").enabled);
     EXPECT_NE(form.windowCaption().find("Active file: plan.qcf"), std::string::npos);
 }
+
+TEST_F(ChangedFields, ACopyOpenedLeavesTheActiveFileAlone) {
+    const std::string active = writeFile("plan.qcf", 9, 2);
+    ASSERT_TRUE(form.openFile(active));
+    const std::string copy = writeFile("kept.qcf", 9, 5);
+    EXPECT_TRUE(form.openCopyOf(copy));
+    EXPECT_EQ(form.portNumber(), 5);
+    EXPECT_EQ(form.baseline(), Baseline::Opened);
+    EXPECT_EQ(form.activeFileName(), active);
+    EXPECT_TRUE(form.item("save").enabled);
+    // Save writes the active file, never the copy.
+    edit(Ctl::SysCode, 0);
+    form.menu("save");
+    EXPECT_EQ(ConfigFile::read(active).data().port, 5);
+    EXPECT_EQ(ConfigFile::read(copy).data().records[0][9],
+              ConfigFile::read(copy).data().records[1][9]);
+    // A copy that cannot be read changes nothing.
+    EXPECT_FALSE(form.openCopyOf(folder.put("bad.qcf", "nonsense")));
+    EXPECT_EQ(form.activeFileName(), active);
+    EXPECT_TRUE(form.item("save").enabled);
+}

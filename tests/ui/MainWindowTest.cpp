@@ -418,13 +418,17 @@ TEST_F(MainWindowTest, SaveAsAsksTheFormsOverwriteQuestionNotTheDialogs) {
     EXPECT_TRUE(action("save")->isEnabled());
 }
 
-TEST_F(MainWindowTest, F1OpensTheShippedGuide) {
+TEST_F(MainWindowTest, F1OpensTheShippedGuideAtTheTopicOfTheFocusedControl) {
     QWidget* sys = find<QWidget>(Ctl::SysCode, 0);
     focus(sys);
     QTest::keyClick(sys, Qt::Key_F1);
     auto* help = window.findChild<HelpBrowser*>(QStringLiteral("HelpBrowser"));
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->source().fileName(), "edit.html");
+    EXPECT_EQ(help->source().fragment(), "field-syscode");
+    // The Help menu's index opens the contents.
+    action("italiano")->trigger();
     auto* text = help->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("Telim Configuration Utility")));
