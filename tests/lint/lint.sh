@@ -14,13 +14,14 @@ git rev-parse --git-dir >/dev/null 2>&1 || { echo "SKIP: not a git checkout (the
 case $mode in
 format)
   command -v clang-format >/dev/null || { echo "SKIP: clang-format is not installed"; exit 77; }
-  bad=()
-  while read -r f; do
-    clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-  done < <(git ls-files '*.cpp' '*.h')
-  if [ ${#bad[@]} -gt 0 ]; then
+  # In batches on every core; a file that is not formatted is named in the diagnostics
+  # ("FILE:LINE:COLUMN: error: code should be clang-formatted").
+  report=$(git ls-files -z '*.cpp' '*.h' |
+    xargs -0 -P "$(nproc)" -n 25 clang-format --dry-run --Werror 2>&1 >/dev/null) || true
+  bad=$(grep -oE '^[^:]+:[0-9]+:[0-9]+: error' <<<"$report" | cut -d: -f1 | sort -u || true)
+  if [ -n "$bad" ]; then
     echo "not formatted as .clang-format says (run clang-format -i on them):"
-    printf '  %s\n' "${bad[@]}"
+    sed 's/^/  /' <<<"$bad"
     exit 1
   fi
   echo "every C++ file is formatted"
