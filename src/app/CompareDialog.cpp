@@ -83,14 +83,14 @@ QString where(const FieldDifference& d) {
 } // namespace
 
 std::optional<ConfigFileData> onScreenConfiguration(MainForm& form, std::string& problem) {
-    if (!form.storeChannelTable()) {
+    std::optional<ConfigFileData> data = form.onScreenConfiguration();
+    if (!data) {
         const std::string message = refusedFieldMessage(form);
         problem = refusedFieldName(form) +
                   (message.empty() ? std::string("a field holds a value that cannot be stored")
                                    : message);
-        return std::nullopt;
     }
-    return ConfigFileData::fromTable(form.currentSubBand(), form.portNumber(), form.table());
+    return data;
 }
 
 TakeResult takeValue(MainForm& form, const FieldDifference& d) {
