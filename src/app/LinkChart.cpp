@@ -87,6 +87,8 @@ LinkChart::LinkChart(QWidget* parent) : QChartView(new QChart, parent) {
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->legend()->setAlignment(Qt::AlignTop);
     chart->legend()->setFont(font());
+    // At the window's first size the names may be cut short: the pointer shows them whole.
+    chart->legend()->setShowToolTips(true);
 
     remote_ = makeSeries(QStringLiteral("Remote RSSI"), QColor(0x1f, 0x5f, 0xbf), Qt::SolidLine);
     local_ = makeSeries(QStringLiteral("Local RSSI"), QColor(0xe0, 0x7a, 0x10), Qt::SolidLine);

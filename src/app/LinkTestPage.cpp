@@ -360,6 +360,7 @@ void LinkTestPage::render() {
         chart_ = new LinkChart(chartPlace_);
         chart_->setObjectName(QStringLiteral("LTChart"));
         chartPlace_->layout()->addWidget(chart_);
+        chart_->show();
     }
     if (chart_) chart_->showCycles(cycles);
     if (saveLog_->isEnabled() == cycles.empty()) saveLog_->setEnabled(!cycles.empty());

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 #include <gtest/gtest.h>
@@ -141,6 +142,23 @@ TEST_F(LinkTestPageTest, OkOnStep1ReachesTheFormAndTheRenderOpensStep2) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     EXPECT_EQ(form.ltTab(), 0);
     EXPECT_EQ(steps->currentIndex(), 0);
+}
+
+TEST_F(LinkTestPageTest, TheChartIsBuiltOnceWhenStep2IsFirstShown) {
+    // Qt Charts costs the program's start nothing while the chart is not shown.
+    EXPECT_EQ(page->chart(), nullptr);
+    EXPECT_TRUE(page->findChildren<QChartView*>().isEmpty());
+    toStep2();
+    LinkChart* chart = page->chart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(find<QWidget>("LTChartPlace")->isAncestorOf(chart));
+    EXPECT_TRUE(chart->isVisible());
+    for (int step : {0, 1}) {
+        page->steps()->setCurrentIndex(step);
+        page->render();
+    }
+    EXPECT_EQ(page->chart(), chart);
+    EXPECT_EQ(page->findChildren<QChartView*>().size(), 1);
 }
 
 TEST_F(LinkTestPageTest, SignalMeasurementShowsEachCycleAndChartsIt) {
