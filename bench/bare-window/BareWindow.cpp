@@ -4,12 +4,13 @@
 // or rendering. After its first paint it prints the figures TELIM_STARTUP_PROBE=1 prints
 // (through the same probe) and ends.
 //
-// The counts follow the window's layout code (src/app/MainWindowLayout.cpp): the menus and
-// their entries, the "Basic" and "Advanced" pages (a header row over six rows of the
-// columns below, a covering frame, five buttons, help and status lines and a logo), and the
-// "Link Test" page as it is before its tab is first shown (the empty inner tab strip over
-// the help and status lines). The probe's "widgets", "tabs" and "menus" lines of both
-// programs show whether they still agree; bench/startup-ratio.sh compares them.
+// The counts follow the window's layout code (src/app/MainWindowLayout.cpp and
+// MainWindowTools.cpp): the menus and their entries, the status bar, the "Basic" and
+// "Advanced" pages (a header row over six rows of the columns below, a covering frame, five
+// buttons, help and status lines and a logo), and the "Link Test" page as it is before its
+// tab is first shown (the empty inner tab strip over the help and status lines). The
+// probe's "widgets", "tabs" and "menus" lines of both programs show whether they still
+// agree; bench/startup-ratio.sh compares them.
 #include "app/StartupProbe.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -174,6 +176,11 @@ void makeMenus(QMainWindow& window) {
         bands->addAction(QStringLiteral("Band %1").arg(k))->setCheckable(true);
     addActions(options->addMenu(QStringLiteral("Spacing")), {"12.5 kHz", "25 kHz"}, true);
 
+    QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
+    addActions(tools, {"Compare with Modem...", "Compare with File..."}, false);
+    tools->addSeparator();
+    addActions(tools, {"History...", "Protocol Log"}, false);
+
     addActions(bar->addMenu(QStringLiteral("Help")), {"Italiano", "About"}, false);
 
     auto* edit = new QMenu(QStringLiteral("Edit"), &window);
@@ -199,6 +206,12 @@ int main(int argc, char** argv) {
     auto* central = new QWidget;
     (new QVBoxLayout(central))->addWidget(tabs);
     window.setCentralWidget(central);
+
+    // The status bar: the changed fields, and the mode.
+    QStatusBar* status = window.statusBar();
+    status->setSizeGripEnabled(false);
+    status->addWidget(new QLabel(status), 1);
+    status->addPermanentWidget(new QLabel(QStringLiteral("Local"), status));
 
     telim::StartupProbe::installStartup(&window);
     window.show();
