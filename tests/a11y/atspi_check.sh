@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Runs the window on a virtual X display with a private D-Bus session and the AT-SPI
 # registry, the way a screen reader meets it, and checks what it finds there.
-#   atspi_check.sh tree PROGRAM           the tree over the bus (atspi_tree.py)
-#   atspi_check.sh screen-reader PROGRAM  what the Orca screen reader says (orca_drive.py)
+#   atspi_check.sh tree PROGRAM SIMULATOR  the tree over the bus (atspi_tree.py), with the
+#                                          simulated modem started on port 1 midway
+#   atspi_check.sh screen-reader PROGRAM   what the Orca screen reader says (orca_drive.py)
+# The window runs with a home, settings and data folders of its own: it neither reads nor
+# writes the user's.
 set -euo pipefail
 mode=$1
 program=$2
+simulator=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # The virtual display: the X server picks a free number itself.
 with_display=$here/../../scripts/with-virtual-display.sh
@@ -36,7 +40,25 @@ name=$(basename "$program")
 py=("$python" -W ignore::DeprecationWarning)
 
 if [ "$mode" = tree ]; then
-  driver=("${py[@]}" "$here/atspi_tree.py" "$name" "$scratch/tree.txt")
+  [ -x "$simulator" ] || { echo "usage: $0 tree PROGRAM SIMULATOR" >&2; exit 2; }
+  # Two configurations kept in the private history (NAME.qcf and NAME.info), and a file to
+  # compare the window's configuration with.
+  data=$here/../data/files
+  history=$scratch/home/.local/share/telim/history
+  mkdir -p "$history"
+  chmod 700 "$history"
+  keep() { # NAME SOURCE LINE ORIGIN SUB-BAND TIME-MS ISO-TIME
+    cp "$data/$2" "$history/$1.qcf"
+    printf 'line=%s\norigin=%s\nsubBand=%s\ntimeMs=%s\ntime=%s\n' "$3" "$4" "$5" "$6" "$7" \
+      >"$history/$1.info"
+  }
+  keep 20240517-143210-250-port3-sb5 sb05-port3.qcf "--port 3" read 5 1715956330250 \
+    2024-05-17T14:32:10+00:00
+  keep 20240518-091502-004-port12-sb9 sb09-port12.qcf "--port 12" "before write" 9 \
+    1716023702004 2024-05-18T09:15:02+00:00
+  cp "$data/sb09-port12.qcf" "$scratch/plan.qcf"
+  driver=("${py[@]}" "$here/atspi_tree.py" "$name" "$scratch/tree.txt" "$simulator"
+          "$scratch/modem" "$scratch/plan.qcf")
 else
   driver=("${py[@]}" "$here/orca_drive.py" "$name")
 fi
@@ -55,8 +77,11 @@ fi
     echo "\"${py[0]}\" -c 'import sys; sys.path.insert(0, \"$here\"); from atspi_common import find_app; sys.exit(0 if find_app(\"orca\", 30, False) else 1)' || echo 'the screen reader did not start'"
     echo 'sleep 1'
   fi
-  # A port that cannot be opened: Turn ON must end in its status message.
-  echo "HOME='$scratch/home' XDG_CONFIG_HOME='$scratch/home/.config' TELIM_PORTS='1=$scratch/no-such-port' \\"
+  # Port 1's device is not there (until the tree check starts the simulated modem on it):
+  # Turn ON must end in its status message.
+  home=$scratch/home
+  echo "HOME='$home' XDG_CONFIG_HOME='$home/.config' XDG_DATA_HOME='$home/.local/share' \\"
+  echo "  XDG_CACHE_HOME='$home/.cache' TELIM_PORTS='1=$scratch/modem' \\"
   echo "  QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 '$program' >'$scratch/program.log' 2>&1 &"
   echo 'program_pid=$!'
   printf '%q ' "${driver[@]}"; echo
@@ -84,7 +109,8 @@ if [ "$mode" = screen-reader ] && [ $status -eq 0 ]; then
   grep -F "SPEECH OUTPUT:" "$scratch/orca.log" 2>/dev/null | sed 's/^.*SPEECH OUTPUT: //; s/{.*}$//' || true
 fi
 if [ $status -ne 0 ]; then
-  [ -f "$scratch/tree.txt" ] && { echo "--- tree ---"; head -n 400 "$scratch/tree.txt"; }
+  # The main window's tree, then each window opened after it.
+  [ -f "$scratch/tree.txt" ] && { echo "--- tree ---"; cat "$scratch/tree.txt"; }
   echo "--- program output ---"; cat "$scratch/program.log" 2>/dev/null || true
 fi
 exit $status
