@@ -187,6 +187,7 @@ private:
     void showComparison(const ConfigFileData& other, const CompareTarget& target);
     void openHistory();
     void openProtocolLog();
+    std::map<int, int> fieldWidths_; // a text field's width by its characters
     QAction* compareModemAction_ = nullptr;
     QAction* protocolLogAction_ = nullptr;
     QLabel* changesLabel_ = nullptr;

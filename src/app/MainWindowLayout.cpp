@@ -220,7 +220,12 @@ QWidget* MainWindow::makeCell(Ctl c, int r, QWidget* parent) {
     if (ctlIsTextField(c)) {
         auto* edit = new QLineEdit(parent);
         edit->setAlignment(Qt::AlignCenter);
-        edit->setFixedWidth(lineEditWidth(edit, fieldChars(c)));
+        // Seventy-two fields of three widths: each width is measured once.
+        const int chars = fieldChars(c);
+        auto known = fieldWidths_.find(chars);
+        if (known == fieldWidths_.end())
+            known = fieldWidths_.emplace(chars, lineEditWidth(edit, chars)).first;
+        edit->setFixedWidth(known->second);
         connect(edit, &QLineEdit::textEdited, this, [this, c, r](const QString& text) {
             form_.textEdited(c, r, text.toStdString());
             render();
