@@ -373,11 +373,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const bool ours = focus ? watched == focus && focus->window() == this : watched == this;
         if (ours) return keyPreview(static_cast<QKeyEvent*>(event));
         // F1 in a dialog of this window opens the guide at the dialog's topic.
+        // (To the focused control, or to the dialog itself when nothing in it has the focus.)
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (focus && watched == focus && key->key() == Qt::Key_F1 &&
-            key->modifiers() == Qt::NoModifier && !qobject_cast<HelpBrowser*>(focus->window()) &&
-            focus->window()->parentWidget() && focus->window()->parentWidget()->window() == this) {
-            openHelpOn(contextHelpTopic());
+        auto* target = qobject_cast<QWidget*>(watched);
+        const bool delivered =
+            target &&
+            (watched == focus || (target->isWindow() && (!focus || focus->window() != target)));
+        if (delivered && key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier &&
+            !qobject_cast<HelpBrowser*>(target->window()) && target->window()->parentWidget() &&
+            target->window()->parentWidget()->window() == this) {
+            openHelpOn(contextHelpTopic(target));
             return true;
         }
         break;

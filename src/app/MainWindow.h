@@ -114,7 +114,8 @@ public:
     void openHelpOn(const QString& topic);
     /// The topic of the control with the focus (or of the first of its parents that has
     /// one): what F1 opens.
-    QString contextHelpTopic() const;
+    /// `from`: the widget to start at instead of the one with the focus.
+    QString contextHelpTopic(const QWidget* from = nullptr) const;
 
 signals:
     /// A new status message was announced to assistive technology (an Alert event).

@@ -213,8 +213,8 @@ void MainWindow::openHistory() {
     render();
 }
 
-QString MainWindow::contextHelpTopic() const {
-    for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+QString MainWindow::contextHelpTopic(const QWidget* from) const {
+    for (const QWidget* w = from ? from : QApplication::focusWidget(); w; w = w->parentWidget()) {
         const QString topic = helpTopicFor(w->objectName());
         if (topic != QStringLiteral("index.html")) return topic;
     }
