@@ -1,5 +1,7 @@
 #include "app/FormWidgets.h"
 
+#include <QAction>
+
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
@@ -16,6 +18,12 @@ int lineEditWidth(const QLineEdit* edit, int chars) {
     // One spare character and the line edit's own margins (2 px each side).
     const QSize text(fm.horizontalAdvance(QString(chars + 1, QLatin1Char('0'))) + 4, fm.height());
     return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width();
+}
+
+void enableNamedClearButton(QLineEdit* edit) {
+    edit->setClearButtonEnabled(true);
+    if (auto* clear = edit->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(QStringLiteral("Clear"));
 }
 
 bool ignoredFocusReason(Qt::FocusReason reason) {

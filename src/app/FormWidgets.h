@@ -15,4 +15,8 @@ int lineEditWidth(const QLineEdit* edit, int chars);
 /// by the user: the field is not "left".
 bool ignoredFocusReason(Qt::FocusReason reason);
 
+/// Turns on the line edit's clear button and names it "Clear" (a screen reader reads the
+/// button by that name).
+void enableNamedClearButton(QLineEdit* edit);
+
 } // namespace telim

@@ -1,5 +1,7 @@
 #include "app/HelpBrowser.h"
 
+#include "app/FormWidgets.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -113,7 +115,7 @@ HelpBrowser::HelpBrowser(QWidget* parent)
     // The search: a box in the bar, its matches in a list beside the page.
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("HelpSearch"));
-    search_->setClearButtonEnabled(true);
+    enableNamedClearButton(search_);
     search_->setPlaceholderText(QStringLiteral("Search (Ctrl+F)"));
     search_->setAccessibleName(QStringLiteral("Search the help"));
     search_->setAccessibleDescription(

@@ -1,5 +1,6 @@
 #include "app/HistoryDialog.h"
 
+#include "app/FormWidgets.h"
 #include "app/StatusLabel.h"
 #include "app/WindowPlacement.h"
 
@@ -123,7 +124,7 @@ HistoryDialog::HistoryDialog(HistoryActions actions, HistorySource source, QWidg
 
     filter_ = new QLineEdit(this);
     filter_->setObjectName(QStringLiteral("HistoryFilter"));
-    filter_->setClearButtonEnabled(true);
+    enableNamedClearButton(filter_);
     filter_->setPlaceholderText(QStringLiteral("port or origin, e.g. 3 or written"));
     filter_->setAccessibleName(QStringLiteral("Filter"));
     filter_->setAccessibleDescription(

@@ -80,6 +80,8 @@ void MainWindow::buildStatusBar() {
     modeLabel_ = new QLabel(bar);
     modeLabel_->setObjectName(QStringLiteral("ModeShown"));
     bar->addPermanentWidget(modeLabel_);
+    for (QLabel* label : {changesLabel_, modeLabel_})
+        label->setContentsMargins(6, 0, 6, 0);
 }
 
 void MainWindow::renderTools() {

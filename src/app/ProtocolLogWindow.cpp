@@ -23,6 +23,7 @@
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -275,7 +276,18 @@ WindowProtocolLog::~WindowProtocolLog() {
 
 SerialLink& WindowProtocolLog::wrap(SerialLink& line, std::string label) {
     links_.push_back(std::make_unique<TracingLink>(line, trace_, std::move(label)));
-    return *links_.back();
+    TracingLink* traced = links_.back().get();
+    // The window reads nothing while it waits for the user: an answer is written once it
+    // has been quiet for the burst gap, not at the next read or send.
+    traced->setBurstStartedHandler([this, traced] { flushWhenQuiet(traced); });
+    return *traced;
+}
+
+void WindowProtocolLog::flushWhenQuiet(TracingLink* traced) {
+    constexpr int kLookAfterMs = static_cast<int>(TracingLink::kBurstGapMs) + 20;
+    QTimer::singleShot(kLookAfterMs, &receiver_, [this, traced] {
+        if (traced->flushIfQuiet()) flushWhenQuiet(traced);
+    });
 }
 
 void WindowProtocolLog::receive(const std::string& line) {

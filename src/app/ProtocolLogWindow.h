@@ -139,6 +139,9 @@ public:
 private:
     void receive(const std::string& line);
     void deliver();
+    /// Writes the burst `traced` gathers once it has been quiet (the window's lines are
+    /// used on the GUI thread, where the check runs).
+    void flushWhenQuiet(TracingLink* traced);
 
     std::size_t maxLines_;
     QObject receiver_; // lives on the GUI thread: deliveries are queued to it

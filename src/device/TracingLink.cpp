@@ -47,6 +47,13 @@ void TracingLink::endBurst() {
     burst_.clear();
 }
 
+bool TracingLink::flushIfQuiet() {
+    if (burst_.empty()) return false;
+    if (trace_.nowMs() - lastReceivedMs_ <= kBurstGapMs) return true;
+    endBurst();
+    return false;
+}
+
 void TracingLink::flush() {
     endBurst();
 }
@@ -83,8 +90,10 @@ Bytes TracingLink::readAll(LinkStatus* status) {
         if (quiet) endBurst();
     } else {
         if (lastReadEmpty_ && quiet) endBurst();
-        if (burst_.empty()) burstStartMs_ = now;
+        const bool begins = burst_.empty();
+        if (begins) burstStartMs_ = now;
         burst_.insert(burst_.end(), bytes.begin(), bytes.end());
+        if (begins && burstStarted_) burstStarted_();
         lastReceivedMs_ = now;
     }
     lastReadEmpty_ = bytes.empty();

@@ -16,6 +16,7 @@
 #include "device/ProtocolTrace.h"
 #include "device/SerialLink.h"
 
+#include <functional>
 #include <string>
 
 namespace telim {
@@ -43,6 +44,16 @@ public:
 
     /// Ends the burst being gathered and writes it.
     void flush();
+    /// Ends the burst being gathered when no bytes came for kBurstGapMs. True when a burst
+    /// is still being gathered (bytes came within kBurstGapMs): look again later.
+    bool flushIfQuiet();
+    /// Called (on the line's thread) when received bytes begin a new burst. A program that
+    /// may read nothing more for a while (a window waiting for the user) calls
+    /// flushIfQuiet() a little later, so that the answer is written without waiting for
+    /// the next read or send.
+    void setBurstStartedHandler(std::function<void()> handler) {
+        burstStarted_ = std::move(handler);
+    }
     /// The name in the LINE column; empty: "port N" of the last open.
     void setLabel(std::string label) { label_ = std::move(label); }
     std::string label() const;
@@ -63,6 +74,7 @@ private:
     double lastReceivedMs_ = 0.0;
     bool lastReadEmpty_ = true;
     mutable bool vanishNoted_ = false;
+    std::function<void()> burstStarted_;
 };
 
 } // namespace telim

@@ -4,12 +4,14 @@
 // file dialogs start in.
 #include "ModalDriver.h"
 #include "app/CompareDialog.h"
+#include "app/FormWidgets.h"
 #include "app/HelpBrowser.h"
 #include "app/HistoryDialog.h"
 #include "app/MainWindow.h"
 #include "files/ConfigFile.h"
 #include "files/ConfigHistory.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -18,6 +20,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -230,4 +233,17 @@ TEST_F(MainWindowTools, FileDialogsStartInTheHomeFolderWhenThereIsNoDocumentsFol
     EXPECT_EQ(driver.handled(), 1);
     EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
     EXPECT_NE(name, "Documents");
+}
+
+TEST(FormWidgets, AClearButtonIsNamedForScreenReaders) {
+    QLineEdit edit;
+    enableNamedClearButton(&edit);
+    edit.setText(QStringLiteral("history"));
+    edit.show();
+    QCoreApplication::processEvents();
+    auto* button = edit.findChild<QToolButton*>();
+    ASSERT_NE(button, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Clear");
 }

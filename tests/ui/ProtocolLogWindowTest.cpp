@@ -10,6 +10,7 @@
 #include "device/ConfigModeFrame.h"
 #include "device/ConfigurationImage.h"
 #include "device/LinkTestFrame.h"
+#include "device/TracingLink.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -158,6 +159,19 @@ TEST_F(ProtocolLogTest, LinesRecordedBeforeTheFirstShowAppearWhenItOpensThenNewO
     EXPECT_EQ(shown(window), after);
     EXPECT_EQ(window->logText(), fileOf(after));
     EXPECT_EQ(status(window), "6 lines");
+}
+
+TEST_F(ProtocolLogTest, AnAnswerShowsOnceTheLineIsQuietWithoutWaitingForTheNextReadOrSend) {
+    ProtocolLogWindow* window = open();
+    line.open(1);
+    now = 100;
+    line.send(configModeFrame());
+    inner.feed({0x96, 0x0D});
+    now = 170;
+    line.readAll(); // the window reads nothing more until the user acts
+    now = 170 + TracingLink::kBurstGapMs + 1;
+    ASSERT_TRUE(waitFor([&] { return shown(window).size() == 3; })) << status(window).toStdString();
+    EXPECT_EQ(shown(window).back(), "170.000\tmain\t<-\tconfig-mode-answer\t2\t96 0D");
 }
 
 TEST_F(ProtocolLogTest, LinesFromAnotherThreadArriveWholeAndInOrder) {
