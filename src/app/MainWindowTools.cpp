@@ -123,6 +123,8 @@ void MainWindow::markChanged(QWidget* w, bool changed) {
         const QColor tint(0xFF, 0xE0, 0x8A);
         palette.setColor(QPalette::Base, tint);
         palette.setColor(QPalette::Window, tint);
+        palette.setColor(QPalette::Button, tint); // the parity and power selectors
+        palette.setColor(QPalette::ButtonText, Qt::black);
         palette.setColor(QPalette::Text, Qt::black);
         palette.setColor(QPalette::WindowText, Qt::black);
     }
