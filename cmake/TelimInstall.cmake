@@ -12,6 +12,11 @@ if(TARGET telim-config)
   list(PREPEND TELIM_INSTALLED_PROGRAMS telim-config)
 endif()
 install(TARGETS ${TELIM_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET telim-linkchart)
+  # The link test's chart, which telim-config loads from <prefix>/<libdir>/telim when the
+  # chart is first shown (src/app/LinkChartLoader.h). A plugin, not a library to link.
+  install(TARGETS telim-linkchart LIBRARY DESTINATION ${TELIM_LINKCHART_DESTINATION})
+endif()
 
 # --- Help pages ---------------------------------------------------------------------------
 # The window carries them compiled in; the installed copy is for a browser and for other

@@ -1,7 +1,9 @@
 #include "app/LinkChart.h"
 
 #include <QGraphicsLayout>
+#include <QVBoxLayout>
 #include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
@@ -78,10 +80,14 @@ void setRangeAndTicks(QValueAxis* axis, double low, double high, double interval
 
 } // namespace
 
-// The chart is handed over at construction: a chart set later would leave the view's own
-// first chart to nobody.
-LinkChart::LinkChart(QWidget* parent) : QChartView(new QChart, parent) {
-    QChart* chart = this->chart();
+LinkChart::LinkChart(QWidget* parent) : LinkChartWidget(parent) {
+    // The chart is handed over at construction: a chart set later would leave the view's
+    // own first chart to nobody.
+    view_ = new QChartView(new QChart, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    QChart* chart = view_->chart();
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
@@ -118,20 +124,17 @@ LinkChart::LinkChart(QWidget* parent) : QChartView(new QChart, parent) {
     rate_->attachAxis(cycleAxis_);
     rate_->attachAxis(rateAxis_);
 
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::StyledPanel);
+    view_->setRenderHint(QPainter::Antialiasing);
+    view_->setFrameShape(QFrame::StyledPanel);
     // Nothing to operate: Tab passes it by (its viewport would otherwise take the focus).
     setFocusPolicy(Qt::NoFocus);
-    viewport()->setFocusPolicy(Qt::NoFocus);
+    view_->setFocusPolicy(Qt::NoFocus);
+    view_->viewport()->setFocusPolicy(Qt::NoFocus);
     setMinimumSize(minimumSizeFor(fontMetrics()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAccessibleName(QStringLiteral("Link test chart"));
-    setAccessibleDescription(QStringLiteral("Remote and local RSSI in dBm and the success rate in "
-                                            "% for each cycle of the measurement"));
-}
-
-QSize LinkChart::minimumSizeFor(const QFontMetrics& fm) {
-    return {fm.averageCharWidth() * 40, fm.height() * 8};
+    view_->setAccessibleName(QStringLiteral("Link test chart"));
+    view_->setAccessibleDescription(QStringLiteral("Remote and local RSSI in dBm and the success "
+                                                   "rate in % for each cycle of the measurement"));
 }
 
 bool LinkChart::same(const Seen& seen, const LinkCycle& cycle) {

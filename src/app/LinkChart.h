@@ -4,38 +4,35 @@
 // measurement. It follows the form's cycle log: each call appends the cycles logged since
 // the last one; a new measurement (the log started again) starts the chart afresh.
 //
-// No Q_OBJECT: the chart has no signals of its own, and the program links Qt Charts only
-// through the objects that use this class.
-#include "forms/MainForm.h"
-
-#include <QtCharts/QChartView>
+// It is the only user of Qt Charts, and lives in the plugin telim-linkchart (the program
+// knows it as a LinkChartWidget, LinkChartWidget.h). The chart view is its one child.
+// No Q_OBJECT: the chart has no signals of its own.
+#include "app/LinkChartWidget.h"
+#include "model/Bytes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+class QChartView;
 class QLineSeries;
 class QValueAxis;
 
 namespace telim {
 
-class LinkChart : public QChartView {
+class LinkChart : public LinkChartWidget {
 public:
     /// Cycles the chart keeps; older ones scroll out to the left (the CSV log keeps them).
     static constexpr int kMaxCycles = 5000;
 
     explicit LinkChart(QWidget* parent = nullptr);
 
-    /// The smallest size the chart takes with the font `fm` measures; a place kept for the
-    /// chart before it is built takes the same.
-    static QSize minimumSizeFor(const QFontMetrics& fm);
-
     /// Appends the cycles of `cycles` not shown yet; when the log no longer continues what
     /// is shown (a new measurement), the chart is cleared first. Costs nothing when no
     /// cycle was added.
-    void showCycles(const std::vector<LinkCycle>& cycles);
+    void showCycles(const std::vector<LinkCycle>& cycles) override;
     /// Cycles counted since the measurement began (also those scrolled out).
-    int cycleCount() const { return total_; }
+    int cycleCount() const override { return total_; }
 
     /// Remote RSSI in dBm, one point per cycle that brought a signal report.
     QLineSeries* remoteRssiSeries() const { return remote_; }
@@ -61,6 +58,7 @@ private:
     void fitAxes();
     static bool same(const Seen& seen, const LinkCycle& cycle);
 
+    QChartView* view_ = nullptr;
     QLineSeries* remote_ = nullptr;
     QLineSeries* local_ = nullptr;
     QLineSeries* rate_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "app/FormWidgets.h"
 
-#include "app/LinkChart.h"
+#include "app/LinkChartLoader.h"
 #include "files/AtomicFileWriter.h"
 #include "forms/LinkCycleLog.h"
 
@@ -310,7 +310,7 @@ QWidget* LinkTestPage::buildStep2() {
     // first shown (render); its place keeps its size meanwhile, so the page does not grow.
     chartPlace_ = new QWidget(page);
     chartPlace_->setObjectName(QStringLiteral("LTChartPlace"));
-    chartPlace_->setMinimumSize(LinkChart::minimumSizeFor(chartPlace_->fontMetrics()));
+    chartPlace_->setMinimumSize(LinkChartWidget::minimumSizeFor(chartPlace_->fontMetrics()));
     chartPlace_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     (new QVBoxLayout(chartPlace_))->setContentsMargins(0, 0, 0, 0);
     saveLog_ = new QPushButton(QStringLiteral("Save log"), page);
@@ -356,15 +356,30 @@ void LinkTestPage::render() {
         steps_->setCurrentIndex(form_.ltTab());
     }
     const auto& cycles = form_.linkTest().cycles();
-    if (!chart_ && steps_->currentIndex() == 1) {
-        chart_ = new LinkChart(chartPlace_);
-        chart_->setObjectName(QStringLiteral("LTChart"));
-        chartPlace_->layout()->addWidget(chart_);
-        chart_->show();
-    }
+    if (!chart_ && !chartError_ && steps_->currentIndex() == 1) buildChart();
     if (chart_) chart_->showCycles(cycles);
     if (saveLog_->isEnabled() == cycles.empty()) saveLog_->setEnabled(!cycles.empty());
     applyFocusRequest();
+}
+
+void LinkTestPage::buildChart() {
+    const LinkChartLoad plugin = loadLinkChart();
+    if (plugin.create) chart_ = plugin.create(chartPlace_);
+    if (chart_) {
+        chart_->setObjectName(QStringLiteral("LTChart"));
+        chartPlace_->layout()->addWidget(chart_);
+        chart_->show();
+        return;
+    }
+    // The measurement, its counters and its log work without the chart.
+    chartError_ = new QLabel(QStringLiteral("The chart could not be loaded: %1").arg(plugin.error),
+                             chartPlace_);
+    chartError_->setObjectName(QStringLiteral("LTChartError"));
+    chartError_->setWordWrap(true);
+    chartError_->setAlignment(Qt::AlignCenter);
+    chartError_->setTextFormat(Qt::PlainText);
+    chartPlace_->layout()->addWidget(chartError_);
+    chartError_->show();
 }
 
 void LinkTestPage::renderItem(Item& item) {

@@ -2,7 +2,9 @@
 // The "Link Test" tab's own widgets: the inner tab strip LTSSTab2 with "Step 1" (what the
 // step does and its "OK" button) and "Step 2" (target and digipeater boxes, the text test,
 // the signal-strength measurement, the counters, "Exit / Restore"), a live chart of the
-// running measurement and "Save log", which writes the cycle log as CSV.
+// running measurement and "Save log", which writes the cycle log as CSV. The chart comes
+// from a plugin loaded when Step 2 is first shown (LinkChartLoader); where it cannot be
+// loaded, a line in its place says why and the rest of the page works as ever.
 //
 // Like the main window, the page renders the main form's state and forwards the user's
 // events to it as intents, then calls `afterEvent` (which renders the whole window). The
@@ -25,7 +27,7 @@ class QTabWidget;
 
 namespace telim {
 
-class LinkChart;
+class LinkChartWidget;
 
 class LinkTestPage : public QWidget {
 public:
@@ -49,8 +51,11 @@ public:
     QWidget* widget(const std::string& name) const;
     /// The inner tab strip LTSSTab2.
     QTabWidget* steps() const { return steps_; }
-    /// The live chart on "Step 2", built when Step 2 is first shown (nullptr before).
-    LinkChart* chart() const { return chart_; }
+    /// The live chart on "Step 2", built when Step 2 is first shown (nullptr before, and
+    /// when it could not be built).
+    LinkChartWidget* chart() const { return chart_; }
+    /// The line shown in the chart's place when the chart could not be built (else nullptr).
+    QLabel* chartError() const { return chartError_; }
     /// Replaces the file dialog of "Save log" (tests choose the path themselves).
     void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
     /// Replaces the message box that reports a failed "Save log".
@@ -84,6 +89,7 @@ private:
 
     void renderItem(Item& item);
     void applyFocusRequest();
+    void buildChart();
     void forward(const std::function<void()>& intent);
     void saveLog();
     QString proposedLogPath() const;
@@ -93,7 +99,8 @@ private:
     std::function<void()> afterEvent_;
     QTabWidget* steps_ = nullptr;
     QWidget* chartPlace_ = nullptr; // holds the chart once it is built
-    LinkChart* chart_ = nullptr;
+    LinkChartWidget* chart_ = nullptr;
+    QLabel* chartError_ = nullptr;
     QPushButton* saveLog_ = nullptr;
     std::vector<Item> items_;
     std::map<const QObject*, std::size_t> itemIndex_;

@@ -107,6 +107,23 @@ check_layout() {
     "$prefix/share/icons/hicolor/scalable/apps/telim-config.svg" ||
     fail "share/icons/hicolor/scalable/apps/telim-config.svg is missing or differs"
 
+  # The link test's chart: a plugin the window loads from <prefix>/<libdir>/telim when the
+  # chart is first shown; the window itself does not link Qt Charts.
+  local plugins
+  plugins=$(find "$prefix/lib" -path '*/telim/telim-linkchart.so' 2>/dev/null || true)
+  if [ -z "$plugins" ]; then
+    fail "the chart plugin telim-linkchart.so is not in lib/telim or lib/<arch>/telim"
+  elif [ "$(wc -l <<<"$plugins")" != 1 ]; then
+    fail "more than one chart plugin: $plugins"
+  elif command -v readelf >/dev/null; then
+    local symbols
+    symbols=$(readelf -W --dyn-syms "$plugins")
+    grep -q ' telim_link_chart_create_1$' <<<"$symbols" ||
+      fail "the chart plugin does not export telim_link_chart_create_1"
+    readelf -W -d "$prefix/bin/telim-config" | grep -qi 'Qt6Charts' &&
+      fail "telim-config links Qt Charts, which only the chart plugin should"
+  fi
+
   # Fixed-size icons: every size, each as large as its folder says.
   local size
   for size in 16 24 32 48 64 128 256; do
@@ -234,7 +251,7 @@ deb)
   depends=$(field Depends)
   echo "depends: $depends"
   wanted=(libc6 libstdc++6)
-  [ "$gui" = 1 ] && wanted+=(libqt6core6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins)
+  [ "$gui" = 1 ] && wanted+=(libqt6core6 libqt6widgets6 libqt6serialport6 libqt6charts6 qt6-qpa-plugins)
   names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
   for package in "${wanted[@]}"; do
     grep -Fxq "$package" <<<"$names" || fail "Depends does not name $package"
@@ -245,12 +262,18 @@ deb)
 
   # Everything lies under /usr, in the folders this package owns or shares.
   strays=$(cd "$root" && find . ! -type d |
-    { grep -Ev '^\./usr/(bin/[^/]+|share/(applications|icons/hicolor|telim)/.+|share/doc/telim-config/(copyright|changelog\.gz)|share/man/man1/[^/]+\.1\.gz|share/lintian/overrides/telim-config)$' || true; })
+    { grep -Ev '^\./usr/(bin/[^/]+|lib/([^/]+/)?telim/telim-linkchart\.so|share/(applications|icons/hicolor|telim)/.+|share/doc/telim-config/(copyright|changelog\.gz)|share/man/man1/[^/]+\.1\.gz|share/lintian/overrides/telim-config)$' || true; })
   [ -z "$strays" ] || fail "files outside the expected folders:"$'\n'"$strays"
 
-  # Hardened programs: position-independent, full RELRO (read-only relocations resolved at
+  # The programs and the chart plugin.
+  elves=("$root"/usr/bin/*)
+  while IFS= read -r plugin; do
+    elves+=("$plugin")
+  done < <(find "$root/usr/lib" -name telim-linkchart.so 2>/dev/null)
+
+  # Hardened: position-independent, full RELRO (read-only relocations resolved at
   # start-up), stack protector and checked string and memory calls.
-  for binary in "$root"/usr/bin/*; do
+  for binary in "${elves[@]}"; do
     name=${binary##*/}
     # Read whole first: grep -q would end a pipe early.
     elf=$(readelf -W -h -l -d --dyn-syms "$binary")
@@ -261,8 +284,8 @@ deb)
     grep -qE '__[a-z]+_chk' <<<"$elf" || fail "$name has no checked calls"
   done
 
-  # Stripped programs: debug information stays out of the package.
-  for binary in "$root"/usr/bin/*; do
+  # Stripped: debug information stays out of the package.
+  for binary in "${elves[@]}"; do
     if file -b "$binary" | grep -q 'not stripped\|with debug_info'; then
       fail "${binary##*/} is not stripped"
     fi

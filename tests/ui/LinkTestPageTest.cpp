@@ -2,21 +2,27 @@
 // a render shows what the form decided; the chart takes one point per cycle; "Save log"
 // writes the cycle log. The link test's rules are tested on the form (tests/forms).
 //
-// The page draws its chart with Qt Charts: the test is built where the window library
-// links it.
+// The page loads its chart from the plugin telim-linkchart; the tests read the chart's
+// series through Qt Charts, which this test program links (with the chart's code) where the
+// plugin is built.
 #include <QtGlobal>
 #ifdef QT_CHARTS_LIB
 
 #include "../forms/DeviceFixture.h"
 #include "Screenshot.h"
 #include "app/LinkChart.h"
+#include "app/LinkChartLoader.h"
 #include "app/LinkTestPage.h"
 #include "app/MainWindow.h"
 #include "forms/LinkCycleLog.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,6 +30,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
@@ -40,6 +47,48 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 QT_END_NAMESPACE
 
 namespace {
+
+// Every window of this test program finds the plugin the build made (the program itself
+// finds it beside itself, or in its installed tree); a test that wants another folder says
+// so for its own time (ChartFolder).
+const bool kChartPluginOfTheBuild = [] {
+    if (!qEnvironmentVariableIsSet("TELIM_LINKCHART_DIR"))
+        qputenv("TELIM_LINKCHART_DIR", TELIM_LINKCHART_BUILD_DIR);
+    return true;
+}();
+
+/// Points the plugin's search at `folder` while it lives.
+class ChartFolder {
+public:
+    explicit ChartFolder(const QString& folder) : old_(qgetenv("TELIM_LINKCHART_DIR")) {
+        qputenv("TELIM_LINKCHART_DIR", folder.toLocal8Bit());
+    }
+    ~ChartFolder() { qputenv("TELIM_LINKCHART_DIR", old_); }
+    ChartFolder(const ChartFolder&) = delete;
+    ChartFolder& operator=(const ChartFolder&) = delete;
+
+private:
+    QByteArray old_;
+};
+
+/// A series of the chart `chart` by its name, read through Qt Charts alone (the chart may
+/// come from the plugin).
+QLineSeries* series(const QWidget* chart, const char* name) {
+    const auto* view = chart ? chart->findChild<QChartView*>() : nullptr;
+    if (!view) return nullptr;
+    for (QAbstractSeries* s : view->chart()->series())
+        if (s->name() == QLatin1String(name)) return qobject_cast<QLineSeries*>(s);
+    return nullptr;
+}
+QLineSeries* remoteRssi(const QWidget* chart) {
+    return series(chart, "Remote RSSI");
+}
+QLineSeries* localRssi(const QWidget* chart) {
+    return series(chart, "Local RSSI");
+}
+QLineSeries* successRate(const QWidget* chart) {
+    return series(chart, "Success rate");
+}
 
 constexpr QRgb kLightRedBox = 0xFFFFC6C6;    // the empty target box
 constexpr QRgb kLightRedButton = 0xFFFFC0C0; // "Start Test" while the test stops
@@ -149,8 +198,9 @@ TEST_F(LinkTestPageTest, TheChartIsBuiltOnceWhenStep2IsFirstShown) {
     EXPECT_EQ(page->chart(), nullptr);
     EXPECT_TRUE(page->findChildren<QChartView*>().isEmpty());
     toStep2();
-    LinkChart* chart = page->chart();
+    LinkChartWidget* chart = page->chart();
     ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(page->chartError(), nullptr);
     EXPECT_TRUE(find<QWidget>("LTChartPlace")->isAncestorOf(chart));
     EXPECT_TRUE(chart->isVisible());
     for (int step : {0, 1}) {
@@ -159,6 +209,132 @@ TEST_F(LinkTestPageTest, TheChartIsBuiltOnceWhenStep2IsFirstShown) {
     }
     EXPECT_EQ(page->chart(), chart);
     EXPECT_EQ(page->findChildren<QChartView*>().size(), 1);
+}
+
+TEST_F(LinkTestPageTest, TheChartComesFromThePluginWhenStep2IsFirstShown) {
+    const QString plugin =
+        QDir(QStringLiteral(TELIM_LINKCHART_BUILD_DIR)).filePath(linkChartFileName());
+    ASSERT_TRUE(QFileInfo::exists(plugin)) << plugin.toStdString();
+    toStep2();
+    LinkChartWidget* chart = page->chart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(QLibrary(plugin).isLoaded());
+    const auto* chartView = chart->findChild<QChartView*>();
+    ASSERT_NE(chartView, nullptr);
+    EXPECT_EQ(chartView->accessibleName(), "Link test chart");
+    EXPECT_EQ(chartView->focusPolicy(), Qt::NoFocus) << "Tab passes the chart by";
+    EXPECT_EQ(chartView->viewport()->focusPolicy(), Qt::NoFocus);
+
+    // The page feeds the plugin's chart through the interface.
+    type("LTTargetInput", "7");
+    click("LTRSSIStartStop");
+    cycle({0, 150, 76, 60});
+    cycle({});
+    EXPECT_EQ(chart->cycleCount(), 2);
+    ASSERT_NE(successRate(chart), nullptr);
+    EXPECT_EQ(successRate(chart)->count(), 2);
+    EXPECT_EQ(remoteRssi(chart)->count(), 1);
+}
+
+TEST_F(LinkTestPageTest, AChartThatCannotBeLoadedLeavesALineSayingWhyAndThePageWorks) {
+    QTemporaryDir empty, broken;
+    ASSERT_TRUE(empty.isValid() && broken.isValid());
+    // A file of the plugin's name that is no library.
+    const QString brokenPlugin = broken.filePath(linkChartFileName());
+    {
+        QFile file(brokenPlugin);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a library\n");
+    }
+    const QString missingPlugin = empty.filePath(linkChartFileName());
+    auto loaderMessage = [](const QString& path) {
+        QLibrary library(path);
+        EXPECT_FALSE(library.load());
+        return library.errorString();
+    };
+
+    const ChartFolder emptyFolder(empty.path());
+    toStep2();
+    EXPECT_EQ(page->chart(), nullptr);
+    EXPECT_TRUE(page->findChildren<QChartView*>().isEmpty());
+    QLabel* line = page->chartError();
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(find<QWidget>("LTChartPlace")->isAncestorOf(line));
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("The chart could not be loaded: ")))
+        << line->text().toStdString();
+    EXPECT_TRUE(line->text().contains(loaderMessage(missingPlugin))) << line->text().toStdString();
+    EXPECT_TRUE(line->text().contains(missingPlugin)) << line->text().toStdString();
+
+    // The measurement runs, counts and logs without the chart; the line is made once.
+    type("LTTargetInput", "7");
+    click("LTRSSIStartStop");
+    cycle({0, 150, 76, 60});
+    cycle({});
+    EXPECT_EQ(shown("LTRSSIRem"), "-55");
+    EXPECT_EQ(form.linkTest().cycles().size(), 2u);
+    EXPECT_TRUE(button("LTSaveLog")->isEnabled());
+    click("LTRSSIStartStop");
+    for (int step : {0, 1}) {
+        page->steps()->setCurrentIndex(step);
+        page->render();
+    }
+    EXPECT_EQ(page->chartError(), line);
+    EXPECT_EQ(page->findChildren<QLabel*>(QStringLiteral("LTChartError")).size(), 1);
+
+    // A file that is there but no plugin: the line names it and says what the loader found.
+    const ChartFolder brokenFolder(broken.path());
+    LinkTestPage second(form, [] {});
+    second.render();
+    ASSERT_EQ(second.steps()->currentIndex(), 1);
+    EXPECT_EQ(second.chart(), nullptr);
+    ASSERT_NE(second.chartError(), nullptr);
+    EXPECT_TRUE(second.chartError()->text().contains(loaderMessage(brokenPlugin)))
+        << second.chartError()->text().toStdString();
+    EXPECT_TRUE(second.chartError()->text().contains(brokenPlugin));
+}
+
+TEST(LinkChartLoader, LooksBesideTheProgramThenInItsInstalledTreeUnlessTold) {
+    const QString build = QStringLiteral(TELIM_LINKCHART_BUILD_DIR);
+    {
+        const ChartFolder folder(QStringLiteral("/some/where"));
+        EXPECT_EQ(linkChartFolders(), QStringList{QStringLiteral("/some/where")});
+    }
+    {
+        const ChartFolder folder(QString{});
+        const QString programDir = QCoreApplication::applicationDirPath();
+        const QStringList folders = linkChartFolders();
+        ASSERT_EQ(folders.size(), 2);
+        EXPECT_EQ(folders[0], programDir);
+        // <prefix>/<libdir>/telim, <prefix> the folder above the program's.
+        const QString prefix = QDir::cleanPath(programDir + QStringLiteral("/.."));
+        EXPECT_TRUE(folders[1].startsWith(prefix + QStringLiteral("/lib")))
+            << folders[1].toStdString();
+        EXPECT_TRUE(folders[1].endsWith(QStringLiteral("/telim"))) << folders[1].toStdString();
+    }
+
+    // The first folder that has a working plugin wins.
+    QTemporaryDir empty, broken;
+    ASSERT_TRUE(empty.isValid() && broken.isValid());
+    {
+        QFile file(broken.filePath(linkChartFileName()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a library\n");
+    }
+    LinkChartLoad found = loadLinkChart({empty.path(), broken.path(), build});
+    EXPECT_NE(found.create, nullptr) << found.error.toStdString();
+    EXPECT_EQ(found.path, QDir(build).filePath(linkChartFileName()));
+    EXPECT_TRUE(found.error.isEmpty());
+
+    // None works: the file that is there but broken tells more than a missing one.
+    LinkChartLoad failed = loadLinkChart({empty.path(), broken.path()});
+    EXPECT_EQ(failed.create, nullptr);
+    EXPECT_EQ(failed.path, broken.filePath(linkChartFileName()));
+    EXPECT_FALSE(failed.error.isEmpty());
+    failed = loadLinkChart({empty.path()});
+    EXPECT_EQ(failed.path, empty.filePath(linkChartFileName()));
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_FALSE(loadLinkChart({}).error.isEmpty());
 }
 
 TEST_F(LinkTestPageTest, SignalMeasurementShowsEachCycleAndChartsIt) {
@@ -179,9 +355,13 @@ TEST_F(LinkTestPageTest, SignalMeasurementShowsEachCycleAndChartsIt) {
     EXPECT_FALSE(button("LTCounterReset")->isEnabled());
     EXPECT_TRUE(box("LTTextInput")->isReadOnly());
 
-    LinkChart* chart = page->chart();
-    QSignalSpy replaced(chart->successRateSeries(), &QXYSeries::pointsReplaced);
-    QSignalSpy removed(chart->successRateSeries(), &QXYSeries::pointsRemoved);
+    LinkChartWidget* chart = page->chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(remoteRssi(chart), nullptr);
+    ASSERT_NE(localRssi(chart), nullptr);
+    ASSERT_NE(successRate(chart), nullptr);
+    QSignalSpy replaced(successRate(chart), &QXYSeries::pointsReplaced);
+    QSignalSpy removed(successRate(chart), &QXYSeries::pointsRemoved);
     struct Cycle {
         Bytes answer;
         const char *remote, *battery, *local;
@@ -202,21 +382,21 @@ TEST_F(LinkTestPageTest, SignalMeasurementShowsEachCycleAndChartsIt) {
         EXPECT_EQ(shown("LTVBattRem"), c.battery);
         EXPECT_EQ(shown("LTRSSILoc"), c.local);
         EXPECT_EQ(chart->cycleCount(), static_cast<int>(i + 1));
-        ASSERT_EQ(chart->successRateSeries()->count(), static_cast<int>(i + 1));
-        const QPointF last = chart->successRateSeries()->at(static_cast<int>(i));
+        ASSERT_EQ(successRate(chart)->count(), static_cast<int>(i + 1));
+        const QPointF last = successRate(chart)->at(static_cast<int>(i));
         EXPECT_EQ(last.x(), static_cast<double>(i + 1));
         EXPECT_NEAR(last.y(), c.rate, 1e-9);
-        ASSERT_EQ(chart->remoteRssiSeries()->count(), c.reports);
-        EXPECT_EQ(chart->localRssiSeries()->count(), c.reports);
+        ASSERT_EQ(remoteRssi(chart)->count(), c.reports);
+        EXPECT_EQ(localRssi(chart)->count(), c.reports);
     }
-    EXPECT_EQ(chart->remoteRssiSeries()->at(1), QPointF(4, -54.5));
-    EXPECT_EQ(chart->localRssiSeries()->at(0), QPointF(1, -100));
+    EXPECT_EQ(remoteRssi(chart)->at(1), QPointF(4, -54.5));
+    EXPECT_EQ(localRssi(chart)->at(0), QPointF(1, -100));
     EXPECT_EQ(find<QLabel>("LTRSSIRem")->accessibleName(), "Remote RSSI: -54.5 dBm");
     EXPECT_EQ(find<QLabel>("LTVBattRem")->accessibleName(), "Remote battery: .47 V");
     // Renders without a new cycle add nothing; cycles were appended, never redrawn.
     page->render();
     page->render();
-    EXPECT_EQ(chart->successRateSeries()->count(), 4);
+    EXPECT_EQ(successRate(chart)->count(), 4);
     EXPECT_EQ(replaced.count(), 0);
     EXPECT_EQ(removed.count(), 0);
     EXPECT_TRUE(button("LTSaveLog")->isEnabled());
@@ -232,7 +412,7 @@ TEST_F(LinkTestPageTest, SignalMeasurementShowsEachCycleAndChartsIt) {
     EXPECT_EQ(chart->cycleCount(), 0);
     cycle({0, 100, 80, 90});
     EXPECT_EQ(chart->cycleCount(), 1);
-    EXPECT_EQ(chart->remoteRssiSeries()->at(0), QPointF(1, -80));
+    EXPECT_EQ(remoteRssi(chart)->at(0), QPointF(1, -80));
 }
 
 TEST_F(LinkTestPageTest, TextTestCountsAndItsStopIsLightRedUntilTheNextTick) {
@@ -262,7 +442,7 @@ TEST_F(LinkTestPageTest, TextTestCountsAndItsStopIsLightRedUntilTheNextTick) {
     EXPECT_FALSE(box("LTTextInput")->isReadOnly());
     EXPECT_EQ(shown("LTRXCounter"), " 2");
     EXPECT_EQ(page->chart()->cycleCount(), 3);
-    EXPECT_EQ(page->chart()->remoteRssiSeries()->count(), 0) << "a text test has no RSSI";
+    EXPECT_EQ(remoteRssi(page->chart())->count(), 0) << "a text test has no RSSI";
 
     // A click into the received text empties it; "Counters Reset" sets both counters to 0.
     QTest::mouseClick(box("LTTextOutput"), Qt::LeftButton);
