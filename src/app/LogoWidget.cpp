@@ -1,5 +1,6 @@
 #include "app/LogoWidget.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -36,14 +37,19 @@ void LogoWidget::paintEvent(QPaintEvent*) {
         p.drawArc(arc, 30 * 16, 120 * 16);
     }
 
+    // The window's own face, drawn heavy with an outline: a bold face would be one more
+    // font to load before the window's first paint.
     QFont f = font();
-    f.setBold(true);
     f.setPixelSize(qMax(8, qRound(h * 0.42)));
     f.setLetterSpacing(QFont::PercentageSpacing, 112);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    const QRectF textBox(box.left() + h * 1.0, box.top(), box.width() - h * 1.15, h);
-    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("TELIM"));
+    const QFontMetricsF fm(f);
+    QPainterPath word;
+    word.addText(QPointF(box.left() + h * 1.0, box.top() + (h + fm.capHeight()) / 2), f,
+                 QStringLiteral("TELIM"));
+    p.setPen(
+        QPen(Qt::white, qMax<qreal>(0.8, h * 0.025), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::white);
+    p.drawPath(word);
 }
 
 } // namespace telim
