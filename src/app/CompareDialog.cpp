@@ -1,5 +1,6 @@
 #include "app/CompareDialog.h"
 
+#include "app/FormWidgets.h"
 #include "app/StatusLabel.h"
 #include "app/WindowPlacement.h"
 
@@ -21,26 +22,6 @@
 namespace telim {
 
 namespace {
-
-/// A push button whose Alt+letter clicks it at once. Qt's own mnemonic first shows the button
-/// pressed for a tenth of a second and clicks after that, so the click would come after the
-/// key's event has been handled.
-class MnemonicButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
-            if (isEnabled()) {
-                setFocus(Qt::ShortcutFocusReason);
-                click();
-            }
-            return true;
-        }
-        return QPushButton::event(e);
-    }
-};
 
 enum Column { ChannelColumn, FieldColumn, OnScreenColumn, OtherColumn, ColumnCount };
 

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -24,6 +25,17 @@ void enableNamedClearButton(QLineEdit* edit) {
     edit->setClearButtonEnabled(true);
     if (auto* clear = edit->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
         clear->setText(QStringLiteral("Clear"));
+}
+
+bool MnemonicButton::event(QEvent* e) {
+    if (e->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
+        if (isEnabled()) {
+            setFocus(Qt::ShortcutFocusReason);
+            click();
+        }
+        return true;
+    }
+    return QPushButton::event(e);
 }
 
 bool ignoredFocusReason(Qt::FocusReason reason) {
