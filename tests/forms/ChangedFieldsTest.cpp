@@ -2,6 +2,7 @@
 // the question before Read, Open or Load Default replaces them; the history the window
 // keeps of what it read and wrote.
 #include "DeviceFixture.h"
+#include "EnvVar.h"
 #include "files/ConfigHistory.h"
 
 #include <cstdlib>
@@ -35,24 +36,6 @@ public:
     using MainFormFixture::form;
     using MainFormFixture::view;
     using MainFormFixture::writeFile;
-};
-
-/// XDG_DATA_HOME pointed at a folder of the test's own, so that the history is its own.
-class OwnHistory {
-public:
-    explicit OwnHistory(const std::filesystem::path& dir) {
-        if (const char* old = std::getenv("XDG_DATA_HOME")) old_ = old;
-        ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    }
-    ~OwnHistory() {
-        if (old_) ::setenv("XDG_DATA_HOME", old_->c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
-    }
-    OwnHistory(const OwnHistory&) = delete;
-    OwnHistory& operator=(const OwnHistory&) = delete;
-
-private:
-    std::optional<std::string> old_;
 };
 
 } // namespace
@@ -206,7 +189,7 @@ TEST_F(ChangedFields, SaveFirstGoesOnOnlyOnceTheFileIsWritten) {
 }
 
 TEST_F(ChangedFields, TheWindowKeepsWhatItReadsAndWritesInTheHistory) {
-    const OwnHistory own(dir);
+    const test::EnvVar ownHistory("XDG_DATA_HOME", dir.string());
     switchOn();
     readWith(readAnswerOf(modemTable(9)));
     EXPECT_TRUE(historyEntries().empty()) << "kept only when asked";

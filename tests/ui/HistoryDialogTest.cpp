@@ -4,6 +4,7 @@
 // an empty history, and reads the list again when an entry's file has gone.
 #include "app/HistoryDialog.h"
 
+#include "EnvVar.h"
 #include "TempFolder.h"
 
 #include <QLineEdit>
@@ -21,24 +22,7 @@ using namespace telim;
 
 namespace {
 
-// Sets an environment variable for the lifetime of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvVar() {
-        if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using test::EnvVar;
 
 ConfigFileData configuration(int subBand) {
     ConfigFileData d;

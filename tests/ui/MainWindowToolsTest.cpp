@@ -2,6 +2,7 @@
 // fields marked and counted, the mode and the remote target shown, the Tools menu's
 // comparison, history and protocol log, help in context from a dialog, and the folder the
 // file dialogs start in.
+#include "EnvVar.h"
 #include "ModalDriver.h"
 #include "app/CompareDialog.h"
 #include "app/FormWidgets.h"
@@ -31,24 +32,7 @@ using namespace telim;
 
 namespace {
 
-/// An environment variable set for the life of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, const QString& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.toLocal8Bit().constData(), 1);
-    }
-    ~EnvVar() {
-        if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using test::EnvVar;
 
 class MainWindowTools : public ::testing::Test {
 protected:
@@ -179,7 +163,7 @@ TEST_F(MainWindowTools, CompareWithFileListsWhatDiffers) {
 }
 
 TEST_F(MainWindowTools, HistoryOpensAnEntryWithoutMakingItTheActiveFile) {
-    const EnvVar data("XDG_DATA_HOME", dir.path());
+    const EnvVar data("XDG_DATA_HOME", dir.path().toStdString());
     ConfigFileData kept = *window.form().onScreenConfiguration();
     kept.port = 7;
     std::string problem;
@@ -217,8 +201,9 @@ TEST_F(MainWindowTools, F1InADialogOpensItsTopicOverTheDialog) {
 }
 
 TEST_F(MainWindowTools, FileDialogsStartInTheHomeFolderWhenThereIsNoDocumentsFolder) {
-    const EnvVar home("HOME", dir.path());
-    const EnvVar documents("XDG_DOCUMENTS_DIR", dir.filePath(QStringLiteral("Documents")));
+    const EnvVar home("HOME", dir.path().toStdString());
+    const EnvVar documents("XDG_DOCUMENTS_DIR",
+                           dir.filePath(QStringLiteral("Documents")).toStdString());
     ModalDriver driver;
     QString folder;
     QString name;

@@ -2,6 +2,7 @@
 
 #include "files/ConfigFile.h"
 
+#include "EnvVar.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,25 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Sets an environment variable (or removes it, for nullptr) for the lifetime of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        set(value);
-    }
-    ~EnvVar() { set(old_ ? old_->c_str() : nullptr); }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
-
-    void set(const char* value) {
-        if (value) ::setenv(name_.c_str(), value, 1);
-        else ::unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using test::EnvVar;
 
 // A history of its own: XDG_DATA_HOME in a new temporary folder.
 class ConfigHistoryTest : public ::testing::Test {
