@@ -3,6 +3,7 @@
 // window's checks); the dialog lists exactly what differs, takes the rows asked for, lists
 // again, and keeps the global values out of reach with the reason.
 #include "app/CompareDialog.h"
+#include "TableRows.h"
 #include "cli/HeadlessView.h"
 #include "forms/MainForm.h"
 #include "model/RecordFields.h"
@@ -56,22 +57,12 @@ ConfigFileData changed(ConfigFileData data, const std::function<void(ChannelTabl
     return ConfigFileData::fromTable(data.subBand, data.port, table);
 }
 
-using Rows = std::vector<std::vector<std::string>>;
-
 QTableWidget* tableOf(QWidget* dialog) {
     return dialog->findChild<QTableWidget*>(QStringLiteral("Differences"));
 }
 
 Rows rowsOf(QWidget* dialog) {
-    Rows rows;
-    QTableWidget* table = tableOf(dialog);
-    for (int r = 0; r < table->rowCount(); ++r) {
-        std::vector<std::string> row;
-        for (int c = 0; c < table->columnCount(); ++c)
-            row.push_back(table->item(r, c)->text().toStdString());
-        rows.push_back(row);
-    }
-    return rows;
+    return tableRows(tableOf(dialog));
 }
 
 QPushButton* buttonOf(QWidget* dialog, const char* name) {

@@ -3,6 +3,7 @@
 // the selected entry to the caller's Open and Write, narrows the list by a filter, explains
 // an empty history, and reads the list again when an entry's file has gone.
 #include "app/HistoryDialog.h"
+#include "TableRows.h"
 
 #include "EnvVar.h"
 #include "TempFolder.h"
@@ -33,22 +34,12 @@ ConfigFileData configuration(int subBand) {
     return d;
 }
 
-using Rows = std::vector<std::vector<std::string>>;
-
 QTableWidget* tableOf(QWidget* dialog) {
     return dialog->findChild<QTableWidget*>(QStringLiteral("HistoryEntries"));
 }
 
 Rows rowsOf(QWidget* dialog) {
-    Rows rows;
-    QTableWidget* table = tableOf(dialog);
-    for (int r = 0; r < table->rowCount(); ++r) {
-        std::vector<std::string> row;
-        for (int c = 0; c < table->columnCount(); ++c)
-            row.push_back(table->item(r, c)->text().toStdString());
-        rows.push_back(row);
-    }
-    return rows;
+    return tableRows(tableOf(dialog));
 }
 
 QPushButton* buttonOf(QWidget* dialog, const char* name) {
