@@ -34,7 +34,8 @@ struct HistoryEntry {
     /// The sub-band of the configuration; 0 when it cannot be told.
     int subBand = 0;
     /// Why it was kept: "before write", "before remote write", "read", "written",
-    /// "link test"; "" when it cannot be told.
+    /// "remote read", "remote written", "link test", "unsaved at exit" (what the window
+    /// showed, changed and not saved, when it ended); "" when it cannot be told.
     std::string origin;
 
     std::time_t when() const { return static_cast<std::time_t>(timeMs / 1000); }

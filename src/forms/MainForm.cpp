@@ -338,7 +338,13 @@ void MainForm::closePortIfOpen() {
 }
 
 void MainForm::windowClosing() {
+    keepUnsavedChanges();
     closePortIfOpen();
+}
+
+void MainForm::quit() {
+    keepUnsavedChanges();
+    view_.quit();
 }
 
 } // namespace telim

@@ -237,7 +237,8 @@ public:
     /// Enter in the code dialog's text box, and the dialog closing (either way).
     void codeDialogEnter(const std::string& text);
     void codeDialogClosed(const std::string& text);
-    /// The window is being closed with its close box.
+    /// The window is being closed with its close box: unsaved changes go to the history,
+    /// the port is closed.
     void windowClosing();
     // ---- the link test's Step 2 ----
     LinkTestForm& linkTest() { return linkTestForm_; }
@@ -405,6 +406,14 @@ private:
     void showComparison(const ReceivedImage& image);
     /// Keeps the configuration of the table in the user's history (with keepHistory).
     void keepInUserHistory(const char* origin);
+    /// At the program's end: keeps what is on screen in the history, as "unsaved at exit",
+    /// when fields changed since the baseline (with keepHistory).
+    void keepUnsavedChanges();
+    /// Ends the program (Exit), keeping unsaved changes first.
+    void quit();
+    /// Sounds the view's beep unless the form works quietly.
+    void beep();
+    bool quiet_ = false; // keepUnsavedChanges at work: no beeps
 
     // frequency working values
     float rxFreqValue_ = 0.0f;

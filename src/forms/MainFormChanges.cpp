@@ -83,6 +83,23 @@ void MainForm::keepInUserHistory(const char* origin) {
                   "--port " + std::to_string(portNumber_), origin, problem);
 }
 
+void MainForm::keepUnsavedChanges() {
+    if (!settings_.keepHistory || changedFieldCount() == 0) return;
+    // The program ends without a question; what is on screen goes to the history instead,
+    // as a Write would send it. Each store that fails has repaired one number that did not
+    // fit its byte, without a sound.
+    quiet_ = true;
+    bool stored = false;
+    for (int attempt = 0; attempt < kRows * kCtlCount && !stored; ++attempt)
+        stored = storeChannelTable();
+    quiet_ = false;
+    if (stored) keepInUserHistory("unsaved at exit");
+}
+
+void MainForm::beep() {
+    if (!quiet_) view_.beep();
+}
+
 void MainForm::compareWithModem() {
     if (!readWriteEnabled_) return;
     readForComparison_ = true;

@@ -26,7 +26,7 @@ std::string partialWriteAdvice(const LinkStatus& line) {
 void MainForm::showLinkError(const LinkStatus& status) {
     if (status.ok()) return;
     setErrMsg1(linkErrorMessage(status), status.advice);
-    view_.beep();
+    beep();
 }
 
 bool MainForm::openPortIfClosed(bool settle) {
@@ -229,7 +229,7 @@ void MainForm::lineLost(const LinkStatus& status) {
 void MainForm::endOfSequence(bool failed) {
     readForComparison_ = false;
     endExchange(ExchangeResult::Failed); // unless a band mismatch already ended it
-    if (failed) view_.beep();
+    if (failed) beep();
     timer1_.setInterval(0);
     timer1_.setEnabled(false);
     enableReadWriteButtons();
@@ -314,7 +314,7 @@ void MainForm::applyWriteOutcome(const LocalWriteOutcome& outcome) {
         spacingItemClick(currentSubBand_ != 1);
         it(Item::paste).enabled = false;
         it(Item::paste_to_all).enabled = false;
-        view_.beep();
+        beep();
         setErrMsg1(ack.message);
         endExchange(ExchangeResult::BandMismatch);
         view_.messageBox(

@@ -27,7 +27,7 @@ void MainForm::runMenuItem(const std::string& name) {
     case Item::open: fileOpen(); return;
     case Item::save: fileSave(); return;
     case Item::saveas: fileSaveAs(); return;
-    case Item::exit: view_.quit(); return;
+    case Item::exit: quit(); return;
     case Item::locale: localModeClick(); return;
     case Item::remoto: remoteModeClick(); return;
     case Item::configport: {
@@ -77,7 +77,7 @@ void MainForm::button(const std::string& name) {
     case Item::LTRSSIStartStop: linkTestForm_.startStopSignalTest(); break;
     case Item::LTCounterReset: linkTestForm_.resetCounters(); break;
     case Item::Uscita:
-    case Item::Uscita2: view_.quit(); break;
+    case Item::Uscita2: quit(); break;
     case Item::PassOption:
         if (readWriteEnabled_) {
             closePortIfOpen();

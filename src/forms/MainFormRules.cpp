@@ -250,7 +250,7 @@ void MainForm::numericFocusOut(Ctl c, int r) {
     const FieldValidation v = validateNumericField(kind, row(c, r).text);
     fieldMessages_[static_cast<std::size_t>(fieldKind_ - 1)] = v.message;
     if (v.repaired) {
-        view_.beep();
+        beep();
         requestFocus(ctlOfKind(fieldKind_), r);
     }
     at(c, r).text = repairEmptyField(kind, v.text);

@@ -262,11 +262,11 @@ void MainForm::checkFrequency(bool receive, int r) {
     const CheckedFrequency checked = telim::checkFrequency(value, currentLimits(receive));
     if (checked.violation == LimitViolation::Below) {
         setErrMsg1("Frequency below lower limit");
-        view_.beep();
+        beep();
         requestFocus(field, r);
     } else if (checked.violation == LimitViolation::Above) {
         setErrMsg1("Frequency above upper limit");
-        view_.beep();
+        beep();
         requestFocus(field, r);
     } else {
         setErrMsg1("");
@@ -307,7 +307,7 @@ void MainForm::frequencyFocusOut(Ctl c, int r) {
     if (!frequencyTextWellFormed(row(c, r).text)) {
         at(c, r).text.clear();
         setErrMsg1("Frequency input error");
-        view_.beep();
+        beep();
         requestFocus(c, r);
         message = "Frequency input error";
         return;

@@ -6,6 +6,8 @@
 #include "files/ConfigHistory.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 using namespace telim;
 
@@ -209,6 +211,68 @@ TEST_F(ChangedFields, TheWindowKeepsWhatItReadsAndWritesInTheHistory) {
     const ConfigFileResult written = ConfigFile::read(entries[0].path);
     ASSERT_TRUE(written.ok());
     EXPECT_EQ(std::to_string(written.data().records[2][9]), text(Ctl::SysCode, 2));
+}
+
+TEST_F(ChangedFields, EndingTheProgramKeepsUnsavedChangesInTheHistoryWithoutAQuestion) {
+    const test::EnvVar ownHistory("XDG_DATA_HOME", dir.string());
+    struct Case {
+        const char* name;
+        bool keep;    // the history is kept
+        bool changed; // a field changed on screen
+        std::function<void(FreshForm&)> end;
+        bool kept;
+    };
+    const auto exitMenu = [](FreshForm& t) { t.form.menu("exit"); };
+    const std::vector<Case> cases{
+        {"Exit menu", true, true, exitMenu, true},
+        {"Exit on Basic", true, true, [](FreshForm& t) { t.form.button("Uscita"); }, true},
+        {"Exit on Advanced", true, true, [](FreshForm& t) { t.form.button("Uscita2"); }, true},
+        {"close box", true, true, [](FreshForm& t) { t.form.windowClosing(); }, true},
+        {"nothing changed", true, false, exitMenu, false},
+        {"history off", false, true, exitMenu, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(historyFolder());
+        FreshForm t;
+        t.form.setKeepHistory(c.keep);
+        t.form.setAskBeforeDiscard(true);
+        if (c.changed) t.edit(Ctl::SysCode, 3);
+        const std::string shown = t.form.row(Ctl::SysCode, 3).text;
+        c.end(t);
+        EXPECT_TRUE(t.view.boxes.empty()) << "the program ends without a question";
+        const std::vector<HistoryEntry> entries = historyEntries();
+        ASSERT_EQ(entries.size(), c.kept ? 1u : 0u);
+        if (!c.kept) continue;
+        EXPECT_EQ(entries[0].origin, "unsaved at exit");
+        EXPECT_EQ(entries[0].line, "--port 1");
+        const ConfigFileResult kept = ConfigFile::read(entries[0].path);
+        ASSERT_TRUE(kept.ok());
+        EXPECT_EQ(std::to_string(kept.data().records[3][9]), shown);
+    }
+}
+
+TEST_F(ChangedFields, NumbersThatDoNotFitAreRepairedQuietlyBeforeTheyAreKeptAtTheEnd) {
+    const test::EnvVar ownHistory("XDG_DATA_HOME", dir.string());
+    form.setKeepHistory(true);
+    // Typed and not left: the menu is reached from the keyboard.
+    for (const auto& [r, typed] : {std::pair{0, "999"}, std::pair{5, "300"}}) {
+        form.focusIn(Ctl::SysCode, r);
+        form.textEdited(Ctl::SysCode, r, typed);
+    }
+    view.beeps = 0;
+    form.menu("exit");
+    EXPECT_EQ(view.beeps, 0);
+    EXPECT_EQ(view.quits, 1);
+    const std::vector<HistoryEntry> entries = historyEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    const ConfigFileResult kept = ConfigFile::read(entries[0].path);
+    ASSERT_TRUE(kept.ok());
+    for (int r : {0, 5}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(std::to_string(kept.data().records[r][9]), text(Ctl::SysCode, r));
+        EXPECT_LE(kept.data().records[r][9], 255);
+    }
 }
 
 TEST_F(MainFormFixture, AnUnsupportedSubBandInAFileStaysInTheStatusLineAfterItsMessageBox) {
