@@ -401,6 +401,9 @@ private:
     /// True when what is on screen may be replaced: nothing changed, the question is off,
     /// or the user saved the changes (and the save succeeded) or chose to discard them.
     bool mayReplaceChanges();
+    /// True when the menu entry `name` loads the default channels: a spacing, another
+    /// sub-band, or a model whose sub-band is another.
+    bool menuEntryReloadsDefaults(const std::string& name) const;
     bool readForComparison_ = false; // the read under way is for compareWithModem
     /// An accepted read for a comparison: hands the image to the view.
     void showComparison(const ReceivedImage& image);

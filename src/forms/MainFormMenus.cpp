@@ -20,9 +20,27 @@ void MainForm::menu(const std::string& name) {
     runMenuItem(name);
 }
 
+bool MainForm::menuEntryReloadsDefaults(const std::string& name) const {
+    // As subBandItemClick decides: a sub-band of 12 to 14 always reloads, another only
+    // when it is not the current one.
+    const auto reloads = [this](int k) {
+        return k >= 1 && k <= 14 && (k > 11 || k != currentSubBand_);
+    };
+    const std::optional<Item> chosen = itemNamed(name);
+    if (chosen == Item::khz12_5 || chosen == Item::khz25) return true;
+    if (const int k = subBandOfItem(name)) return reloads(k);
+    if (const ModelItem* model = modelItem(name)) {
+        // As modelItemClick decides.
+        if (!model->secondFamily && model->variant != 4 && item(name).checked) return false;
+        return reloads(model->defaultSubBand);
+    }
+    return false;
+}
+
 void MainForm::runMenuItem(const std::string& name) {
     const std::optional<Item> chosen = itemNamed(name);
     if (!chosen) return;
+    if (menuEntryReloadsDefaults(name) && !mayReplaceChanges()) return;
     switch (*chosen) {
     case Item::open: fileOpen(); return;
     case Item::save: fileSave(); return;

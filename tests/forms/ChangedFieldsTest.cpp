@@ -36,6 +36,7 @@ public:
     using DeviceSequence::link;
     using DeviceSequence::switchOn;
     using MainFormFixture::form;
+    using MainFormFixture::useSubBand;
     using MainFormFixture::view;
     using MainFormFixture::writeFile;
 };
@@ -150,6 +151,42 @@ TEST_F(ChangedFields, ReadOpenAndLoadDefaultAskBeforeReplacingThem) {
             e.act(t);
             EXPECT_TRUE(t.view.boxes.empty()) << e.name;
             EXPECT_TRUE(e.replaced(t)) << e.name;
+        }
+    }
+}
+
+TEST_F(ChangedFields, MenuEntriesThatLoadTheDefaultsAskFirst) {
+    const struct {
+        const char* entry;
+        bool asks;
+    } cases[] = {
+        {"khz12_5", true},     // another spacing
+        {"khz25", true},       // the same spacing loads the defaults again
+        {"banda_sette", true}, // another sub-band
+        {"kt169", true},       // a model of another sub-band
+        {"banda_nove", false}, // the current sub-band keeps the channels
+    };
+    for (const auto& c : cases) {
+        for (const MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Discard}) {
+            SCOPED_TRACE(std::string(c.entry) +
+                         (answer == MsgAnswer::Cancel ? ", Cancel" : ", Discard"));
+            FreshForm t;
+            t.useSubBand(9);
+            ASSERT_TRUE(t.form.item(c.entry).enabled && t.form.item(c.entry).visible);
+            t.form.setAskBeforeDiscard(true);
+            t.edit(Ctl::SysCode, 0);
+            const std::string edited = t.form.row(Ctl::SysCode, 0).text;
+            const bool spacing25 = t.form.item("khz25").checked;
+            t.view.answers.push_back(answer);
+            t.form.menu(c.entry);
+            ASSERT_EQ(t.view.boxes.size(), c.asks ? 1u : 0u);
+            const bool cancelled = c.asks && answer == MsgAnswer::Cancel;
+            if (cancelled) {
+                EXPECT_EQ(t.form.currentSubBand(), 9);
+                EXPECT_EQ(t.form.item("khz25").checked, spacing25);
+                EXPECT_TRUE(t.form.item("banda_nove").checked);
+            }
+            EXPECT_EQ(t.form.row(Ctl::SysCode, 0).text == edited, !c.asks || cancelled);
         }
     }
 }
