@@ -6,6 +6,8 @@
 
 namespace telim {
 
+inline constexpr const char* kWaitReadingMessage = "Wait - Reading in progress";
+inline constexpr const char* kWaitWritingMessage = "Wait - Writing in progress";
 inline constexpr const char* kNoAnswerMessage = "No answer from MODEM unit";
 inline constexpr const char* kChecksumErrorMessage = "Checksum Error: not programmed radiomodem";
 inline constexpr const char* kReadSuccessMessage = "All Channels are succesfully read";

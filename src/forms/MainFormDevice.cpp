@@ -135,7 +135,7 @@ void MainForm::readDataClick() {
         return;
     }
     beginExchange();
-    setErrMsg1("Wait - Reading in progress");
+    setErrMsg1(kWaitReadingMessage);
     disableReadWriteButtons();
     if (!openPortIfClosed(true)) {
         enableReadWriteButtons();
@@ -171,7 +171,7 @@ void MainForm::writeDataClick() {
         const LinkTestConfiguration kept = applyLinkTestConfiguration(table_);
         linkTestForm_.keep(kept.sysCode, kept.powerSaveOff);
     }
-    setErrMsg1("Wait - Writing in progress");
+    setErrMsg1(kWaitWritingMessage);
     if (!openPortIfClosed(true)) {
         enableReadWriteButtons();
         requestFocusItem(Item::WriteData);

@@ -2,6 +2,7 @@
 #include "forms/MainForm.h"
 
 #include "files/ConfigFile.h"
+#include "files/FileMessages.h"
 #include "model/Variants.h"
 
 #include <algorithm>
@@ -136,8 +137,8 @@ bool MainForm::openCopyOf(const std::string& path) {
 bool MainForm::loadChosenFile(const std::string& path) {
     activeFileName_ = path;
     if (!hasExtension(activeFileName_, ".qcf")) {
-        view_.messageBox(
-            {"Unknow Extension", "File Error", MsgIcon::Critical, MsgButtons::Ok, MsgAnswer::Ok});
+        view_.messageBox({kUnknownExtensionMessage, kFileErrorTitle, MsgIcon::Critical,
+                          MsgButtons::Ok, MsgAnswer::Ok});
         return false;
     }
     if (!activeFileName_.empty())
@@ -164,8 +165,8 @@ void MainForm::fileSaveAs() {
         if (!fileExists(path) && !hasExtension(path, ".qcf")) path += ".qcf";
         if (fileExists(path)) {
             const MsgAnswer answer =
-                view_.messageBox({"File Already Existing, OVERWRITE ?", "File Overwrite",
-                                  MsgIcon::Critical, MsgButtons::YesNo, MsgAnswer::No});
+                view_.messageBox({kOverwriteQuestion, kOverwriteTitle, MsgIcon::Critical,
+                                  MsgButtons::YesNo, MsgAnswer::No});
             if (answer != MsgAnswer::Yes) continue;
         }
         activeFileName_ = path;

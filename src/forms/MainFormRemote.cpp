@@ -64,7 +64,7 @@ void MainForm::remoteSendPath() {
         }
         computeTicksFromForm();
     }
-    setErrMsg1(read ? "Wait - Reading in progress" : "Wait - Writing in progress");
+    setErrMsg1(read ? kWaitReadingMessage : kWaitWritingMessage);
     // The message stays for 14 ticks of 2 s while the attempts run.
     timer2_.setInterval(RemoteExchange::kMessageTickMs);
     LinkStatus failure;

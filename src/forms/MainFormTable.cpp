@@ -4,6 +4,7 @@
 #include "model/CodeTables.h"
 #include "model/FieldRules.h"
 #include "model/FieldText.h"
+#include "model/Frequency.h"
 #include "model/Numbers.h"
 #include "model/RecordFields.h"
 #include "model/Variants.h"
@@ -261,11 +262,11 @@ void MainForm::checkFrequency(bool receive, int r) {
     if (!freqPreset_) value = parseFrequencyText(row(field, r).text);
     const CheckedFrequency checked = telim::checkFrequency(value, currentLimits(receive));
     if (checked.violation == LimitViolation::Below) {
-        setErrMsg1("Frequency below lower limit");
+        setErrMsg1(limitMessage(LimitViolation::Below));
         beep();
         requestFocus(field, r);
     } else if (checked.violation == LimitViolation::Above) {
-        setErrMsg1("Frequency above upper limit");
+        setErrMsg1(limitMessage(LimitViolation::Above));
         beep();
         requestFocus(field, r);
     } else {
@@ -306,10 +307,10 @@ void MainForm::frequencyFocusOut(Ctl c, int r) {
     std::string& message = receive ? rxFreqMessage_ : txFreqMessage_;
     if (!frequencyTextWellFormed(row(c, r).text)) {
         at(c, r).text.clear();
-        setErrMsg1("Frequency input error");
+        setErrMsg1(kFrequencyInputError);
         beep();
         requestFocus(c, r);
-        message = "Frequency input error";
+        message = kFrequencyInputError;
         return;
     }
     checkFrequency(receive, r);

@@ -2,6 +2,7 @@
 
 #include "device/SerialLink.h"
 #include "device/ServiceFrame.h"
+#include "files/FileMessages.h"
 #include "forms/MainForm.h"
 #include "model/Numbers.h"
 #include "service/CommEventText.h"
@@ -422,8 +423,8 @@ void ServiceForm::viewerSave() {
         if (!fileExists(path) && !ViewerFile::hasTxtExtension(path)) path += ".txt";
         if (!fileExists(path)) break;
         const MsgAnswer answer =
-            view_.messageBox({"File Already Existing, OVERWRITE ?", "File Overwrite",
-                              MsgIcon::Critical, MsgButtons::YesNoCancel, MsgAnswer::No});
+            view_.messageBox({kOverwriteQuestion, kOverwriteTitle, MsgIcon::Critical,
+                              MsgButtons::YesNoCancel, MsgAnswer::No});
         if (answer == MsgAnswer::Yes) break;
         if (answer != MsgAnswer::No) return;
     }
@@ -439,14 +440,14 @@ void ServiceForm::viewerLoad() {
     const auto chosen = view_.openFileDialog(kTxtPreset);
     if (!chosen) return;
     if (!ViewerFile::hasTxtExtension(*chosen)) {
-        view_.messageBox(
-            {"Unknow Extension", "File Error", MsgIcon::Critical, MsgButtons::Ok, MsgAnswer::Ok});
+        view_.messageBox({kUnknownExtensionMessage, kFileErrorTitle, MsgIcon::Critical,
+                          MsgButtons::Ok, MsgAnswer::Ok});
         return;
     }
     const ViewerLoad loaded = ViewerFile::load(*chosen, viewer_.display(), viewer_.limit());
     if (loaded.status == ViewerLoad::Status::NotFound) {
-        view_.messageBox(
-            {"File not Found", "File not found", MsgIcon::Critical, MsgButtons::Ok, MsgAnswer::Ok});
+        view_.messageBox({kFileNotFoundMessage, kFileNotFoundTitle, MsgIcon::Critical,
+                          MsgButtons::Ok, MsgAnswer::Ok});
         return;
     }
     if (!loaded.ok()) return; // other errors end the load with nothing changed

@@ -14,6 +14,7 @@
 #include "device/ServiceAnswer.h"
 #include "files/ConfigFile.h"
 #include "files/ConfigFileError.h"
+#include "files/FileMessages.h"
 #include "files/FileWriteResult.h"
 #include "files/RegularFile.h"
 #include "forms/Controls.h"
@@ -382,6 +383,8 @@ std::vector<std::string> programMessages() {
     test::TempFolder folder;
     const std::string empty = folder.put("empty.qcf", "");
     std::vector<std::string> m = {
+        kWaitReadingMessage,
+        kWaitWritingMessage,
         kNoAnswerMessage,
         kChecksumErrorMessage,
         kReadSuccessMessage,
@@ -427,6 +430,9 @@ std::vector<std::string> programMessages() {
         ConfigFile::read(folder.file("missing.qcf")).error().messageBoxText,
         ConfigFile::read(empty).error().messageBoxText,
         kNotRegularFileMessage,
+        kOverwriteQuestion,
+        kUnknownExtensionMessage,
+        kFileNotFoundMessage,
         FileWriteResult::failure(EACCES).messageBoxText(),
         judgeServiceAnswer(ServiceCommand::PowerEntry, {'P', 'W', 13}).message,
         judgeServiceAnswer(ServiceCommand::PowerStore, {10, 20, 30, 13}).message,
@@ -449,7 +455,9 @@ TEST(HelpMessages, EachMessageOfTheProgramHasItsOwnEntryQuotingItExactly) {
     }
     // The titles of the boxes are named in their entries.
     for (const std::string& title :
-         {std::string(kBandMismatchTitle), ConfigFileError::badFormat().title})
+         {std::string(kBandMismatchTitle), ConfigFileError::badFormat().title,
+          std::string(kOverwriteTitle), std::string(kFileErrorTitle),
+          std::string(kFileNotFoundTitle)})
         EXPECT_TRUE(guide().text(page).contains(s(title))) << title;
 }
 
