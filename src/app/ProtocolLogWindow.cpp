@@ -23,6 +23,7 @@
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -63,8 +64,19 @@ ProtocolLogWindow::ProtocolLogWindow(std::size_t maxLines, QWidget* parent)
     view_->setTabChangesFocus(true);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     view_->setFont(fixed);
-    // Tab stops every eight characters, as on a terminal.
-    view_->setTabStopDistance(QFontMetricsF(fixed).horizontalAdvance(QLatin1Char(' ')) * 8);
+    // The columns line up: a tab stop after the time, the line, the direction and the kind,
+    // the count right-aligned before the bytes. The text keeps its tabs, so a copy or a
+    // saved log is tab-separated as a trace file is. A longer field than its column (a long
+    // device name, a service kind) pushes the rest of its line on to the next stop.
+    const qreal ch = QFontMetricsF(fixed).horizontalAdvance(QLatin1Char(' '));
+    QTextOption columns = view_->document()->defaultTextOption();
+    columns.setTabs({QTextOption::Tab(11 * ch, QTextOption::LeftTab),
+                     QTextOption::Tab(20 * ch, QTextOption::LeftTab),
+                     QTextOption::Tab(24 * ch, QTextOption::LeftTab),
+                     QTextOption::Tab(51 * ch, QTextOption::RightTab),
+                     QTextOption::Tab(53 * ch, QTextOption::LeftTab)});
+    view_->document()->setDefaultTextOption(columns);
+    view_->setTabStopDistance(ch * 8);
     view_->setPlaceholderText(QStringLiteral("Nothing has passed on the serial lines yet."));
     view_->setAccessibleName(QStringLiteral("Protocol log"));
     view_->setAccessibleDescription(

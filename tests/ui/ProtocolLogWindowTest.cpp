@@ -375,6 +375,45 @@ TEST(ProtocolLogView, FollowsTheEndUntilTheUserScrollsUpAndKeepsTheirSelection) 
     EXPECT_EQ(view->textCursor().selectedText(), "line 1");
 }
 
+TEST(ProtocolLogView, ColumnsLineUpWhileTheTextKeepsItsTabs) {
+    ProtocolLogWindow window;
+    window.resize(900, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* view = child<QPlainTextEdit>(&window, "LogView");
+    // Fields of every width a column holds in the window: short and long times and kinds,
+    // counts of one to three digits.
+    const Lines lines = {
+        "1.015\tport 1\t--\topen\t0\topen port 1: ok",
+        "101.933\tport 1\t->\tconfig-mode-command\t48\t4A 54 35",
+        "530.511\tport 12\t<-\tread-answer\t145\t10 00 00",
+        "86400.001\tport 3\t->\tservice-power-command\t3\t50 57 0D",
+    };
+    window.appendLines(lines);
+    ASSERT_EQ(shown(&window), lines) << "the text keeps its tabs";
+
+    // Where the line, the direction, the kind and the bytes begin, and where the count ends.
+    const auto edges = [view](const QTextBlock& block) {
+        std::vector<int> tabs;
+        const QString text = block.text();
+        for (int i = 0; i < text.size(); ++i)
+            if (text[i] == QLatin1Char('\t')) tabs.push_back(i);
+        std::vector<int> x;
+        for (const int offset : {tabs[0] + 1, tabs[1] + 1, tabs[2] + 1, tabs[4], tabs[4] + 1}) {
+            QTextCursor at(block);
+            at.setPosition(block.position() + offset);
+            x.push_back(view->cursorRect(at).left());
+        }
+        return x;
+    };
+    const std::vector<int> first = edges(view->document()->firstBlock());
+    for (QTextBlock block = view->document()->firstBlock().next(); block.isValid();
+         block = block.next()) {
+        SCOPED_TRACE(block.text().toStdString());
+        EXPECT_EQ(edges(block), first);
+    }
+}
+
 // ---- Save As, Copy, Clear -------------------------------------------------------------------
 
 /// A window holding three lines.
