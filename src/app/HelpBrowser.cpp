@@ -264,12 +264,28 @@ void HelpBrowser::search(const QString& query) {
                       s->anchor.isEmpty() ? s->page : s->page + QLatin1Char('#') + s->anchor);
         item->setToolTip(s->listed());
     }
+    widenResultsToFit();
     if (found.empty())
         searchStatus_->setText(QStringLiteral("No section holds \"%1\".").arg(query.trimmed()));
     else if (found.size() == 1) searchStatus_->setText(QStringLiteral("1 section found."));
     else searchStatus_->setText(QStringLiteral("%1 sections found.").arg(found.size()));
     results_->setAccessibleDescription(searchStatus_->text());
     if (!found.empty()) results_->setCurrentRow(0);
+}
+
+void HelpBrowser::widenResultsToFit() {
+    // Wide enough for the longest entry, up to half the room; never narrower than the user
+    // made it.
+    int widest = 0;
+    for (int i = 0; i < results_->count(); ++i)
+        widest =
+            std::max(widest, results_->fontMetrics().horizontalAdvance(results_->item(i)->text()));
+    const int frame = resultsPane_->width() - results_->viewport()->width();
+    const int wanted = std::min(widest + frame + results_->fontMetrics().averageCharWidth() * 2,
+                                split_->width() / 2);
+    const QList<int> sizes = split_->sizes();
+    if (sizes.size() == 2 && wanted > sizes[0])
+        split_->setSizes({wanted, sizes[0] + sizes[1] - wanted});
 }
 
 void HelpBrowser::openResult(const QListWidgetItem* item) {

@@ -49,6 +49,8 @@ private:
     void loadSections();
     void search(const QString& query);
     void openResult(const QListWidgetItem* item);
+    /// Widens the list of matches to show its longest entry, up to half the window.
+    void widenResultsToFit();
     /// Selects the first of `words` found from the anchor on, so the reader sees it.
     void markFirst(const QStringList& words, const QString& anchor);
 

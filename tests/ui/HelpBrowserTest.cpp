@@ -241,6 +241,28 @@ TEST_F(HelpBrowserTest, SearchNeedsEveryWordInOneSectionAndAClickOpensAnyMatch) 
                                                           Qt::CaseInsensitive) == 0);
 }
 
+TEST_F(HelpBrowserTest, TheMatchesAreListedInFullWhenTheWindowHasTheRoom) {
+    const struct {
+        int width;
+        bool fits; // the longest match fits in half the window
+    } cases[] = {{1000, true}, {500, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        search->clear();
+        browser.resize(c.width, 500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.width() == c.width; }, 2000));
+        find(QStringLiteral("history"));
+        ASSERT_GE(results->count(), 2);
+        int widest = 0;
+        for (int i = 0; i < results->count(); ++i)
+            widest = std::max(widest,
+                              results->fontMetrics().horizontalAdvance(results->item(i)->text()));
+        const int room = results->viewport()->width();
+        EXPECT_EQ(room >= widest, c.fits) << room << " for " << widest;
+        EXPECT_LE(results->width(), browser.width() / 2) << "the page keeps half the window";
+    }
+}
+
 TEST_F(HelpBrowserTest, EscAndCtrlWCloseTheWindowWhereverTheFocusIs) {
     const struct {
         const char* name;
