@@ -92,8 +92,13 @@ LinkChart::LinkChart(QWidget* parent) : LinkChartWidget(parent) {
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->legend()->setAlignment(Qt::AlignTop);
-    chart->legend()->setFont(font());
-    // At the window's first size the names may be cut short: the pointer shows them whole.
+    // A little smaller than the window's text, so that the three names fit whole at the
+    // window's first size; if the chart is made narrower, the pointer shows them whole.
+    QFont legendFont = font();
+    legendFont.setPointSizeF(legendFont.pointSizeF() * 0.9);
+    chart->legend()->setFont(legendFont);
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeCircle);
+    chart->legend()->layout()->setContentsMargins(0, 0, 0, 0);
     chart->legend()->setShowToolTips(true);
 
     remote_ = makeSeries(QStringLiteral("Remote RSSI"), QColor(0x1f, 0x5f, 0xbf), Qt::SolidLine);
