@@ -9,6 +9,8 @@
 #include <ostream>
 #include <sstream>
 #include <thread>
+
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace telim {
@@ -49,6 +51,17 @@ struct LineRun {
 bool stderrIsTerminal() {
     const char* term = std::getenv("TERM");
     return ::isatty(STDERR_FILENO) == 1 && term != nullptr && std::string(term) != "dumb";
+}
+
+/// True when the live table of `rows` rows (80 columns wide) can be drawn again in place on
+/// standard error's terminal: it is taller than the table and at least 80 columns wide. A
+/// size the terminal does not know (0) is taken to fit.
+bool tableFitsTerminal(std::size_t rows) {
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return true;
+    const bool tallEnough = size.ws_row == 0 || rows < size.ws_row;
+    const bool wideEnough = size.ws_col == 0 || size.ws_col >= 80;
+    return tallEnough && wideEnough;
 }
 
 /// The last line said: what ended the line's work (the lines before it tell what came
@@ -185,7 +198,8 @@ int runOnLines(const std::vector<LineTarget>& lines, const LineJob& job, std::os
             run->rc = job(run->line, run->progress, run->out, run->err);
             run->done = true;
         });
-    const bool terminal = stderrIsTerminal();
+    // A table that does not fit would scroll or wrap and be drawn over the wrong rows.
+    const bool terminal = stderrIsTerminal() && tableFitsTerminal(runs.size());
     ProgressTable table(err, runs, options);
     ProgressLines plain(err, runs, options);
     const auto allDone = [&] {

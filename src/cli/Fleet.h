@@ -1,8 +1,9 @@
 #pragma once
 // Many modems at once, in one process: a command's work on one line runs for every line
 // given (`--port 1-16`), each in a thread of its own with its own session, side by side.
-// On a terminal a live table shows one row per line (state, bytes, result); otherwise
-// each change of state is a plain line. Then what each line printed, and a summary.
+// On a terminal that has room for it a live table shows one row per line (state, bytes,
+// result); otherwise each change of state is a plain line. Then what each line printed, and a
+// summary.
 #include "cli/LineList.h"
 
 #include <atomic>

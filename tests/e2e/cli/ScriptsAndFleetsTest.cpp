@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/ioctl.h>
+
 using telim::e2e::channelData;
 using telim::e2e::Clock;
 using telim::e2e::SimProcess;
@@ -571,6 +573,99 @@ TEST_F(ScriptsAndFleets, AFleetWithFailingLinesWritesTheOthersAndNamesTheFailed)
         // that came before it.
         const std::string progress = lineStarting(w.err, f.label + ": failed: ");
         EXPECT_TRUE(has(progress, f.why)) << "progress line: " << progress << "\n" << w.err;
+    }
+}
+
+namespace {
+
+/// What telimctl `args` wrote on its standard error, a terminal (TERM=xterm) `rows` by
+/// `cols` in size (0: a size the terminal does not know); standard output is dropped.
+std::string stderrOnTerminal(std::vector<std::string> args, unsigned short rows,
+                             unsigned short cols) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0) return "no terminal";
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname(master) == nullptr) {
+        ::close(master);
+        return "no terminal";
+    }
+    const std::string terminal = ::ptsname(master);
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = cols;
+    ::ioctl(master, TIOCSWINSZ, &size);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
+    args.insert(args.begin(), TELIMCTL_PATH);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string term = "TERM=xterm";
+    std::vector<char*> envp{term.data()};
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "TERM=", 5) != 0) envp.push_back(*e);
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    std::string shown;
+    if (spawned == 0) {
+        // Until the program has closed the terminal (EIO), or a deadline for a hung run.
+        const auto until = Clock::now() + std::chrono::milliseconds(kDeadlineMs);
+        for (;;) {
+            pollfd p{master, POLLIN, 0};
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0) {
+                ::kill(pid, SIGKILL);
+                break;
+            }
+            if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+            char buf[4096];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0) shown.append(buf, static_cast<std::size_t>(n));
+            else if (n == 0 || errno != EINTR) break;
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(master);
+    return shown;
+}
+
+} // namespace
+
+TEST(ScriptsAndFleetsProgress, TheLiveTableIsDrawnOnlyOnATerminalWithRoomForIt) {
+    // Four lines that fail at once (no such devices): the progress shows all the same.
+    const telim::test::TempFolder folder;
+    std::string devices;
+    for (const char* name : {"a", "b", "c", "d"})
+        devices += (devices.empty() ? "" : ",") + folder.file(std::string("no-tty-") + name);
+    const struct {
+        const char* name;
+        unsigned short rows, cols;
+        bool table;
+    } cases[] = {
+        {"room enough", 40, 100, true},
+        {"size unknown", 0, 0, true},
+        {"fewer rows than lines", 4, 100, false},
+        {"narrower than a row", 40, 60, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shown = stderrOnTerminal({"read", "--device", devices}, c.rows, c.cols);
+        const bool redrawn = shown.find("\x1b[2K") != std::string::npos;
+        EXPECT_EQ(redrawn, c.table) << shown;
+        if (!c.table) {
+            EXPECT_NE(shown.find(folder.file("no-tty-d") + ": failed: "), std::string::npos)
+                << shown;
+        }
+        EXPECT_NE(shown.find("4 lines: 4 failed ("), std::string::npos) << shown;
     }
 }
 
