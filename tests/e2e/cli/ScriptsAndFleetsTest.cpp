@@ -24,6 +24,7 @@
 
 using telim::e2e::channelData;
 using telim::e2e::Clock;
+using telim::e2e::environmentWith;
 using telim::e2e::SimProcess;
 using telim::e2e::slurp;
 using telim::e2e::telimctlWithin;
@@ -604,11 +605,8 @@ std::string stderrOnTerminal(std::vector<std::string> args, unsigned short rows,
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::string term = "TERM=xterm";
-    std::vector<char*> envp{term.data()};
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "TERM=", 5) != 0) envp.push_back(*e);
-    envp.push_back(nullptr);
+    std::vector<std::string> vars{"TERM=xterm"};
+    const std::vector<char*> envp = environmentWith(vars);
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);

@@ -55,6 +55,26 @@ struct TimedRun {
     bool timedOut = false;
 };
 
+/// This process's environment for a program to be started, the variables of `vars`
+/// ("NAME=value") in place of its own of the same names; null-terminated. The pointers
+/// point into `vars` and `environ`.
+inline std::vector<char*> environmentWith(std::vector<std::string>& vars) {
+    std::vector<char*> envp;
+    for (auto& v : vars)
+        envp.push_back(v.data());
+    for (char** e = environ; *e; ++e) {
+        const char* eq = std::strchr(*e, '=');
+        const std::size_t nameLength = eq ? static_cast<std::size_t>(eq - *e) : std::strlen(*e);
+        bool replaced = false;
+        for (const auto& v : vars)
+            replaced = replaced || (v.size() > nameLength && v[nameLength] == '=' &&
+                                    v.compare(0, nameLength, *e, nameLength) == 0);
+        if (!replaced) envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
+    return envp;
+}
+
 /// Runs telimctl with `args` (no shell), the variables of `env` ("NAME=value") added to
 /// the environment; killed when it has not ended after `deadlineMs`. Safe to call from
 /// several threads at once.
@@ -80,19 +100,7 @@ inline TimedRun telimctlWithin(const std::vector<std::string>& args, int deadlin
         argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> vars = env;
-    std::vector<char*> envp;
-    for (auto& v : vars)
-        envp.push_back(v.data());
-    for (char** e = environ; *e; ++e) {
-        const char* eq = std::strchr(*e, '=');
-        const std::size_t nameLength = eq ? static_cast<std::size_t>(eq - *e) : std::strlen(*e);
-        bool replaced = false;
-        for (const auto& v : vars)
-            replaced = replaced || (v.size() > nameLength && v[nameLength] == '=' &&
-                                    v.compare(0, nameLength, *e, nameLength) == 0);
-        if (!replaced) envp.push_back(*e);
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> envp = environmentWith(vars);
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);

@@ -442,6 +442,23 @@ TEST(TraceNotes, TheCallerSeesWhatTheWrappedLineSaid) {
 
 // ---- several lines on one trace ------------------------------------------------------------
 
+/// Writes `frame` `rounds` times on a line that acknowledges each, traced into `trace` as
+/// `label`, reading each acknowledge; then runs `more` (if given) on the line before it
+/// closes.
+void writeRounds(ProtocolTrace& trace, const std::string& label, const Bytes& frame, int rounds,
+                 const std::function<void(TracingLink&)>& more = {}) {
+    FakeSerialLink inner;
+    inner.respond = [](const Bytes&) { return Bytes{0x96, 0x00}; };
+    TracingLink link(inner, trace, label);
+    link.open(1);
+    for (int i = 0; i < rounds; ++i) {
+        link.send(frame);
+        link.readAll();
+    }
+    if (more) more(link);
+    link.close();
+}
+
 TEST(SharedTrace, LinesFromTwoThreadsComeOutWhole) {
     std::ostringstream out;
     double now = 0.0; // read under the trace's lock only
@@ -449,17 +466,7 @@ TEST(SharedTrace, LinesFromTwoThreadsComeOutWhole) {
     ChannelTable table = testing::sampleTable();
     const Bytes frame = writeFrame(table);
     constexpr int kRounds = 300;
-    auto run = [&](const std::string& label) {
-        FakeSerialLink inner;
-        inner.respond = [](const Bytes&) { return Bytes{0x96, 0x00}; };
-        TracingLink link(inner, trace, label);
-        link.open(1);
-        for (int i = 0; i < kRounds; ++i) {
-            link.send(frame);
-            link.readAll();
-        }
-        link.close();
-    };
+    auto run = [&](const std::string& label) { writeRounds(trace, label, frame, kRounds); };
     std::thread a(run, "/dev/pts/3");
     std::thread b(run, "/dev/pts/4");
     a.join();
@@ -609,19 +616,13 @@ TEST(LiveSink, LinesFromSeveralThreadsArriveWholeInTheStreamsOrderAndStopWithThe
     constexpr int kRounds = 200;
     std::atomic<int> finishedRounds{0};
     auto run = [&](const std::string& label) {
-        FakeSerialLink inner;
-        inner.respond = [](const Bytes&) { return Bytes{0x96, 0x00}; };
-        TracingLink link(inner, trace, label);
-        link.open(1);
-        for (int i = 0; i < kRounds; ++i) {
-            link.send(frame);
-            link.readAll();
-        }
-        ++finishedRounds;
-        // Goes on writing until the sink is gone, so that the removal meets writes in flight.
-        while (!removed)
-            link.send(readCommand());
-        link.close();
+        writeRounds(trace, label, frame, kRounds, [&](TracingLink& link) {
+            ++finishedRounds;
+            // Goes on writing until the sink is gone, so that the removal meets writes in
+            // flight.
+            while (!removed)
+                link.send(readCommand());
+        });
     };
     std::thread a(run, "/dev/pts/3");
     std::thread b(run, "/dev/pts/4");
