@@ -1,13 +1,22 @@
 #pragma once
-// Small pieces shared by the windows: the width of a numeric box, which focus moves count
-// as the user leaving a field, a button that Alt+letter clicks at once, a named clear button.
+// Small pieces shared by the windows: a form's text as Qt shows it, the width of a numeric
+// box, which focus moves count as the user leaving a field, a button that Alt+letter clicks
+// at once, a named clear button.
 #include <Qt>
 
 #include <QPushButton>
+#include <QString>
+
+#include <string>
 
 class QLineEdit;
 
 namespace telim {
+
+/// A text of the forms (UTF-8) as Qt shows it.
+inline QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 /// Width of a line edit that shows `chars` digits without scrolling (one spare character
 /// and the line edit's own margins).

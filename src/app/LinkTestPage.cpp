@@ -33,10 +33,6 @@ namespace telim {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 /// The palette of a text box: locked boxes take the window's colour, a coloured box its
 /// own colour, the others the system's.
 QPalette boxPalette(bool locked, std::uint32_t rgb) {

@@ -45,10 +45,6 @@ namespace telim {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 Key keyOf(int qtKey) {
     switch (qtKey) {
     case Qt::Key_Return:

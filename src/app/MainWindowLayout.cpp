@@ -82,10 +82,6 @@ QString cellName(Ctl c, int r) {
     return QString::fromLatin1(ctlName(c)) + QLatin1Char('_') + QString::number(r);
 }
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 /// What a screen reader calls a per-channel control: its column header on one line and the
 /// channel ("Time DTX, Channel 2"); a column of two controls names each by its part of the
 /// header ("Baud R. DTE /" "Parity").

@@ -3,6 +3,7 @@
 // the target in use), the marks of changed fields and help in context.
 #include "app/CompareDialog.h"
 #include "app/FileDialog.h"
+#include "app/FormWidgets.h"
 #include "app/HelpBrowser.h"
 #include "app/HistoryDialog.h"
 #include "app/MainWindow.h"
@@ -23,10 +24,6 @@
 namespace telim {
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 constexpr const char* kConfigurationFilter = "Configuration files (*.qcf)";
 
@@ -228,21 +225,18 @@ QString MainWindow::contextHelpTopic(const QWidget* from) const {
 void MainWindow::openHelpOn(const QString& topic) {
     // Over a modal dialog the help must be a window of that dialog, or it takes no input.
     QWidget* modal = QApplication::activeModalWidget();
+    HelpBrowser* help = help_;
     if (modal && modal != this) {
-        auto* help = new HelpBrowser(modal);
+        help = new HelpBrowser(modal);
         help->setWindowFlag(Qt::Window);
         help->setAttribute(Qt::WA_DeleteOnClose);
-        help->showTopic(topic);
-        help->show();
-        help->raise();
-        help->activateWindow();
-        return;
+    } else if (!help) {
+        help = help_ = new HelpBrowser(this);
     }
-    if (!help_) help_ = new HelpBrowser(this);
-    help_->showTopic(topic);
-    help_->show();
-    help_->raise();
-    help_->activateWindow();
+    help->showTopic(topic);
+    help->show();
+    help->raise();
+    help->activateWindow();
 }
 
 } // namespace telim

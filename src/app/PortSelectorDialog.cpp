@@ -1,5 +1,6 @@
 #include "app/PortSelectorDialog.h"
 
+#include "app/FormWidgets.h"
 #include "app/WindowPlacement.h"
 
 #include "device/PortMap.h"
@@ -20,10 +21,6 @@ namespace {
 const char* const kNoDevice = "(no device)";
 
 enum Column { kPortColumn, kDeviceColumn, kAdapterColumn, kStateColumn, kColumns };
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 /// An Alt+letter shortcut that clicks `button`, leaving its caption as it is.
 void addMnemonic(QPushButton* button, Qt::Key letter) {

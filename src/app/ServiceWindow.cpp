@@ -1,6 +1,7 @@
 #include "app/ServiceWindow.h"
 
 #include "app/FileDialog.h"
+#include "app/FormWidgets.h"
 #include "app/MessageBoxes.h"
 
 #include "app/FormCheckBox.h"
@@ -39,10 +40,6 @@
 namespace telim {
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 /// The viewer's shaped text (one character per byte) for the text widget.
 QString latin1(const std::string& shaped) {
