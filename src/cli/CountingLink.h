@@ -25,6 +25,7 @@ public:
     }
     void settle() override { inner_.settle(); }
     bool vanished() const override { return inner_.vanished(); }
+    void keepPortBetweenOpens(bool keep) override { inner_.keepPortBetweenOpens(keep); }
 
 private:
     SerialLink& inner_;

@@ -15,6 +15,10 @@ namespace telim {
 struct PortHolder {
     long pid = 0;        // its process number (0 when unknown)
     std::string program; // its program name ("" when unknown)
+    /// The refusal came from a lock file whose owner has ended but which this user may
+    /// not remove (pid then names the ended process, lockPath the file).
+    bool staleLock = false;
+    std::string lockPath; // the lock file that refused ("" when no lock file did)
     /// "telimctl (process 1234)", "process 1234", or "another program".
     std::string describe() const;
 };

@@ -60,6 +60,11 @@ public:
     /// True once the device has gone away while open (a hang-up: an adapter pulled out),
     /// before a read says so; looked at while waiting, so that a wait ends at once.
     virtual bool vanished() const { return false; }
+    /// While set, closing the line keeps the port's locks, so that no other program takes
+    /// the port before this one opens it again (a procedure that closes and reopens its
+    /// line, as the link test does); the close still drops the modem lines as a close does.
+    /// Cleared, a closed line gives the port up at once; an open line keeps it until closed.
+    virtual void keepPortBetweenOpens(bool keep) { (void)keep; }
 };
 
 } // namespace telim

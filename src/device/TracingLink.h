@@ -41,6 +41,7 @@ public:
     LinkStatus send(const Bytes& bytes) override;
     void settle() override;
     bool vanished() const override;
+    void keepPortBetweenOpens(bool keep) override { inner_.keepPortBetweenOpens(keep); }
 
     /// Ends the burst being gathered and writes it.
     void flush();
