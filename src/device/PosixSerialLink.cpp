@@ -37,21 +37,21 @@ PosixSerialLink::~PosixSerialLink() {
 }
 
 LinkStatus PosixSerialLink::open(int port) {
-    close();
+    closeLine();
     PortChoice choice{port, ports_.device(port), deviceGiven_, {}};
     const std::string& path = choice.device;
     const auto failure = [&](int e, const std::optional<PortHolder>& holder = std::nullopt) {
-        lock_.release();
-        realNameLock_.release();
+        claim_.release();
         choice.found = foundSerialDevices();
         return portOpenFailure(choice, e, holder);
     };
     if (path.empty()) return failure(0);
-    PortHolder holder;
-    if (!lock_.acquire(path, &holder)) return failure(EBUSY, holder);
-    const std::string realName = PortLock::realNameOf(path);
-    if (!realName.empty() && !realNameLock_.acquire(realName, &holder))
-        return failure(EBUSY, holder);
+    if (claim_.held() && claim_.device() != path) claim_.release();
+    if (!claim_.held()) {
+        PortClaim::Refusal refusal;
+        if (!claim_.take(path, rules_, &refusal)) return failure(refusal.error, refusal.holder);
+    }
+    claim_.lineOpening();
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failure(errno);
     termios tio{};
@@ -60,7 +60,8 @@ LinkStatus PosixSerialLink::open(int port) {
         ::close(fd);
         return failure(e);
     }
-    // No second opener while we have it (the system still lets its administrator in).
+    // No second opener while we have it (the system still lets its administrator in: the
+    // claim looked for those).
     if (::ioctl(fd, TIOCEXCL) != 0) {
         const int e = errno;
         ::close(fd);
@@ -85,14 +86,24 @@ LinkStatus PosixSerialLink::open(int port) {
     return {};
 }
 
-void PosixSerialLink::close() {
+void PosixSerialLink::closeLine() {
     if (fd_ >= 0) {
         ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
     }
     fd_ = -1;
-    lock_.release();
-    realNameLock_.release();
+}
+
+void PosixSerialLink::close() {
+    const bool wasOpen = fd_ >= 0;
+    closeLine();
+    if (!keep_) claim_.release();
+    else if (wasOpen) claim_.lineClosedKept();
+}
+
+void PosixSerialLink::keepPortBetweenOpens(bool keep) {
+    keep_ = keep;
+    if (!keep && fd_ < 0) claim_.release();
 }
 
 Bytes PosixSerialLink::readAll(LinkStatus* status) {

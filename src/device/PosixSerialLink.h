@@ -3,10 +3,10 @@
 // bytes, 9600 bit/s, 8 data bits, no parity, 1 stop bit, no flow control. Used by the
 // command line; the window uses its Qt twin.
 //
-// One owner per port: the line takes the port's lock file (under the name given and the
-// device's real name, when they differ) and opens the device exclusively; a port that
+// One owner per port: the line claims the port (PortClaim: the lock files, a flock on the
+// device, no other process with it open) and opens the device exclusively; a port that
 // cannot be opened is reported with the cause and the cure (LinkStatus::advice).
-#include "device/PortLock.h"
+#include "device/PortClaim.h"
 #include "device/PortMap.h"
 #include "device/SerialLink.h"
 
@@ -31,17 +31,25 @@ public:
     LinkStatus send(const Bytes& bytes) override;
     void settle() override;
     bool vanished() const override;
+    void keepPortBetweenOpens(bool keep) override;
+    /// Go on although another process has the device open (the user said so).
+    void setAllowOtherOpeners(bool allow) { rules_.allowOtherOpeners = allow; }
+    /// The other process that had the device open when the port was opened all the same.
+    const std::optional<PortHolder>& wentPast() const { return claim_.wentPast(); }
     /// The user named the device itself (--device): the advice says "choose another port
     /// or device".
     void setDeviceGiven(bool given) { deviceGiven_ = given; }
 
 private:
+    void closeLine();
+
     PortMap ports_;
     int fd_ = -1;
     bool deviceGiven_ = false;
+    bool keep_ = false;
     std::string device_; // the device open now
-    PortLock lock_;
-    PortLock realNameLock_;
+    PortClaim::Rules rules_;
+    PortClaim claim_;
 };
 
 } // namespace telim

@@ -333,8 +333,19 @@ void MainForm::tabMouseRelease() {
 
 // ---- ending ------------------------------------------------------------------------------
 
-void MainForm::closePortIfOpen() {
-    if (link_ && link_->isOpen()) link_->close();
+void MainForm::closePortIfOpen(bool keepPort) {
+    if (!link_) return;
+    link_->keepPortBetweenOpens(keepPort);
+    if (link_->isOpen()) link_->close();
+}
+
+void MainForm::reopenKeptPort() {
+    if (!link_) return;
+    if (!link_->isOpen()) {
+        const LinkStatus s = link_->open(portNumber_);
+        if (!s.ok()) showLinkError(s);
+    }
+    link_->keepPortBetweenOpens(false);
 }
 
 void MainForm::windowClosing() {

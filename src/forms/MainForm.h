@@ -308,7 +308,12 @@ private:
     bool fileGateOpen() const;
     void numericFocusOut(Ctl c, int r);
     void frequencyFocusOut(Ctl c, int r);
-    void closePortIfOpen();
+    /// Closes the port when open. With `keepPort`, the port stays this program's until the
+    /// procedure opens it again (the link test's hand-overs); without, it is given up.
+    void closePortIfOpen(bool keepPort = false);
+    /// Opens the port again after a hand-over that kept it; false (the error shown) when
+    /// it cannot be opened. Either way the port is no longer kept for a closed line.
+    void reopenKeptPort();
 
     // device link
     bool openPortIfClosed(bool settle);

@@ -341,8 +341,8 @@ void MainForm::applyWriteOutcome(const LocalWriteOutcome& outcome) {
         keepInUserHistory("written");
     }
     if (tab_ == 2 && ltTab_ == 0) {
-        // Step 1 done: Step 2 opens after the port was reopened.
-        closePortIfOpen();
+        // Step 1 done: Step 2 opens after the port was reopened; it stays ours meanwhile.
+        closePortIfOpen(true);
         ltStep_ = LtStep::ToStep2;
         timer3_.setInterval(LinkTestRun::kToStep2Ms);
         timer3_.setEnabled(true);

@@ -39,10 +39,7 @@ void MainForm::timer3Tick() {
             }
             return;
         case LtStep::ReopenPort: // reopen the port before restoring
-            if (link_ && !link_->isOpen()) {
-                const LinkStatus s = link_->open(portNumber_);
-                if (!s.ok()) showLinkError(s);
-            }
+            reopenKeptPort();
             ltStep_ = LtStep::SwitchOn;
             timer3_.setInterval(LinkTestRun::kReopenToSwitchOnMs);
             timer3_.setEnabled(true);
@@ -51,10 +48,7 @@ void MainForm::timer3Tick() {
             ltStep_ = LtStep::Idle;
             timer3_.setInterval(0);
             timer3_.setEnabled(false);
-            if (link_ && !link_->isOpen()) {
-                const LinkStatus s = link_->open(portNumber_);
-                if (!s.ok()) showLinkError(s);
-            }
+            reopenKeptPort();
             ltTab_ = 1;
             return;
         case LtStep::SwitchOn: configModeStep(); return;
@@ -89,7 +83,7 @@ void MainForm::ltExitRestoreClick() {
     setMode(Mode::Local);
     restoring_ = settings_.guardKeptConfigurations;
     ltStep_ = LtStep::ReopenPort;
-    closePortIfOpen();
+    closePortIfOpen(true); // kept: no other program gets the port before the restore
     timer3_.setInterval(LinkTestRun::kCloseToReopenMs);
     timer3_.setEnabled(true);
 }

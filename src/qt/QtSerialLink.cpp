@@ -50,21 +50,28 @@ std::string QtSerialLink::device(int port) const {
 }
 
 LinkStatus QtSerialLink::open(int port) {
-    close();
+    if (port_.isOpen()) port_.close();
+    port_.clearError();
+    pending_ = {};
     PortChoice choice{port, device(port), false, {}};
     const std::string& path = choice.device;
     const auto failure = [&](int e, const std::optional<PortHolder>& holder = std::nullopt) {
-        realNameLock_.release();
+        claim_.release();
         choice.found = foundSerialDevices();
         return portOpenFailure(choice, e, holder);
     };
     if (path.empty()) return failure(0);
-    // The port takes the lock of the name it is given; a name that is a link (a stable
-    // by-id name) takes the device's real name too, as the command line does.
-    const std::string realName = PortLock::realNameOf(path);
-    PortHolder holder;
-    if (!realName.empty() && !realNameLock_.acquire(realName, &holder))
-        return failure(EBUSY, holder);
+    if (claim_.held() && claim_.device() != path) claim_.release();
+    if (!claim_.held()) {
+        // The port library takes the lock file of the name it is given itself; the claim
+        // looks at it first (a lock of another program's form is read, never taken over
+        // while its owner lives) and takes the rest.
+        PortClaim::Rules rules;
+        rules.lineTakesNameLock = true;
+        PortClaim::Refusal refusal;
+        if (!claim_.take(path, rules, &refusal)) return failure(refusal.error, refusal.holder);
+    }
+    claim_.lineOpening();
     port_.setPortName(QString::fromStdString(path));
     port_.setBaudRate(QSerialPort::Baud9600);
     port_.setDataBits(QSerialPort::Data8);
@@ -88,10 +95,17 @@ LinkStatus QtSerialLink::open(int port) {
 }
 
 void QtSerialLink::close() {
-    if (port_.isOpen()) port_.close();
-    realNameLock_.release();
+    const bool wasOpen = port_.isOpen();
+    if (wasOpen) port_.close();
+    if (!keep_) claim_.release();
+    else if (wasOpen) claim_.lineClosedKept();
     port_.clearError();
     pending_ = {};
+}
+
+void QtSerialLink::keepPortBetweenOpens(bool keep) {
+    keep_ = keep;
+    if (!keep && !port_.isOpen()) claim_.release();
 }
 
 bool QtSerialLink::isOpen() const {
@@ -115,7 +129,7 @@ void QtSerialLink::noteError(QSerialPort::SerialPortError error) {
             [this, generation] {
                 if (generation != generation_ || !port_.isOpen()) return;
                 port_.close();
-                realNameLock_.release();
+                claim_.release(); // the device is gone: nothing is left to hold
                 if (onVanished_) onVanished_();
             },
             Qt::QueuedConnection);
@@ -128,7 +142,10 @@ LinkStatus QtSerialLink::takeFailure() {
     const LinkStatus failure = pending_;
     pending_ = {};
     port_.clearError();
-    if (failure.error == LinkError::DeviceUnavailable && port_.isOpen()) port_.close();
+    if (failure.error == LinkError::DeviceUnavailable) {
+        if (port_.isOpen()) port_.close();
+        claim_.release(); // the device is gone: nothing is left to hold
+    }
     return failure;
 }
 

@@ -7,14 +7,15 @@
 // Port numbers name devices through a PortMap asked afresh on every open, so an adapter
 // plugged in while the program runs is found by the next open.
 //
-// One owner per port: the port takes the machine's lock file for the device and opens it
-// exclusively, as the command line does.
+// One owner per port: the port is claimed as the command line claims it (PortClaim: the
+// lock files, a flock on the device, no other process with it open); the serial port
+// library then takes the lock file under the device's name and opens it exclusively.
 //
 // Failures: a port with no device, a missing or busy device → DeviceUnavailable 8002, with
 // the cause and the cure as the status's advice; a
 // device that goes away while open (cable pulled, simulator ended) → DeviceUnavailable 68,
 // and the port is closed; any other error → Io 57.
-#include "device/PortLock.h"
+#include "device/PortClaim.h"
 #include "device/PortMap.h"
 #include "device/SerialLink.h"
 
@@ -48,6 +49,7 @@ public:
     void settle() override;
     /// True once the device went away while open (the port is then closed).
     bool vanished() const override { return pending_.error == LinkError::DeviceUnavailable; }
+    void keepPortBetweenOpens(bool keep) override;
     /// Called from the event loop once the device has gone away while open, after the port
     /// was closed: the window ends what it waits for at once.
     void setVanishedHandler(std::function<void()> handler) { onVanished_ = std::move(handler); }
@@ -63,10 +65,10 @@ private:
     QSerialPort port_;
     LinkStatus pending_;      // the first error the port reported since the last look
     unsigned generation_ = 0; // counts opens, so a late close never hits a newer port
-    PortLock realNameLock_;
+    PortClaim claim_;
+    bool keep_ = false;
     std::function<void()> onVanished_;
-    std::string
-        device_; // the device open now   // the device's real name, when the port's name is a link
+    std::string device_; // the device open now
 };
 
 } // namespace telim

@@ -38,6 +38,13 @@ bool makeRaw(int fd) {
     return tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
+/// True when the client has set the line's speed to 0: a real line then drops DTR and RTS,
+/// as at a close. (The master's terminal settings are the slave's.)
+bool speedZero(int master) {
+    termios t{};
+    return tcgetattr(master, &t) == 0 && cfgetospeed(&t) == B0;
+}
+
 } // namespace
 
 PseudoTerminal::~PseudoTerminal() {
@@ -78,6 +85,7 @@ bool PseudoTerminal::open(std::string* error) {
     }
 #endif
     clients_ = 0;
+    linesDown_ = false;
     wasHungUp_ = hungUp();
     return true;
 }
@@ -88,6 +96,7 @@ void PseudoTerminal::close() {
     watch_ = -1;
     master_ = -1;
     clients_ = 0;
+    linesDown_ = false;
     wasHungUp_ = false;
     slavePath_.clear();
 }
@@ -126,12 +135,18 @@ bool PseudoTerminal::checkLineClosed() {
                 std::memcpy(&ev, buf + at, sizeof ev);
                 if (ev.mask & IN_OPEN) ++clients_;
                 if (ev.mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
-                    if (clients_ > 0 && --clients_ == 0) closed = true;
+                    if (clients_ > 0 && --clients_ == 0 && !linesDown_) closed = true;
                 }
                 at += static_cast<ssize_t>(sizeof(inotify_event) + ev.len);
             }
         }
     }
+    // A client that keeps the device while its line is closed drops the lines instead
+    // (speed 0); raising them again (any other speed) opens the line again.
+    const bool down = clients_ > 0 && speedZero(master_);
+    if (down && !linesDown_) closed = true;
+    if (clients_ == 0 && speedZero(master_)) makeRaw(master_); // ready for the next client
+    linesDown_ = down;
 #endif
     const bool hup = hungUp();
     if (watch_ < 0 && hup && !wasHungUp_) closed = true;
@@ -142,7 +157,7 @@ bool PseudoTerminal::checkLineClosed() {
 
 bool PseudoTerminal::clientPresent() const {
     if (master_ < 0) return false;
-    if (watch_ >= 0) return clients_ > 0;
+    if (watch_ >= 0) return clients_ > 0 && !linesDown_;
     return !wasHungUp_;
 }
 

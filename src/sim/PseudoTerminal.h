@@ -4,7 +4,10 @@
 // put in raw mode at 9600 bit/s, 8N1, once; the settings stay while the master is open, so
 // a client may open, close and reopen the port as often as it likes.
 //
-// A client closing the port is a line close for the modem (it leaves configuration mode).
+// A client closing the port is a line close for the modem (it leaves configuration mode);
+// so is a client that keeps the device open but sets the line's speed to 0, which on a
+// real line drops DTR and RTS as a close does (our programs do so while they keep a port
+// between a close and the next open); any other speed raises the lines again.
 // On Linux the opens and closes of the slave device are counted through inotify, so a close
 // followed at once by a new open is never missed; elsewhere the master's hang-up state
 // (POLLHUP while no one has the slave open) tells it.
@@ -48,8 +51,13 @@ public:
     /// the last client closed the port since the previous call.
     bool checkLineClosed();
 
-    /// True while a client has the port open, as last seen by checkLineClosed().
+    /// True while a client has the port open with its lines up, as last seen by
+    /// checkLineClosed().
     bool clientPresent() const;
+
+    /// True while some client has the device open (its lines up or not): the speed is
+    /// then looked at often, so that lines dropped and raised again are not missed.
+    bool deviceOpen() const { return clients_ > 0; }
 
     /// True while no client has the slave open after one had it (the master reports
     /// hang-up); the master must then not be waited on for input, it is always "ready".
@@ -68,6 +76,7 @@ private:
     int master_ = -1;
     int watch_ = -1;
     int clients_ = 0;
+    bool linesDown_ = false;
     bool wasHungUp_ = false;
     std::string slavePath_;
 };

@@ -52,6 +52,9 @@ bool installSignals(std::string* error) {
 
 // While the line is hung up (no client), the master is not waited on: look again this often.
 constexpr int kHungUpRecheckMs = 20;
+// How often the line's speed is looked at while a client has the device open: a client that
+// keeps the device drops the lines (speed 0) for 200 ms at least.
+constexpr int kLinesRecheckMs = 10;
 // A hangup lets the half answer reach the client's side of the line, then the line goes
 // dead whether or not the client has read it, as when a cable is pulled: the client sees
 // the device vanish in the middle of its wait.
@@ -200,6 +203,7 @@ int SimProgram::run() {
         if (watchStdin) fds.push_back({STDIN_FILENO, POLLIN, 0});
         else if (isatty(STDIN_FILENO)) capTimeout(kBackgroundRecheckMs);
         if (pty_.watchFd() >= 0) fds.push_back({pty_.watchFd(), POLLIN, 0});
+        if (pty_.deviceOpen()) capTimeout(kLinesRecheckMs);
         if (pty_.hungUp()) capTimeout(kHungUpRecheckMs);
         else fds.push_back({pty_.masterFd(), POLLIN, 0});
 

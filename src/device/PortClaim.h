@@ -1,0 +1,81 @@
+#pragma once
+// A port made ours before the first byte, with every lock the programs of the machine
+// look at:
+//
+//   - the lock file LCK..NAME (see PortLock), under the name given and, for a link such as
+//     a /dev/serial/by-id name, under the device's real name: the convention of minicom,
+//     of the window's serial port library and of our own programs;
+//   - flock(LOCK_EX) on the device itself, as picocom and pyserial (exclusive=True) take
+//     and honour it; held by a descriptor of the claim's own (the guard), so that it stays
+//     while the line is closed and opened again within one procedure;
+//   - no other process with the device open: the exclusive open (TIOCEXCL) keeps out the
+//     ordinary users, but not the administrator, so the claim also looks for any other
+//     process that has the device open (all of them are visible to the administrator) and
+//     refuses, unless told to go on past it.
+//
+// A line opened on a claimed port sets the exclusive open itself. When a procedure closes
+// its line but keeps the claim (the link test's hand-overs), the claim drops the modem
+// lines as a close would (speed 0: DTR and RTS fall on a real line; the simulated modem
+// reads it as the line closed), empties the buffers, and sets the exclusive open, so that
+// for the moment the line is closed the port is still refused to everyone else.
+#include "device/PortLock.h"
+
+#include <optional>
+#include <string>
+
+namespace telim {
+
+class PortClaim {
+public:
+    struct Rules {
+        /// The line takes the lock file under the device's given name itself (the window's
+        /// serial port library does): the claim then holds that file only while the line
+        /// is closed.
+        bool lineTakesNameLock = false;
+        /// Go on although another process has the device open (told by the user).
+        bool allowOtherOpeners = false;
+    };
+    /// Why a claim was refused: the system's error (EBUSY when a holder refused) and the
+    /// holder, when one was seen.
+    struct Refusal {
+        int error = 0;
+        std::optional<PortHolder> holder;
+    };
+
+    PortClaim() = default;
+    ~PortClaim();
+    PortClaim(const PortClaim&) = delete;
+    PortClaim& operator=(const PortClaim&) = delete;
+
+    /// Claims `device` (giving up any port claimed before). False, with the reason in
+    /// `refusal`, when another program holds it or it cannot be opened.
+    bool take(const std::string& device, const Rules& rules, Refusal* refusal);
+    /// Gives the port up: the guard is closed and the lock files removed.
+    void release();
+    /// True while a port is claimed.
+    bool held() const { return guard_ >= 0; }
+    /// The device claimed ("" when none).
+    const std::string& device() const { return device_; }
+    /// The other process that had the device open when it was claimed all the same.
+    const std::optional<PortHolder>& wentPast() const { return wentPast_; }
+
+    /// The line is about to be opened on the claimed port: this process's own open is let
+    /// past the exclusive open kept while the line was closed, and the buffers of that
+    /// time are emptied.
+    void lineOpening();
+    /// The line was closed and the claim is kept: the modem lines drop, the buffers are
+    /// emptied, and every other opener stays refused.
+    void lineClosedKept();
+
+private:
+    int guard_ = -1;
+    std::string device_;
+    Rules rules_;
+    PortLock nameLock_;
+    PortLock realNameLock_;
+    bool exclusiveWhileClosed_ = false;
+    bool closedKept_ = false;
+    std::optional<PortHolder> wentPast_;
+};
+
+} // namespace telim
