@@ -39,9 +39,15 @@ std::optional<ConfigFileData> readModem(const LineTarget& line, Options opts, Li
     }
     trace.attach(session, line);
     progress.setState("switching on");
-    if (!session.switchOn()) return std::nullopt;
+    if (!session.switchOn()) {
+        if (ModemSession::interrupted()) session.reportInterrupted(ModemSession::kUnchanged);
+        return std::nullopt;
+    }
     progress.setState("reading");
-    if (!session.exchange("ReadData")) return std::nullopt;
+    if (!session.exchange("ReadData") || ModemSession::interrupted()) {
+        if (ModemSession::interrupted()) session.reportInterrupted(ModemSession::kUnchanged);
+        return std::nullopt;
+    }
     progress.setState("comparing");
     return session.configuration();
 }
@@ -81,6 +87,7 @@ int DiffCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
         LineProgress progress;
         const auto a = readModem(lines[0], opts, trace, progress, err);
         auto b = a ? readModem(lines[1], opts, trace, progress, err) : std::nullopt;
+        if (ModemSession::interrupted()) return CommandDispatcher::kInterrupted;
         if (!a || !b) return kError;
         b->port = a->port; // a modem holds no port number
         return compare(*a, *b, lines[0].label(), lines[1].label(), json, out);
@@ -98,6 +105,7 @@ int DiffCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
     const auto job = [&](const LineTarget& line, LineProgress& progress, std::ostream& o,
                          std::ostream& e) {
         auto modem = readModem(line, opts, trace, progress, e);
+        if (ModemSession::interrupted()) return CommandDispatcher::kInterrupted;
         if (!modem) {
             anyError = true;
             return kError;
@@ -117,6 +125,7 @@ int DiffCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
         return rc == kEqual ? "equal" : rc == kDifferent ? "different" : "failed";
     };
     const int rc = runOnLines(lines, job, out, err, fleet);
+    if (ModemSession::interrupted()) return CommandDispatcher::kInterrupted;
     // Many modems: 2 when any could not be compared, else 1 when any differs.
     if (anyError) return kError;
     return rc == CommandDispatcher::kOk ? kEqual : kDifferent;

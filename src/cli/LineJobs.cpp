@@ -45,13 +45,16 @@ std::vector<std::string> splitLineArguments(const std::string& arguments) {
     return words;
 }
 
-void keepBackup(ModemSession& session, const std::string& line, const std::string& origin,
-                std::ostream& err) {
+std::string keepBackup(ModemSession& session, const std::string& line, const std::string& origin,
+                       std::ostream& err) {
     std::string why;
-    if (const auto entry = keepInHistory(session.configuration(), line, origin, why))
+    if (const auto entry = keepInHistory(session.configuration(), line, origin, why)) {
         err << "Backup kept: " << entry->name << " (telimctl restore " << entry->name
             << " puts it back)\n";
-    else err << "No backup was kept: " << why << "\n";
+        return entry->name;
+    }
+    err << "No backup was kept: " << why << "\n";
+    return {};
 }
 
 bool verifyWritten(ModemSession& session, const ConfigFileData& written, std::ostream& err) {
@@ -86,26 +89,47 @@ int writeOne(const LineTarget& line, const std::string& file, const std::string&
     progress.setState("opening file");
     if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
     progress.setState("switching on");
-    if (!session.switchOn()) return CommandDispatcher::kFailed;
+    const auto unchangedIfInterrupted = [&](int rc) {
+        return ModemSession::interrupted() ? session.reportInterrupted(ModemSession::kUnchanged)
+                                           : rc;
+    };
+    if (!session.switchOn()) return unchangedIfInterrupted(CommandDispatcher::kFailed);
+    std::string backup;
     if (!opts.has("--no-backup")) {
         progress.setState("backing up");
         if (session.exchangeQuietly("ReadData")) {
-            keepBackup(session, session.lineArguments(), backupOrigin, err);
-        } else {
+            backup = keepBackup(session, session.lineArguments(), backupOrigin, err);
+        } else if (!ModemSession::interrupted()) {
             err << "No backup was kept: the modem's configuration could not be read ("
                 << session.status() << "); writing all the same\n";
         }
+        if (ModemSession::interrupted()) return session.reportInterrupted(ModemSession::kUnchanged);
         // The read replaced the form's table: open the file again to write it.
         if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
     }
     const ConfigFileData written = session.configuration();
     progress.setState("writing");
-    if (!session.exchange("WriteData")) return CommandDispatcher::kFailed;
-    err << session.status() << "\n";
-    if (opts.has("--verify")) {
-        progress.setState("verifying");
-        if (!verifyWritten(session, written, err)) return CommandDispatcher::kFailed;
+    if (ModemSession::interrupted()) return session.reportInterrupted(ModemSession::kUnchanged);
+    if (!session.exchange("WriteData")) {
+        return ModemSession::interrupted()
+                   ? session.reportInterrupted("the write did not succeed, as said above", backup)
+                   : CommandDispatcher::kFailed;
     }
+    err << session.status() << "\n";
+    if (opts.has("--verify") && !ModemSession::interrupted()) {
+        progress.setState("verifying");
+        const bool verified = verifyWritten(session, written, err);
+        if (ModemSession::interrupted())
+            return session.reportInterrupted(
+                verified ? "the modem holds the new configuration (written and read back)"
+                         : "the write was acknowledged, but the read-back failed, as said above",
+                backup);
+        if (!verified) return CommandDispatcher::kFailed;
+    }
+    if (ModemSession::interrupted())
+        return session.reportInterrupted(
+            "the modem holds the new configuration (written and acknowledged, not read back)",
+            backup);
     progress.setState(opts.has("--verify") ? "verified" : "written");
     return CommandDispatcher::kOk;
 }

@@ -50,9 +50,10 @@ int writeOnLines(const std::vector<LineTarget>& lines, const std::string& file,
                  std::ostream& err);
 
 /// Keeps what the session's form holds (just read from the modem) in the history; tells
-/// on `err` under which name, or that no backup was kept and why.
-void keepBackup(ModemSession& session, const std::string& line, const std::string& origin,
-                std::ostream& err);
+/// on `err` under which name, or that no backup was kept and why. Returns the entry's name
+/// ("" when none was kept).
+std::string keepBackup(ModemSession& session, const std::string& line, const std::string& origin,
+                       std::ostream& err);
 
 /// Compares what was written with what the modem holds now; false (with the differences
 /// on `err`) when they disagree.

@@ -47,20 +47,13 @@ constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction gPrevious[3];
 
 volatile std::sig_atomic_t* volatile gInterruptFlag = nullptr;
+volatile std::sig_atomic_t gInterrupted = 0;
 
-extern "C" void removeSessionFolders(int sig) {
-    // A command that puts the modem back as it was on Ctrl+C only takes note here.
-    if (gInterruptFlag != nullptr && (sig == SIGINT || sig == SIGTERM)) {
-        *gInterruptFlag = 1;
-        return;
-    }
-    for (int i = 0; i < kSlots; ++i) {
-        if (!gUsed[i].load()) continue;
-        if (gKeptFiles[i][0] != 0) ::unlink(gKeptFiles[i]);
-        if (gFolders[i][0] != 0) ::rmdir(gFolders[i]);
-    }
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
+extern "C" void takeNoteOfSignal(int) {
+    // Only noted: the sessions end what is on the line, say what the modem holds and give
+    // their ports and folders up on their way out.
+    gInterrupted = 1;
+    if (gInterruptFlag != nullptr) *gInterruptFlag = 1;
 }
 
 void copyPath(char (&to)[PATH_MAX], const std::string& from) {
@@ -79,7 +72,7 @@ int registerSessionFiles(const std::string& keptFile, const std::string& folder)
         gUsed[i] = true;
         if (gSessions++ == 0) {
             struct sigaction cleanUp {};
-            cleanUp.sa_handler = removeSessionFolders;
+            cleanUp.sa_handler = takeNoteOfSignal;
             sigemptyset(&cleanUp.sa_mask);
             for (std::size_t s = 0; s < std::size(kCleanedSignals); ++s)
                 ::sigaction(kCleanedSignals[s], &cleanUp, &gPrevious[s]);
@@ -102,6 +95,19 @@ void unregisterSessionFiles(int slot) {
 
 void ModemSession::catchInterrupts(volatile std::sig_atomic_t* flag) {
     gInterruptFlag = flag;
+}
+
+bool ModemSession::interrupted() {
+    return gInterrupted != 0;
+}
+
+int ModemSession::reportInterrupted(const std::string& state, const std::string& backup) {
+    err_ << "Interrupted: " << state << ".\n";
+    if (!backup.empty())
+        err_ << "The configuration it held before is kept as " << backup << ": telimctl restore "
+             << backup << " puts it back.\n";
+    noteFailure("interrupted");
+    return 130;
 }
 
 namespace {
@@ -192,6 +198,7 @@ std::string ModemSession::configureLine(const LineTarget& line, Options& opts) {
     }
     line_ = std::make_unique<PosixSerialLink>(std::move(ports));
     line_->setDeviceGiven(!line.port);
+    line_->setAllowOtherOpeners(opts.has("--force"));
     link_ = std::make_unique<CountingLink>(*line_, bytes_);
     form_->setLink(link_.get());
     return {};
@@ -257,9 +264,19 @@ bool ModemSession::switchOn() {
     form_->button("TurnOnOff");
     // Done when the modem is on; over when nothing is left to run (a port that cannot be
     // opened leaves it off, with no timer).
-    clock_.runUntil([this] { return form_->power() == Power::On || !form_->timer3().running(); },
-                    kSwitchOnTimeoutMs);
+    // Ctrl+C ends the polls at once: the modem's configuration is not touched by them.
+    clock_.runUntil(
+        [this] {
+            return form_->power() == Power::On || !form_->timer3().running() || interrupted();
+        },
+        kSwitchOnTimeoutMs);
     const bool on = form_->power() == Power::On;
+    if (line_ && line_->wentPast() && !toldWentPast_) {
+        err_ << "Going on although " << line_->wentPast()->describe()
+             << " has the device open (--force)\n";
+        toldWentPast_ = true;
+    }
+    if (!on && interrupted()) return false;
     if (!on) {
         err_ << (status().empty() ? "The modem could not be switched on" : statusWithAdvice())
              << "\n";
@@ -270,7 +287,15 @@ bool ModemSession::switchOn() {
 
 bool ModemSession::exchangeQuietly(const std::string& button) {
     form_->button(button);
-    clock_.runUntil([this] { return !form_->timer1().running(); }, kExchangeTimeoutMs);
+    clock_.runUntil(
+        [this] {
+            if (interrupted() && !toldInterruptWaits_ && form_->timer1().running()) {
+                err_ << "Interrupted: the exchange on the line ends first\n";
+                toldInterruptWaits_ = true;
+            }
+            return !form_->timer1().running();
+        },
+        kExchangeTimeoutMs);
     return form_->lastExchange().result == ExchangeResult::Succeeded;
 }
 

@@ -30,6 +30,18 @@ public:
     /// session's private folder and end the program.
     static void catchInterrupts(volatile std::sig_atomic_t* flag);
 
+    /// True once Ctrl+C, SIGTERM or SIGHUP came while a session was alive. A session then
+    /// lets the exchange on the line end (never half a frame, and the answer judged), and
+    /// the command stops before its next step, says what the modem holds, and ends with
+    /// 130; the lines' locks go with the sessions.
+    static bool interrupted();
+    /// Says that the command was interrupted and what the modem now holds (`state`, "the
+    /// modem's configuration was not changed"), and how to put back the configuration
+    /// kept as history entry `backup` (when not empty). Returns 130.
+    int reportInterrupted(const std::string& state, const std::string& backup = {});
+    /// What an interrupted command that changed nothing says.
+    static constexpr const char* kUnchanged = "the modem's configuration was not changed";
+
     /// Messages go to `err`; when `progress` is given, the bytes on the line are counted
     /// into it and a failure's message is its reason.
     explicit ModemSession(std::ostream& err, LineProgress* progress = nullptr);
@@ -41,7 +53,9 @@ public:
     /// (used as port 1, or as --port-number P). Returns what was wrong, or "".
     std::string configure(Options& opts);
     /// Sets up the line `line` (one of the lines of --port / --device), with the other
-    /// options of `opts` (--port-number, --read-command-byte). Returns what was wrong, or "".
+    /// options of `opts` (--port-number, --read-command-byte, and --force, which lets the
+    /// line go on past another process that has the device open without a lock). Returns
+    /// what was wrong, or "".
     std::string configureLine(const LineTarget& line, Options& opts);
     /// The options that name this session's line again ("--device /dev/ttyUSB0" or
     /// "--port 3"), quoted for a shell.
@@ -101,6 +115,8 @@ private:
     std::string workFolder_;
     int slot_ = -1; // in the table the signal handler cleans up
     std::string lineArguments_;
+    bool toldInterruptWaits_ = false;
+    bool toldWentPast_ = false;
     HeadlessView view_;
     std::unique_ptr<MainForm> form_;
     std::unique_ptr<PosixSerialLink> line_;

@@ -310,6 +310,10 @@ int PortsCommand::run(const CommandDispatcher::Args& args, std::ostream& out, st
     out.flush();
     if (inventory.ports.empty()) err << kNothingFound << "\n";
     if (!opts.has("--json")) printAdvice(inventory, probed, err);
+    if (ModemSession::interrupted()) {
+        err << "Interrupted: no modem's configuration was changed.\n";
+        return CommandDispatcher::kInterrupted;
+    }
     return out ? CommandDispatcher::kOk : CommandDispatcher::kFailed;
 }
 

@@ -41,7 +41,16 @@ int runRemote(ModemSession& session, const Options& opts, bool read, std::ostrea
         err << session.status() << "\n";
         return CommandDispatcher::kFailed;
     }
-    session.runUntil([&] { return !form.timer1().running(); }, kRemoteTimeoutMs);
+    bool told = false;
+    session.runUntil(
+        [&] {
+            if (ModemSession::interrupted() && !told) {
+                err << "Interrupted: the exchange over the air ends first\n";
+                told = true;
+            }
+            return !form.timer1().running();
+        },
+        kRemoteTimeoutMs);
     if (form.lastExchange().result != ExchangeResult::Succeeded) {
         if (!quiet) session.reportFailure(err);
         return CommandDispatcher::kFailed;
@@ -58,6 +67,10 @@ int usage(std::ostream& err, const char* name, const char* use, const std::strin
 } // namespace
 
 const char* const kRemoteBackupOrigin = "before remote write";
+
+namespace {
+constexpr const char* kRemoteUnchanged = "the remote modem's configuration was not changed";
+} // namespace
 
 int RemoteReadCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
                            std::ostream& err) {
@@ -79,8 +92,13 @@ int RemoteReadCommand::run(const CommandDispatcher::Args& args, std::ostream& ou
     readLines(opts, lines);
     trace.attach(session, lines.front());
     session.form().runMenuItem("remoto");
-    if (!session.switchOn()) return CommandDispatcher::kFailed;
-    if (const int rc = runRemote(session, opts, true, err); rc != CommandDispatcher::kOk) return rc;
+    const auto unchangedIfInterrupted = [&](int rc) {
+        return ModemSession::interrupted() ? session.reportInterrupted(kRemoteUnchanged) : rc;
+    };
+    if (!session.switchOn()) return unchangedIfInterrupted(CommandDispatcher::kFailed);
+    if (const int rc = runRemote(session, opts, true, err); rc != CommandDispatcher::kOk)
+        return unchangedIfInterrupted(rc);
+    if (ModemSession::interrupted()) return unchangedIfInterrupted(CommandDispatcher::kOk);
     return session.reportRead(output, opts.has("--force"), opts.has("--json"), out);
 }
 
@@ -97,19 +115,34 @@ int RemoteWriteCommand::run(const CommandDispatcher::Args& args, std::ostream&, 
     const std::string& file = opts.positional()[0];
     if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
     session.form().runMenuItem("remoto");
-    if (!session.switchOn()) return CommandDispatcher::kFailed;
+    const auto unchangedIfInterrupted = [&](int rc) {
+        return ModemSession::interrupted() ? session.reportInterrupted(kRemoteUnchanged) : rc;
+    };
+    if (!session.switchOn()) return unchangedIfInterrupted(CommandDispatcher::kFailed);
+    std::string backup;
     if (!opts.has("--no-backup")) {
         if (runRemote(session, opts, true, err, true) == CommandDispatcher::kOk) {
-            keepBackup(session, session.lineArguments(), kRemoteBackupOrigin, err);
-        } else {
+            backup = keepBackup(session, session.lineArguments(), kRemoteBackupOrigin, err);
+        } else if (!ModemSession::interrupted()) {
             err << "No backup was kept: the remote modem's configuration could not be read ("
                 << session.status() << "); writing all the same\n";
         }
+        if (ModemSession::interrupted()) return unchangedIfInterrupted(CommandDispatcher::kOk);
         if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
     }
-    if (const int rc = runRemote(session, opts, false, err); rc != CommandDispatcher::kOk)
-        return rc;
+    if (ModemSession::interrupted()) return unchangedIfInterrupted(CommandDispatcher::kOk);
+    if (const int rc = runRemote(session, opts, false, err); rc != CommandDispatcher::kOk) {
+        return ModemSession::interrupted()
+                   ? session.reportInterrupted("the remote write did not succeed, as said above: "
+                                               "the remote modem may hold the new or a partial "
+                                               "configuration",
+                                               backup)
+                   : rc;
+    }
     err << session.status() << "\n";
+    if (ModemSession::interrupted())
+        return session.reportInterrupted(
+            "the remote modem holds the new configuration (written and acknowledged)", backup);
     return CommandDispatcher::kOk;
 }
 

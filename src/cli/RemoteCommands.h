@@ -34,7 +34,9 @@ public:
         "\n" TELIM_REMOTE_OPTIONS_HELP
         "  --read-command-byte B  the command byte of the remote read request (0..255)\n"
         "  -o, --output FILE  save the configuration into FILE instead of printing it\n"
-        "  --force  replace FILE (or the trace file) when it exists\n"
+        "  --force  replace FILE (or the trace file) when it exists; also use the port although "
+        "another process has it open without a lock (the lock files and locks on the device are "
+        "honoured all the same)\n"
         "  --json  print the configuration as JSON\n"
         "\n"
         "Example:\n"
@@ -57,7 +59,9 @@ public:
         "\n" TELIM_REMOTE_OPTIONS_HELP
         "  --read-command-byte B  the command byte of the remote read request of the backup\n"
         "  --no-backup  do not read and keep the remote configuration before writing\n"
-        "  --force  replace the trace file when it exists\n"
+        "  --force  replace the trace file when it exists; also use the port although another "
+        "process has it open without a lock (the lock files and locks on the device are honoured "
+        "all the same)\n"
         "\n"
         "Example:\n"
         "    telimctl remote-write --port 1 --system 1 --target 12 site.qcf\n";

@@ -108,6 +108,12 @@ int ServiceWindowCommand::run(const CommandDispatcher::Args& args, std::ostream&
         }
     }
     service.unload();
+    if (ModemSession::interrupted()) {
+        // Each command ran to its end; only ir-clear changes the modem.
+        if (what != "ir-clear") return session.reportInterrupted(ModemSession::kUnchanged);
+        return session.reportInterrupted(ok ? "the IR calibration flag was cleared"
+                                            : "the IR calibration flag may or may not be cleared");
+    }
     return ok ? CommandDispatcher::kOk : CommandDispatcher::kFailed;
 }
 

@@ -22,7 +22,9 @@ public:
         "  --device PATH  the serial device\n"
         "  --port-number P  the port number the form uses when --device is given (default 1)\n"
         "  --json  print the values read as JSON\n"
-        "  --force  replace the trace file when it exists\n"
+        "  --force  replace the trace file when it exists; also use the port although another "
+        "process has it open without a lock (the lock files and locks on the device are honoured "
+        "all the same)\n"
         "  --trace FILE  write every byte sent and received into FILE\n";
 
     static int run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err);

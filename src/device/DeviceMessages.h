@@ -26,6 +26,15 @@ inline constexpr const char* kRemoteWriteMismatchMessage =
 inline constexpr const char* kPartialWriteAdvice =
     "The modem may hold a partial configuration: read it before use.";
 
+/// Said beside the status when a write went out whole but the modem's acknowledge did not
+/// come (or was not one): the modem may have stored all of it, part of it or nothing.
+inline constexpr const char* kUnacknowledgedWriteAdvice =
+    "The modem may hold the new or a partial configuration: read it before use.";
+/// The same for a remote modem, written over the air.
+inline constexpr const char* kUnacknowledgedRemoteWriteAdvice =
+    "The remote modem may hold the new or a partial configuration: read it (in Remote mode) "
+    "before use.";
+
 /// "Error: band is " + the number with its leading blank + "; not supported in this version".
 std::string bandErrorMessage(std::int64_t subBand);
 

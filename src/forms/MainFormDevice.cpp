@@ -325,7 +325,9 @@ void MainForm::applyWriteOutcome(const LocalWriteOutcome& outcome) {
     if (outcome.kind != LocalWriteOutcome::Kind::Accepted) {
         const bool cut = outcome.kind == LocalWriteOutcome::Kind::LineFailed &&
                          outcome.line.error == LinkError::DeviceUnavailable;
-        setErrMsg1(outcome.message, cut ? partialWriteAdvice(outcome.line) : std::string());
+        // The whole frame went out: whatever the answer, the modem may have stored it.
+        setErrMsg1(outcome.message,
+                   cut ? partialWriteAdvice(outcome.line) : kUnacknowledgedWriteAdvice);
         endOfSequence(true);
         if (outcome.kind == LocalWriteOutcome::Kind::LineFailed) lineLost(outcome.line);
         return;

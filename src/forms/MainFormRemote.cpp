@@ -71,7 +71,7 @@ void MainForm::remoteSendPath() {
     switch (remote_.sendAttempt(*link_, remote_.frame(settings_.remoteReadCommandByte, table_),
                                 failure)) {
     case RemoteExchange::Send::AttemptsExhausted:
-        setErrMsg1(kNoAnswerMessage);
+        setErrMsg1(kNoAnswerMessage, read ? "" : kUnacknowledgedRemoteWriteAdvice);
         endRemote();
         return;
     case RemoteExchange::Send::LineFailed:

@@ -190,6 +190,8 @@ TEST_F(DeviceSequence, WriteSendsTheFrameAndJudgesTheAcknowledge) {
         const int beeps = view.beeps;
         writeWith(c.answer);
         EXPECT_EQ(status(), c.message);
+        // The frame went out whole: the modem may have stored it, whatever it answered.
+        EXPECT_EQ(form.item("ErrMsg1").detail, kUnacknowledgedWriteAdvice);
         EXPECT_EQ(view.beeps - beeps, 1);
         EXPECT_EQ(form.currentSubBand(), 9);
         EXPECT_TRUE(form.item("WriteData").enabled);
@@ -200,6 +202,7 @@ TEST_F(DeviceSequence, WriteSendsTheFrameAndJudgesTheAcknowledge) {
     // Another sub-band of the same variant is accepted and changes nothing.
     writeWith({0x56, 0x0D});
     EXPECT_EQ(status(), "All channels are successfully written");
+    EXPECT_EQ(form.item("ErrMsg1").detail, "");
     EXPECT_EQ(form.currentSubBand(), 9);
 }
 

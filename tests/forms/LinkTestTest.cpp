@@ -255,6 +255,24 @@ TEST_F(LinkTest, ExitRestoreWritesTheKeptConfigurationBack) {
     EXPECT_EQ(form.activeFileName(), "");
 }
 
+// From Step 1 to the end of Exit / Restore the port stays this program's, although the line
+// is closed and opened again twice: no other program can take it in between.
+TEST_F(LinkTest, ThePortIsKeptOverBothHandOversAndGivenUpOnlyByTurnOff) {
+    step1(nullptr);
+    EXPECT_EQ(link.closes, 1) << "Step 1 closed the line before Step 2";
+    link.respond = modemAnswers(modem, nullptr);
+    form.button("LTExitRestore");
+    EXPECT_TRUE(link.keep) << "kept while the line is closed for the restore";
+    runTimers();
+    EXPECT_EQ(link.closes, 2);
+    EXPECT_TRUE(link.isOpen());
+    EXPECT_EQ(link.portsGivenUp, 0);
+    EXPECT_FALSE(link.keep) << "once open again, a later close gives the port up";
+    form.button("TurnOnOff");
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_EQ(link.portsGivenUp, 1);
+}
+
 TEST_F(LinkTest, Timer3TicksByStateAndMode) {
     struct Case {
         const char* name;

@@ -1,6 +1,7 @@
 #include "FakeSerialLink.h"
 #include "MainFormFixture.h"
 #include "device/ConfigurationImage.h"
+#include "device/DeviceMessages.h"
 #include "device/RemoteFrame.h"
 
 using namespace telim;
@@ -100,9 +101,20 @@ TEST_F(Remote, ReadSendsUpToFiveFramesThenGivesUp) {
     }
     EXPECT_EQ(link.sent().size(), 5u);
     EXPECT_EQ(status(), "No answer from MODEM unit");
+    EXPECT_EQ(form.item("ErrMsg1").detail, "") << "a read changes nothing";
     EXPECT_FALSE(form.timer1().running());
     EXPECT_TRUE(form.item("ReadData").enabled);
     EXPECT_EQ(form.currentSubBand(), 1);
+}
+
+// Five write frames went out unanswered: the remote modem may have stored any of them.
+TEST_F(Remote, AnUnansweredWriteSaysTheRemoteModemMayHoldIt) {
+    form.button("WriteData");
+    for (int i = 0; i < 5; ++i)
+        form.timer1Tick();
+    EXPECT_EQ(link.sent().size(), 5u);
+    EXPECT_EQ(status(), "No answer from MODEM unit");
+    EXPECT_EQ(form.item("ErrMsg1").detail, kUnacknowledgedRemoteWriteAdvice);
 }
 
 TEST_F(Remote, ReadRetriesAChecksumErrorAndTakesAGoodAnswer) {

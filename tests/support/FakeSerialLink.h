@@ -7,6 +7,8 @@
 //   failNextSend(e, code)  the next send() fails
 //   failNextRead(e, code)  the next readAll() fails (the device vanished mid-exchange)
 //   opens, closes          how often the port was opened and closed; openedPort the last number
+//   keep, portsGivenUp     keepPortBetweenOpens as last set; how often the port was given up
+//                          (closed while not kept, or the keep ended while closed)
 #include "device/SerialLink.h"
 
 #include <functional>
@@ -19,6 +21,8 @@ class FakeSerialLink : public SerialLink {
 public:
     std::function<Bytes(const Bytes&)> respond;
     int opens = 0, closes = 0, openedPort = 0;
+    bool keep = false;
+    int portsGivenUp = 0;
 
     void feed(const Bytes& b) { input_.insert(input_.end(), b.begin(), b.end()); }
     const std::vector<Bytes>& sent() const { return sent_; }
@@ -36,11 +40,17 @@ public:
         ++opens;
         openedPort = port;
         open_ = true;
+        held_ = true;
         return {};
     }
     void close() override {
         if (open_) ++closes;
         open_ = false;
+        if (!keep) giveUp();
+    }
+    void keepPortBetweenOpens(bool k) override {
+        keep = k;
+        if (!k && !open_) giveUp();
     }
     bool isOpen() const override { return open_; }
     Bytes readAll(LinkStatus* status) override {
@@ -65,8 +75,19 @@ public:
         return {};
     }
 
+    void giveUp() {
+        if (held_) ++portsGivenUp;
+        held_ = false;
+    }
+    bool held_ = false;
+
 private:
+    void giveUp() {
+        if (held_) ++portsGivenUp;
+        held_ = false;
+    }
     bool open_ = false;
+    bool held_ = false;
     Bytes input_;
     std::vector<Bytes> sent_;
     std::optional<LinkStatus> openFail_, sendFail_, readFail_;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -78,8 +80,13 @@ inline std::vector<char*> environmentWith(std::vector<std::string>& vars) {
 /// Runs telimctl with `args` (no shell), the variables of `env` ("NAME=value") added to
 /// the environment; killed when it has not ended after `deadlineMs`. Safe to call from
 /// several threads at once.
+/// Called every few milliseconds while telimctl runs, with its process number (to send it a
+/// signal at the moment a test waits for).
+using WhileRunning = std::function<void(pid_t)>;
+
 inline TimedRun telimctlWithin(const std::vector<std::string>& args, int deadlineMs,
-                               const std::vector<std::string>& env = {}) {
+                               const std::vector<std::string>& env = {},
+                               const WhileRunning& whileRunning = {}) {
     TimedRun r;
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return r;
@@ -123,7 +130,10 @@ inline TimedRun telimctlWithin(const std::vector<std::string>& args, int deadlin
             ::kill(pid, SIGKILL);
             break;
         }
-        if (::poll(fds, 2, static_cast<int>(left)) < 0 && errno != EINTR) break;
+        const int wait =
+            whileRunning ? static_cast<int>(std::min<long long>(left, 5)) : static_cast<int>(left);
+        if (::poll(fds, 2, wait) < 0 && errno != EINTR) break;
+        if (whileRunning) whileRunning(pid);
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buf[4096];

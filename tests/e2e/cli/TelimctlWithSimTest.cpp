@@ -173,7 +173,8 @@ TEST_F(TelimctlWithSim, ALinkTestThatCannotRestoreKeepsTheConfiguration) {
 }
 
 // Ended by Ctrl+C, a termination signal or a hang-up while it waits for the modem,
-// telimctl leaves no private folder behind, and still ends by that signal.
+// telimctl says that nothing changed, leaves no private folder and no lock file behind, and
+// ends with 130.
 TEST_F(TelimctlWithSim, ASignalLeavesNoTemporaryFolder) {
     SimProcess sim({"--band", "9", "--fault", "silent"});
     const std::string dev = sim.nextLine();
@@ -197,8 +198,10 @@ TEST_F(TelimctlWithSim, ASignalLeavesNoTemporaryFolder) {
         ::kill(pid, sig);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
         EXPECT_TRUE(std::filesystem::is_empty(tmp));
+        const std::string lock = telim::PortLock::lockFilePath(dev);
+        if (!lock.empty()) EXPECT_FALSE(std::filesystem::exists(lock)) << lock;
     }
 }
 
