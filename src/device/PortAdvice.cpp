@@ -85,6 +85,23 @@ std::string capitalised(std::string s) {
     return s;
 }
 
+/// A lock file that refuses the port with no live owner: one left by a process that ended
+/// which this user may not remove, or one whose text cannot be read.
+std::string lockFileAdvice(const std::string& dev, const PortHolder& holder,
+                           const std::string& user) {
+    const std::string& path = holder.lockPath;
+    const std::string locked = dev + " is locked by the lock file " + path;
+    if (!holder.staleLock)
+        return locked +
+               ", which cannot be read. Once no program uses the port, remove it with: sudo rm " +
+               path;
+    const std::string left =
+        holder.pid > 0 ? ", left by process " + std::to_string(holder.pid) + ", which has ended"
+                       : ", left empty by a program that ended";
+    const std::string who = user.empty() ? "; this user" : "; user " + user;
+    return locked + left + who + " may not remove it. Remove it with: sudo rm " + path;
+}
+
 } // namespace
 
 LinkStatus portOpenFailure(const PortChoice& choice, int openErrno,
@@ -191,6 +208,9 @@ std::string portAdvice(const PortChoice& choice, const PortFacts& facts) {
                " may use it. Join the group with: sudo usermod -aG " + facts.group + " " +
                facts.user + ", then log out and in again.";
     case PortProblem::InUse:
+        if (facts.holder && !facts.holder->lockPath.empty() &&
+            (facts.holder->staleLock || facts.holder->unreadableLock()))
+            return lockFileAdvice(dev, *facts.holder, facts.user);
         return dev + " is in use by " +
                (facts.holder ? facts.holder->describe() : std::string("another program")) +
                ". End that program, or " + another(choice) + ".";

@@ -16,7 +16,7 @@ namespace telim {
 enum class PortProblem {
     NoDevice,         // no device for the port number, or no such device path
     PermissionDenied, // the user may not open it
-    InUse,            // another program holds it
+    InUse,            // another program holds it, or a lock file no one owns refuses it
     NotSerial,        // a file or device that is not a serial line
     Other,            // anything else; the system's words say what
 };
@@ -33,11 +33,13 @@ struct PortChoice {
 /// What was seen of the device.
 struct PortFacts {
     PortProblem problem = PortProblem::Other;
-    std::string systemText;           // the system's description of the failure
-    std::string group;                // the device's group (permission denied)
-    std::string user;                 // the user's login name
-    bool groupInAccountOnly = false;  // the account is in the group, this session is not
-    std::optional<PortHolder> holder; // who holds it (in use)
+    std::string systemText;          // the system's description of the failure
+    std::string group;               // the device's group (permission denied)
+    std::string user;                // the user's login name
+    bool groupInAccountOnly = false; // the account is in the group, this session is not
+    /// Who holds it (in use): a live owner, or the lock file of an ended one that this user
+    /// may not remove (staleLock), or a lock file that cannot be read.
+    std::optional<PortHolder> holder;
 };
 
 /// Looks at the device after an open failed with `openErrno` (0 when unknown: then its
