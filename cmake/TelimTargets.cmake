@@ -22,5 +22,14 @@ function(telim_test name)
   # Shared test helpers (fake serial line, temporary folders).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   telim_target_defaults(${name})
+  # A ThreadSanitizer build runs only the tests of telimctl and the simulator: the others
+  # are left out of its default build and of its ctest list (TELIM_TSAN_TEST_PATTERN).
+  if(TELIM_TSAN)
+    if(NOT name MATCHES "${TELIM_TSAN_TEST_PATTERN}")
+      set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+      return()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY TELIM_TSAN_SUITE ${name})
+  endif()
   gtest_discover_tests(${name} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 60)
 endfunction()
