@@ -30,6 +30,13 @@ bool PortClaim::take(const std::string& device, const Rules& rules, Refusal* ref
     // Read-only: the guard never talks to the modem, it only holds the device.
     guard_ = ::open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (guard_ < 0) return refuse(errno, std::nullopt);
+    // Not a terminal (/dev/null, a file): the line's open says so; what else has it open
+    // does not matter.
+    if (!::isatty(guard_)) {
+        device_ = device;
+        rules_ = rules;
+        return true;
+    }
     if (::flock(guard_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         auto flocker = flockHolderOf(device);
         return refuse(EBUSY, flocker ? flocker : otherProcessWithOpen(device));

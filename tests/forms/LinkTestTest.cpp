@@ -1,5 +1,6 @@
 #include "DeviceFixture.h"
 #include "device/ConfigModeFrame.h"
+#include "device/DeviceMessages.h"
 #include "device/LinkTestFrame.h"
 #include "files/KeptConfigurations.h"
 
@@ -352,7 +353,8 @@ TEST_F(LinkTest, AFailedRestoreKeepsTheConfigurationAndOffersItAtTheNextSwitchOn
     ASSERT_EQ(view.boxes.size(), 1u);
     const MessageBoxRequest& told = view.boxes[0];
     EXPECT_EQ(told.title, "Exit / Restore failed");
-    EXPECT_EQ(told.details, "No answer from MODEM unit");
+    EXPECT_EQ(told.details,
+              std::string("No answer from MODEM unit\n") + kUnacknowledgedWriteAdvice);
     const auto kept = keptConfigurations();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].path.rfind(data + "/telim/kept/link-test-", 0), 0u) << kept[0].path;

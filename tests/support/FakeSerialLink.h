@@ -75,12 +75,6 @@ public:
         return {};
     }
 
-    void giveUp() {
-        if (held_) ++portsGivenUp;
-        held_ = false;
-    }
-    bool held_ = false;
-
 private:
     void giveUp() {
         if (held_) ++portsGivenUp;

@@ -416,6 +416,8 @@ std::vector<std::string> programMessages() {
         kRemoteWriteSuccessMessage,
         kRemoteWriteMismatchMessage,
         kPartialWriteAdvice,
+        kUnacknowledgedWriteAdvice,
+        kUnacknowledgedRemoteWriteAdvice,
         bandErrorMessage(15),
         readLengthErrorMessage(144),
         writeAckLengthErrorMessage(1),

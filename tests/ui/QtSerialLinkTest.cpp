@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -183,6 +185,44 @@ TEST_F(QtSerialLinkTest, TheWindowAndTheCommandLineShareOneLockPerPort) {
     EXPECT_NE(refused.advice.find(self), std::string::npos) << refused.advice;
     commandLine.close();
     EXPECT_TRUE(window.open(1).ok());
+}
+
+namespace {
+/// True when another process can take the device as picocom does (open, then flock).
+bool anotherProcessCanLock(const std::string& device) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+} // namespace
+
+// The window's link test closes its port and opens it again between steps: meanwhile the
+// port stays the window's (the flock on the device and the lock file), the modem lines drop
+// as at a close (speed 0), and another program is refused.
+TEST_F(QtSerialLinkTest, AKeptCloseHoldsThePortUntilItIsOpenedAgain) {
+    QtSerialLink window(onlyPort(1, pty.path()));
+    ASSERT_TRUE(window.open(1).ok());
+    EXPECT_FALSE(anotherProcessCanLock(pty.path()));
+    window.keepPortBetweenOpens(true);
+    window.close();
+    EXPECT_FALSE(anotherProcessCanLock(pty.path())) << "closed and kept";
+    const auto holder = PortLock::holderOf(pty.path());
+    ASSERT_TRUE(holder.has_value()) << "the lock file is kept too";
+    EXPECT_EQ(holder->pid, ::getpid());
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(pty.fd(), &tio), 0);
+    EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B0));
+    ASSERT_TRUE(window.open(1).ok()) << "the window's own reopen gets in";
+    ASSERT_EQ(::tcgetattr(pty.fd(), &tio), 0);
+    EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B9600));
+    window.keepPortBetweenOpens(false);
+    window.close();
+    EXPECT_TRUE(anotherProcessCanLock(pty.path()));
 }
 
 TEST_F(QtSerialLinkTest, AVanishedDeviceIsDeviceUnavailable68AndThePortCloses) {

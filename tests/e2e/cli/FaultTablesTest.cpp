@@ -6,6 +6,7 @@
 // were; and what the local modem holds afterwards (the simulator keeps it with --save).
 // The rows of a table run side by side: each has its own simulator and files.
 #include "TelimctlFixture.h"
+#include "device/DeviceMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -334,19 +335,23 @@ TEST_F(FaultTables, RemoteWriteEndsInItsMessage) {
         int rc;
         const char* message;
     };
+    // Every attempt went out unanswered: the remote modem may have stored any of them.
+    const std::string unanswered =
+        std::string(kNoAnswer) + "\n" + telim::kUnacknowledgedRemoteWriteAdvice;
+    const char* noAnswer = unanswered.c_str();
     const std::vector<Row> rows = {
         {"", "1", 0, kRemoteWritten},
-        {"silent", "1", 1, kNoAnswer},
+        {"silent", "1", 1, noAnswer},
         // 2.5 s late: the next attempt's wait takes it.
         {"late=2500", "1", 0, kRemoteWritten},
-        {"short", "1", 1, kNoAnswer},
+        {"short", "1", 1, noAnswer},
         // One byte more than the echo: the remote modem's radio is of another variant.
         {"wrong-band", "1", 1, "Bands do not match, please read data before write"},
-        {"garbage", "1", 1, kNoAnswer},
+        {"garbage", "1", 1, noAnswer},
         // Seed 2 loses the first three answers: the fourth attempt is acknowledged.
         {"drop", "2", 0, kRemoteWritten},
-        {"wrong-sender", "1", 1, kNoAnswer},
-        {"wrong-echo", "1", 1, kNoAnswer},
+        {"wrong-sender", "1", 1, noAnswer},
+        {"wrong-echo", "1", 1, noAnswer},
         {"hangup", "1", 1, kGone},
         // bad-checksum: a write answer carries no checksum.
     };

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -97,6 +98,16 @@ bool anotherProcessCanLock(const std::string& device) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+/// What has reached the master side so far, without waiting.
+Bytes arrivedAtMaster(int master) {
+    Bytes out(512);
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return {};
+    const ssize_t n = ::read(master, out.data(), out.size());
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return out;
+}
+
 speed_t lineSpeed(int master) {
     termios t{};
     return ::tcgetattr(master, &t) == 0 ? ::cfgetospeed(&t) : B9600;
@@ -120,7 +131,7 @@ TEST_F(PortClaimLine, AnotherProcessThatHoldsTheDeviceIsRefusedByNameBeforeAnyBy
         const std::string who =
             programOfProcess(holder.pid()) + " (process " + std::to_string(holder.pid()) + ")";
         EXPECT_NE(s.advice.find(slavePath + " is in use by " + who), std::string::npos) << s.advice;
-        EXPECT_TRUE(readMaster().empty());
+        EXPECT_TRUE(arrivedAtMaster(master).empty());
     }
 }
 
@@ -180,7 +191,7 @@ TEST_F(PortClaimLine, WhatArrivedWhileTheLineWasClosedIsNotReadAfterTheReopen) {
     ASSERT_EQ(::write(master, late, sizeof late), static_cast<ssize_t>(sizeof late));
     ::tcdrain(master);
     ASSERT_TRUE(link.open(1).ok());
-    EXPECT_TRUE(link.readAll().empty());
+    EXPECT_TRUE(link.readAll(nullptr).empty());
 }
 
 } // namespace
