@@ -177,7 +177,9 @@ void printJson(const PortInventory& inventory, const std::vector<ProbeResult>* p
             << "      \"holder\": ";
         if (e.holder) {
             out << "{\"pid\": " << (e.holder->pid > 0 ? std::to_string(e.holder->pid) : "null")
-                << ", \"program\": " << jsonText(e.holder->program) << "}";
+                << ", \"program\": " << jsonText(e.holder->program) << ", \"lockFile\": "
+                << (e.holder->lockPath.empty() ? "null" : jsonText(e.holder->lockPath))
+                << ", \"staleLock\": " << (e.holder->staleLock ? "true" : "false") << "}";
         } else {
             out << "null";
         }

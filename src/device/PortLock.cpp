@@ -1,5 +1,7 @@
 #include "device/PortLock.h"
 
+#include "device/PortHolders.h"
+
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -63,20 +65,6 @@ std::string bootId() {
 std::string machineId() {
     std::string id = trimmed(readText("/etc/machine-id", 64));
     return id.empty() ? trimmed(readText("/var/lib/dbus/machine-id", 64)) : id;
-}
-
-/// The file name of the program a process runs ("" when it cannot be seen).
-std::string programOf(long pid) {
-    const std::string proc = "/proc/" + std::to_string(pid);
-    std::array<char, 4096> target{};
-    const ssize_t n = ::readlink((proc + "/exe").c_str(), target.data(), target.size() - 1);
-    std::string exe = n > 0 ? std::string(target.data(), static_cast<std::size_t>(n)) : "";
-    const std::string deleted = " (deleted)";
-    if (exe.size() > deleted.size() &&
-        exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
-        exe.resize(exe.size() - deleted.size());
-    if (!exe.empty()) return exe.substr(exe.find_last_of('/') + 1);
-    return trimmed(readText(proc + "/comm", 64));
 }
 
 bool processAlive(long pid) {
@@ -173,7 +161,7 @@ PortHolder holderFrom(const LockFileContent& content, const std::string& path) {
     h.lockPath = path;
     if (!content.readable()) return h;
     h.pid = content.pid;
-    if (processAlive(content.pid)) h.program = programOf(content.pid);
+    if (processAlive(content.pid)) h.program = programOfProcess(content.pid);
     if (h.program.empty()) h.program = content.program;
     return h;
 }
@@ -186,42 +174,6 @@ PortHolder staleHolder(const LockFileContent& content, const std::string& path) 
     h.staleLock = true;
     h.lockPath = path;
     return h;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-/// A process of this user that has `device` open (the system shows only one's own).
-std::optional<PortHolder> processWithOpen(const std::string& device) {
-    struct stat target {};
-    if (::stat(device.c_str(), &target) != 0) return std::nullopt;
-    DIR* proc = ::opendir("/proc");
-    if (!proc) return std::nullopt;
-    std::optional<PortHolder> found;
-    const long self = static_cast<long>(::getpid());
-    while (const dirent* entry = ::readdir(proc)) {
-        const std::string name = entry->d_name;
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const long pid = std::stol(name);
-        if (pid == self) continue;
-        const std::string fdDir = "/proc/" + name + "/fd";
-        DIR* fds = ::opendir(fdDir.c_str());
-        if (!fds) continue;
-        while (const dirent* fd = ::readdir(fds)) {
-            struct stat st {};
-            if (fd->d_name[0] == '.') continue;
-            if (::stat((fdDir + "/" + fd->d_name).c_str(), &st) == 0 && S_ISCHR(st.st_mode) &&
-                st.st_rdev == target.st_rdev && sameFile(st, target)) {
-                found = PortHolder{pid, programOf(pid)};
-                break;
-            }
-        }
-        ::closedir(fds);
-        if (found) break;
-    }
-    ::closedir(proc);
-    return found;
 }
 
 } // namespace
@@ -335,7 +287,7 @@ bool PortLock::acquire(const std::string& device, PortHolder* holder) {
                 ::close(fd);
                 continue;
             }
-            const std::string self = programOf(static_cast<long>(::getpid()));
+            const std::string self = programOfProcess(static_cast<long>(::getpid()));
             const std::string text = std::to_string(static_cast<long>(::getpid())) + "\n" + self +
                                      "\n" + hostName() + "\n" + machineId() + "\n" + bootId() +
                                      "\n";
@@ -380,7 +332,7 @@ std::optional<PortHolder> PortLock::holderOf(const std::string& device) {
         if (!ownerEnded(content)) return holderFrom(content, path);
         if (!mayRemove(path)) return staleHolder(content, path); // acquire would refuse
     }
-    return processWithOpen(device);
+    return otherProcessWithOpen(device);
 }
 
 } // namespace telim
