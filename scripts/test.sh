@@ -62,6 +62,11 @@ if [ "$mode" = --tsan ]; then
   if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)" -gt 28 ]; then
     run=(setarch "$(uname -m)" -R)
   fi
+  # Instrumented, the simulator and telimctl run many times slower, and an end-to-end test
+  # may now and then miss the modem's answer window (350 ms for a read) on a busy machine:
+  # such a test runs once more before it counts as failed. A race is never retried away:
+  # any report above fails the run.
+  selection+=(--repeat until-pass:2)
 fi
 status=0
 "${run[@]}" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 120 \

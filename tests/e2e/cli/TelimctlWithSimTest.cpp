@@ -213,8 +213,11 @@ TEST_F(TelimctlWithSim, LinkTestsSideBySideEachRestoreTheirOwnModem) {
     const std::string dev9 = sim9.nextLine(), dev14 = sim14.nextLine();
     ASSERT_FALSE(dev9.empty());
     ASSERT_FALSE(dev14.empty());
-    ASSERT_EQ(telimctl("read --device " + dev9 + " -o " + path("start9.qcf")).rc, 0);
-    ASSERT_EQ(telimctl("read --device " + dev14 + " -o " + path("start14.qcf")).rc, 0);
+    for (const auto& [dev, file] :
+         {std::pair{dev9, "start9.qcf"}, std::pair{dev14, "start14.qcf"}}) {
+        const CliRun read = telimctl("read --device " + dev + " -o " + path(file));
+        ASSERT_EQ(read.rc, 0) << read.out;
+    }
     const std::string args = " --target 7 --cycles 3";
     auto run9 = std::async(std::launch::async,
                            [&] { return telimctl("link-test --device " + dev9 + args); });
