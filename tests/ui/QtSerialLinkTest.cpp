@@ -4,6 +4,7 @@
 #include "device/PortLock.h"
 #include "device/PosixSerialLink.h"
 
+#include "OtherProcess.h"
 #include "ReadWithin.h"
 
 #include <QTest>
@@ -187,30 +188,16 @@ TEST_F(QtSerialLinkTest, TheWindowAndTheCommandLineShareOneLockPerPort) {
     EXPECT_TRUE(window.open(1).ok());
 }
 
-namespace {
-/// True when another process can take the device as picocom does (open, then flock).
-bool anotherProcessCanLock(const std::string& device) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-} // namespace
-
 // The window's link test closes its port and opens it again between steps: meanwhile the
 // port stays the window's (the flock on the device and the lock file), the modem lines drop
 // as at a close (speed 0), and another program is refused.
 TEST_F(QtSerialLinkTest, AKeptCloseHoldsThePortUntilItIsOpenedAgain) {
     QtSerialLink window(onlyPort(1, pty.path()));
     ASSERT_TRUE(window.open(1).ok());
-    EXPECT_FALSE(anotherProcessCanLock(pty.path()));
+    EXPECT_FALSE(test::anotherProcessCanLock(pty.path()));
     window.keepPortBetweenOpens(true);
     window.close();
-    EXPECT_FALSE(anotherProcessCanLock(pty.path())) << "closed and kept";
+    EXPECT_FALSE(test::anotherProcessCanLock(pty.path())) << "closed and kept";
     const auto holder = PortLock::holderOf(pty.path());
     ASSERT_TRUE(holder.has_value()) << "the lock file is kept too";
     EXPECT_EQ(holder->pid, ::getpid());
@@ -222,7 +209,7 @@ TEST_F(QtSerialLinkTest, AKeptCloseHoldsThePortUntilItIsOpenedAgain) {
     EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B9600));
     window.keepPortBetweenOpens(false);
     window.close();
-    EXPECT_TRUE(anotherProcessCanLock(pty.path()));
+    EXPECT_TRUE(test::anotherProcessCanLock(pty.path()));
 }
 
 TEST_F(QtSerialLinkTest, AVanishedDeviceIsDeviceUnavailable68AndThePortCloses) {

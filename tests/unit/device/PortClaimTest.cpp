@@ -1,6 +1,7 @@
 // A port is ours before the first byte and stays ours while a procedure closes and reopens
 // its line: another process that holds a flock on the device, or merely has it open, is
 // refused by name; while we hold it (open, or closed and kept) no one else can lock it.
+#include "OtherProcess.h"
 #include "PtyLine.h"
 #include "device/PortHolders.h"
 #include "device/PosixSerialLink.h"
@@ -20,6 +21,8 @@
 
 namespace telim {
 namespace {
+
+using test::anotherProcessCanLock;
 
 TEST(ProcLocks, AFlockOnTheDeviceNamesItsProcess) {
     const struct {
@@ -82,21 +85,6 @@ private:
     int release_ = -1;
     bool holding_ = false;
 };
-
-/// What another process gets when it tries to take the device as picocom does (open,
-/// then flock): true when it got the lock.
-bool anotherProcessCanLock(const std::string& device) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        // An ordinary user is stopped by the exclusive open already; the administrator only
-        // by the flock.
-        ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 /// What has reached the master side so far, without waiting.
 Bytes arrivedAtMaster(int master) {

@@ -8,6 +8,8 @@
 #include "device/PortAdvice.h"
 #include "device/PortLock.h"
 
+#include "OtherProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -107,14 +109,6 @@ protected:
         ASSERT_EQ(file, folder.file("LCK..ttyTelimLockTest0"));
     }
 
-    /// A process number that ran a moment ago and has ended.
-    static long endedPid() {
-        const pid_t child = ::fork();
-        if (child == 0) ::_exit(0);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return child;
-    }
     static std::string ownProgram() {
         return std::filesystem::read_symlink("/proc/self/exe").filename().string();
     }
@@ -132,7 +126,7 @@ protected:
 TEST_F(ScratchLockFolder, ALockIsKeptWhileItsOwnerMayLive) {
     const long self = ::getpid();
     const std::string me = std::to_string(self);
-    const long gone = endedPid();
+    const long gone = test::endedPid();
     const struct {
         const char* what;
         std::string bytes;
@@ -169,7 +163,7 @@ TEST_F(ScratchLockFolder, ALockIsKeptWhileItsOwnerMayLive) {
 }
 
 TEST_F(ScratchLockFolder, ALockOfAnEndedOwnerIsTakenOver) {
-    const std::string gone = std::to_string(endedPid());
+    const std::string gone = std::to_string(test::endedPid());
     std::string machine = slurp("/etc/machine-id");
     machine = machine.substr(0, machine.find('\n'));
     const struct {
@@ -298,7 +292,7 @@ TEST_F(StaleLockThisUserMayNotRemove, IsRefusedNamingTheFileAndTheEndedProcess) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(folder.file("locks"));
-        const long gone = endedPid();
+        const long gone = test::endedPid();
         std::string why;
         const std::string said = askAsOrdinaryUser(c.folderMode, c.fileMode, gone, &why);
         if (!why.empty()) GTEST_SKIP() << "cannot arrange a lock this user may not remove: " << why;
@@ -313,7 +307,7 @@ TEST_F(StaleLockThisUserMayNotRemove, IsRefusedNamingTheFileAndTheEndedProcess) 
 TEST_F(StaleLockThisUserMayNotRemove, ARootFileInTheStickyFolderIsRefusedNamingIt) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to leave a file of root's that an ordinary user meets";
-    const long gone = endedPid();
+    const long gone = test::endedPid();
     std::string why;
     const std::string said = askAsOrdinaryUser(01777, 0666, gone, &why);
     if (!why.empty()) GTEST_SKIP() << "cannot arrange a lock this user may not remove: " << why;

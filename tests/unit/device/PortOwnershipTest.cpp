@@ -1,6 +1,7 @@
 // One owner per serial port, and what the user is told when a port cannot be used: the
 // machine's lock file (named as every serial program names it, taken over from an owner
 // that has ended), the exclusive open of the line, and the cause and the cure in words.
+#include "OtherProcess.h"
 #include "PtyLine.h"
 #include "device/PortAdvice.h"
 #include "device/PortLock.h"
@@ -36,14 +37,6 @@ protected:
         if (HasFatalFailure()) return;
         device = slavePath;
         if (PortLock::lockFilePath(device).empty()) GTEST_SKIP() << "no lock folder";
-    }
-    /// A process number that ran a moment ago and has ended.
-    static long endedPid() {
-        const pid_t child = ::fork();
-        if (child == 0) ::_exit(0);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return child;
     }
 };
 
@@ -90,7 +83,7 @@ TEST_F(PortOwnership, TheSecondOwnerIsToldWhoHoldsThePort) {
 
 TEST_F(PortOwnership, ALockLeftByAnEndedOwnerIsTakenOver) {
     const std::string file = PortLock::lockFilePath(device);
-    const long gone = endedPid();
+    const long gone = test::endedPid();
     const std::string left[] = {
         std::to_string(gone) + "\ntelimctl\n\n",
         "      " + std::to_string(gone) + "\n", // the classic padded form

@@ -1,0 +1,35 @@
+#pragma once
+// Other processes, as a test needs them for ports and lock files: one that has ended, and
+// one that tries to take a device as picocom does.
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace telim::test {
+
+/// A process number that ran a moment ago and has ended.
+inline long endedPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+/// True when another process can take `device` as picocom does: open it, then flock it.
+/// (An ordinary user is already stopped by an exclusive open; the administrator only by
+/// the flock.)
+inline bool anotherProcessCanLock(const std::string& device) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace telim::test
