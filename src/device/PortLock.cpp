@@ -332,6 +332,9 @@ std::optional<PortHolder> PortLock::holderOf(const std::string& device) {
         if (!ownerEnded(content)) return holderFrom(content, path);
         if (!mayRemove(path)) return staleHolder(content, path); // acquire would refuse
     }
+    // A flock on the device is listed for every user's processes; the open descriptors only
+    // for those this user may look at.
+    if (auto flocker = flockHolderOf(device)) return flocker;
     return otherProcessWithOpen(device);
 }
 

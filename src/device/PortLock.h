@@ -91,7 +91,8 @@ public:
     static std::string lockFilePath(const std::string& device);
     /// Who holds `device` now: the owner named by a live lock file (or an unreadable lock
     /// file, or the lock of an ended owner that this user may not remove, as acquire tells
-    /// them), else a process of this user that has the device open. Empty when no one is
+    /// them), else the process holding a flock on the device, else another process that
+    /// has it open (of this user's, or any for the administrator). Empty when no one is
     /// seen.
     static std::optional<PortHolder> holderOf(const std::string& device);
 
