@@ -18,6 +18,10 @@ packages=(
   # The tests: the command-line checks, a virtual display, keystrokes, AT-SPI and a
   # screen reader.
   python3 xvfb xauth xdotool at-spi2-core python3-pyatspi dbus-x11 orca
+  # The serial neighbours test (tests/e2e/serial-neighbours): the port's locks checked
+  # against the serial programs a technician may run beside ours, each honouring another
+  # lock (picocom flock, minicom the lock file, pyserial flock with exclusive=True).
+  picocom minicom python3-serial
   # The package step and its checks: dependencies, manual pages, lintian, the menu entry.
   dpkg-dev file help2man lintian desktop-file-utils
 )
