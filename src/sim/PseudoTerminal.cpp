@@ -84,7 +84,6 @@ bool PseudoTerminal::open(std::string* error) {
         watch_ = -1;
     }
 #endif
-    clients_ = 0;
     linesDown_ = false;
     wasHungUp_ = hungUp();
     return true;
@@ -95,7 +94,6 @@ void PseudoTerminal::close() {
     if (master_ >= 0) ::close(master_);
     watch_ = -1;
     master_ = -1;
-    clients_ = 0;
     linesDown_ = false;
     wasHungUp_ = false;
     slavePath_.clear();
@@ -123,42 +121,35 @@ void PseudoTerminal::hangUp(int holdMs) {
 
 bool PseudoTerminal::checkLineClosed() {
     if (master_ < 0) return false;
-    bool closed = false;
 #if defined(__linux__)
+    // The watcher's notes only wake the simulator up: they cannot be counted, since the
+    // system merges notes of the same kind that follow each other (two opens at once read
+    // as one) and writes a close's note before the close has taken effect.
     if (watch_ >= 0) {
         alignas(inotify_event) char buf[4096];
-        while (true) {
-            const ssize_t n = ::read(watch_, buf, sizeof buf);
-            if (n <= 0) break;
-            for (ssize_t at = 0; at < n;) {
-                inotify_event ev{};
-                std::memcpy(&ev, buf + at, sizeof ev);
-                if (ev.mask & IN_OPEN) ++clients_;
-                if (ev.mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
-                    if (clients_ > 0 && --clients_ == 0 && !linesDown_) closed = true;
-                }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + ev.len);
-            }
+        while (::read(watch_, buf, sizeof buf) > 0) {
         }
     }
+#endif
+    // The master reports a hang-up exactly while no one has the slave open: the last
+    // client's close is the line's close.
+    const bool hup = hungUp();
+    bool closed = hup && !wasHungUp_;
+    wasHungUp_ = hup;
     // A client that keeps the device while its line is closed drops the lines instead
     // (speed 0); raising them again (any other speed) opens the line again.
-    const bool down = clients_ > 0 && speedZero(master_);
+    const bool down = !hup && speedZero(master_);
     if (down && !linesDown_) closed = true;
-    if (clients_ == 0 && speedZero(master_)) makeRaw(master_); // ready for the next client
     linesDown_ = down;
-#endif
-    const bool hup = hungUp();
-    if (watch_ < 0 && hup && !wasHungUp_) closed = true;
-    wasHungUp_ = hup;
-    if (hup) drainHungUpInput();
+    if (hup) {
+        if (speedZero(master_)) makeRaw(master_); // ready for the next client
+        drainHungUpInput();
+    }
     return closed;
 }
 
 bool PseudoTerminal::clientPresent() const {
-    if (master_ < 0) return false;
-    if (watch_ >= 0) return clients_ > 0 && !linesDown_;
-    return !wasHungUp_;
+    return master_ >= 0 && !wasHungUp_ && !linesDown_;
 }
 
 bool PseudoTerminal::hungUp() const {

@@ -8,9 +8,11 @@
 // so is a client that keeps the device open but sets the line's speed to 0, which on a
 // real line drops DTR and RTS as a close does (our programs do so while they keep a port
 // between a close and the next open); any other speed raises the lines again.
-// On Linux the opens and closes of the slave device are counted through inotify, so a close
-// followed at once by a new open is never missed; elsewhere the master's hang-up state
-// (POLLHUP while no one has the slave open) tells it.
+// The master's hang-up state (POLLHUP exactly while no one has the slave open) tells when
+// the last client has closed; on Linux inotify's notes of opens and closes wake the
+// simulator at once (they are not counted: the system merges notes of one kind that follow
+// each other, so concurrent openers, as refused programs of the administrator are, would
+// be miscounted).
 #include "model/Bytes.h"
 
 #include <string>
@@ -48,7 +50,8 @@ public:
     int watchFd() const { return watch_; }
 
     /// Looks at the line: reads the watcher's notes and the master's hang-up state. True when
-    /// the last client closed the port since the previous call.
+    /// the line closed since the previous call (the last client closed the port, or dropped
+    /// the lines).
     bool checkLineClosed();
 
     /// True while a client has the port open with its lines up, as last seen by
@@ -57,7 +60,7 @@ public:
 
     /// True while some client has the device open (its lines up or not): the speed is
     /// then looked at often, so that lines dropped and raised again are not missed.
-    bool deviceOpen() const { return clients_ > 0; }
+    bool deviceOpen() const { return master_ >= 0 && !wasHungUp_; }
 
     /// True while no client has the slave open after one had it (the master reports
     /// hang-up); the master must then not be waited on for input, it is always "ready".
@@ -75,7 +78,6 @@ private:
 
     int master_ = -1;
     int watch_ = -1;
-    int clients_ = 0;
     bool linesDown_ = false;
     bool wasHungUp_ = false;
     std::string slavePath_;

@@ -201,7 +201,9 @@ TEST_F(TelimctlWithSim, ASignalLeavesNoTemporaryFolder) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
         EXPECT_TRUE(std::filesystem::is_empty(tmp));
         const std::string lock = telim::PortLock::lockFilePath(dev);
-        if (!lock.empty()) EXPECT_FALSE(std::filesystem::exists(lock)) << lock;
+        if (!lock.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(lock)) << lock;
+        }
     }
 }
 

@@ -32,6 +32,8 @@ public:
     PtyLine& operator=(const PtyLine&) = delete;
 
     bool ok() const { return fd_ >= 0; }
+    /// The open descriptor, for the line's settings.
+    int fd() const { return fd_; }
 
     /// Closes the port.
     void close() {

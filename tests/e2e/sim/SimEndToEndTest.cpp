@@ -12,12 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdlib.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace telim;
 using namespace telim::e2e;
@@ -152,6 +158,53 @@ TEST(SimEndToEnd, HangupSendsHalfAnAnswerThenTheLineComesBackElsewhere) {
     PtyLine again(next);
     ASSERT_TRUE(again.ok()) << next;
     enterConfigMode(again);
+}
+
+// The line closes for the modem when its last client closes it, or when a client that keeps
+// the device sets the speed to 0 (the modem lines drop, as our programs do between a close
+// and a reopen they keep the port for). Other processes that open and close the device
+// meanwhile, several at once (as the administrator's refused programs do), close nothing.
+TEST(SimEndToEnd, OnlyTheLastCloseOrDroppedLinesCloseTheLine) {
+    START_SIM_OR_SKIP(s, {"--verbose", "--delay", "1-5"});
+    PtyLine line(s.path);
+    ASSERT_TRUE(line.ok());
+    enterConfigMode(line);
+    // A second descriptor, as our programs hold one to keep the port.
+    const int guard = ::open(s.path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(guard, 0);
+    {
+        std::vector<std::thread> intruders;
+        // For a second: the notes of concurrent opens and closes interleave in every way.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        for (int t = 0; t < 8; ++t)
+            intruders.emplace_back([&] {
+                while (std::chrono::steady_clock::now() < until) {
+                    const int fd = ::open(s.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+                    std::this_thread::yield(); // so that the opens overlap
+                    if (fd >= 0) ::close(fd);
+                }
+            });
+        for (auto& t : intruders)
+            t.join();
+    }
+    EXPECT_EQ(readImage(line).size(), 144u) << "still in configuration mode";
+    ::close(guard);
+    EXPECT_EQ(s.sim->errorOutput().find("line closed"), std::string::npos) << s.sim->errorOutput();
+
+    termios t{};
+    ASSERT_EQ(::tcgetattr(line.fd(), &t), 0);
+    const termios up = t;
+    ::cfsetospeed(&t, B0);
+    ::cfsetispeed(&t, B0);
+    ASSERT_EQ(::tcsetattr(line.fd(), TCSANOW, &t), 0);
+    EXPECT_TRUE(s.sim->errorOutputHas("line closed: configuration mode left"))
+        << s.sim->errorOutput();
+    ASSERT_EQ(::tcsetattr(line.fd(), TCSANOW, &up), 0);
+    ASSERT_TRUE(line.send(readCommand()));
+    EXPECT_TRUE(line.receive(1, kReadWaitMs).empty())
+        << "a read is silent out of configuration mode";
+    enterConfigMode(line);
+    EXPECT_EQ(readImage(line).size(), 144u);
 }
 
 TEST(SimEndToEnd, MalformedFramesAreReportedOnTheErrorOutput) {
