@@ -19,11 +19,13 @@ case "$mode" in
     extra=(-DTELIM_SANITIZE=ON -DTELIM_BUILD_BENCH=OFF) ;;
   --tsan)
     # No window, benchmarks or fuzz harnesses (CMakeLists.txt); of the test programs only
-    # those of the command line and the simulator, and of the tests only theirs.
+    # those of the command line and the simulator, and of the tests only theirs (not the
+    # serial neighbours table: it checks locks between processes, not threads, and its
+    # timed gaps are not for a program slowed many times by the instrumentation).
     build=build-tsan
     extra=(-DTELIM_TSAN=ON -DTELIM_WITH_QT=OFF -DTELIM_BUILD_BENCH=OFF -DTELIM_BUILD_FUZZ=OFF)
     targets=(--target telim_tsan_suite)
-    selection=(-L '^(cli|e2e|unit)$') ;;
+    selection=(-L '^(cli|e2e|unit)$' -LE neighbours) ;;
   "") ;;
   *) echo "usage: scripts/test.sh [--sanitize | --tsan]" >&2; exit 2 ;;
 esac
