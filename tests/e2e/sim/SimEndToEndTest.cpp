@@ -93,14 +93,19 @@ TEST(SimEndToEnd, ConfigModeReadWriteAndReadBack) {
     EXPECT_EQ(back, Bytes(frame.begin() + 1, frame.end()));
 }
 
+// (A close and a reopen quicker than the simulator looks, well under a millisecond, is no
+// close: a real modem would not see so short a drop of DTR either. The test waits for the
+// close to be seen.)
 TEST(SimEndToEnd, ClosingThePortLeavesConfigMode) {
-    START_SIM_OR_SKIP(s, {"--delay", "1-5"});
+    START_SIM_OR_SKIP(s, {"--verbose", "--delay", "1-5"});
     {
         PtyLine line(s.path);
         ASSERT_TRUE(line.ok());
         enterConfigMode(line);
         EXPECT_EQ(readImage(line).size(), 144u);
     }
+    ASSERT_TRUE(s.sim->errorOutputHas("line closed: configuration mode left"))
+        << s.sim->errorOutput();
     PtyLine again(s.path);
     ASSERT_TRUE(again.ok());
     ASSERT_TRUE(again.send(readCommand()));
