@@ -1,14 +1,13 @@
-// The JSON reader telimctl reads import files with (readJson), and its writer (writeJson,
-// jsonQuoted). Properties: any bytes are read or refused, never more than 64 levels deep,
-// a refusal says why and where, within the text; a value read, written and read again is
-// the same value, and written again the same text; a value read stays read with blanks
-// around it and is refused with anything else after it; the input quoted as a string reads
-// back as itself exactly when it is UTF-8.
+// The JSON reader telimctl reads import files with (readJson), and how it writes JSON
+// (jsonText, jsonString). Properties: any bytes are read or refused, never more than 64
+// levels deep, a refusal says why and where, within the text; a value read, written and read
+// again is the same value, and written again the same text; a value read stays read with
+// blanks around it and is refused with anything else after it; the input written as a string
+// always reads back, as itself exactly when it is UTF-8.
 #include "FuzzSupport.h"
 #include "cli/JsonReader.h"
 
 #include <algorithm>
-#include <sstream>
 
 using namespace telim;
 using namespace telim::fuzz;
@@ -17,32 +16,13 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-bool same(const JsonValue& a, const JsonValue& b) {
-    if (a.type != b.type) return false;
-    switch (a.type) {
-    case JsonValue::Type::Null: return true;
-    case JsonValue::Type::Bool: return a.boolean == b.boolean;
-    case JsonValue::Type::Number:
-    case JsonValue::Type::String: return a.text == b.text;
-    case JsonValue::Type::Array:
-        return std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(), same);
-    case JsonValue::Type::Object:
-        return std::equal(a.members.begin(), a.members.end(), b.members.begin(), b.members.end(),
-                          [](const auto& x, const auto& y) {
-                              return x.first == y.first && same(x.second, y.second);
-                          });
-    }
-    return false;
-}
-
 /// Levels of arrays and objects: a scalar is 0 deep, [] and [1] are 1 deep.
-int depthOf(const JsonValue& v) {
+int depthOf(const Json& v) {
+    if (!v.is_structured()) return 0;
     int deepest = 0;
-    for (const JsonValue& item : v.items)
+    for (const Json& item : v)
         deepest = std::max(deepest, depthOf(item));
-    for (const auto& member : v.members)
-        deepest = std::max(deepest, depthOf(member.second));
-    return v.isArray() || v.isObject() ? deepest + 1 : 0;
+    return deepest + 1;
 }
 
 /// Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -71,10 +51,9 @@ bool isUtf8(std::string_view s) {
     return true;
 }
 
-std::string written(const JsonValue& v) {
-    std::ostringstream out;
-    writeJson(out, v);
-    return out.str();
+/// As telimctl writes a value (export --json).
+std::string written(const Json& v) {
+    return jsonText(v, 2);
 }
 
 void checkRefusal(std::string_view input, const JsonError& error) {
@@ -85,33 +64,32 @@ void checkRefusal(std::string_view input, const JsonError& error) {
     FUZZ_CHECK(error.text().find(error.message) != std::string::npos);
 }
 
-void checkRead(std::string_view input, const JsonValue& value) {
+void checkRead(std::string_view input, const Json& value) {
     FUZZ_CHECK(depthOf(value) <= kMaxDepth);
     FUZZ_CHECK(isUtf8(input));
 
     // Written and read again: the same value, and the same text once more.
     const std::string text = written(value);
     JsonError error;
-    const std::optional<JsonValue> again = readJson(text, error);
+    const std::optional<Json> again = readJson(text, error);
     FUZZ_CHECK(again.has_value());
-    FUZZ_CHECK(same(*again, value));
+    FUZZ_CHECK(*again == value);
     FUZZ_CHECK(written(*again) == text);
 
     // Blanks around the value change nothing; anything else after it is refused.
-    const std::optional<JsonValue> padded = readJson(" \r\n\t" + text + "\n ", error);
-    FUZZ_CHECK(padded.has_value() && same(*padded, value));
+    const std::optional<Json> padded = readJson(" \r\n\t" + text + "\n ", error);
+    FUZZ_CHECK(padded.has_value() && *padded == value);
     FUZZ_CHECK(!readJson(text + " 0", error).has_value());
     checkRefusal(text + " 0", error);
 }
 
-/// The input as a JSON string: read back as itself exactly when it is UTF-8.
+/// The input written as a JSON string: read back always, as itself exactly when it is UTF-8.
 void checkQuoted(std::string_view input) {
-    const std::string quoted = jsonQuoted(input);
+    const std::string quoted = jsonString(input);
     JsonError error;
-    const std::optional<JsonValue> read = readJson(quoted, error);
-    FUZZ_CHECK(read.has_value() == isUtf8(input));
-    if (read) FUZZ_CHECK(read->isString() && read->text == input);
-    else checkRefusal(quoted, error);
+    const std::optional<Json> read = readJson(quoted, error);
+    FUZZ_CHECK(read.has_value() && read->is_string());
+    FUZZ_CHECK((read->get<std::string>() == input) == isUtf8(input));
 }
 
 } // namespace
@@ -119,7 +97,7 @@ void checkQuoted(std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input = textOf(data, size);
     JsonError error;
-    const std::optional<JsonValue> value = readJson(input, error);
+    const std::optional<Json> value = readJson(input, error);
     if (value) checkRead(input, *value);
     else checkRefusal(input, error);
     checkQuoted(input);

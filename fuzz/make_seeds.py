@@ -340,6 +340,11 @@ def json_reader_seeds(exports):
         "depth-65-empty.json": nested(65),
         "depth-65.json": nested(65, b"0"),
         "depth-800-objects.json": b'{"a":' * 800,
+        # The JSON library stops at a zero byte and refuses numbers beyond a double.
+        "zero-after-value.json": b'{"a": [1]}\x00 {}',
+        "zero-in-value.json": b'[1, \x00]',
+        "number-overflow.json": b'[1e400, 123456789012345678901234567890]',
+        "big-integers.json": b'[18446744073709551615, 18446744073709551616, -9223372036854775809]',
     })
     return seeds
 

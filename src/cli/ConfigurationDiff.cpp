@@ -2,7 +2,9 @@
 
 #include "cli/ConfigurationFields.h"
 #include "cli/ConfigurationReport.h"
-#include "cli/JsonReader.h"
+#include "cli/JsonText.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <ostream>
@@ -15,6 +17,15 @@ std::string headerText(std::uint8_t byte) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(byte));
     return text;
+}
+
+/// A difference's value in `report` (the object of `show --json`): a global value at the
+/// top, a channel's in "channels"; `text` for a field show does not print (the header).
+Json shownValue(const Json& report, const FieldDifference& d, const std::string& text) {
+    const Json& holder =
+        d.channel == 0 ? report : report.at("channels").at(static_cast<std::size_t>(d.channel - 1));
+    const auto value = holder.find(d.field);
+    return value != holder.end() ? *value : Json(text);
 }
 
 } // namespace
@@ -51,18 +62,21 @@ void printDifferences(std::ostream& out, const std::vector<FieldDifference>& dif
     }
 }
 
-void printDifferencesJson(std::ostream& out, const std::vector<FieldDifference>& differences,
-                          const std::string& nameA, const std::string& nameB) {
+void printDifferencesJson(std::ostream& out, const ConfigFileData& a, const ConfigFileData& b,
+                          const std::vector<FieldDifference>& differences, const std::string& nameA,
+                          const std::string& nameB) {
+    const Json shownA = ConfigurationReport(a).json(), shownB = ConfigurationReport(b).json();
     out << "{\n"
-        << "  \"a\": " << jsonQuoted(nameA) << ",\n"
-        << "  \"b\": " << jsonQuoted(nameB) << ",\n"
-        << "  \"equal\": " << (differences.empty() ? "true" : "false") << ",\n"
+        << "  \"a\": " << jsonString(nameA) << ",\n"
+        << "  \"b\": " << jsonString(nameB) << ",\n"
+        << "  \"equal\": " << jsonBool(differences.empty()) << ",\n"
         << "  \"differences\": [";
     for (std::size_t i = 0; i < differences.size(); ++i) {
         const FieldDifference& d = differences[i];
         out << (i == 0 ? "\n" : ",\n") << "    {\"channel\": " << d.channel
-            << ", \"field\": " << jsonQuoted(d.field) << ", \"a\": " << jsonQuoted(d.a)
-            << ", \"b\": " << jsonQuoted(d.b) << "}";
+            << ", \"field\": " << jsonString(d.field)
+            << ", \"a\": " << jsonText(shownValue(shownA, d, d.a))
+            << ", \"b\": " << jsonText(shownValue(shownB, d, d.b)) << "}";
     }
     out << (differences.empty() ? "]\n" : "\n  ]\n") << "}\n";
 }

@@ -39,8 +39,11 @@ void printDifferences(std::ostream& out, const std::vector<FieldDifference>& dif
                       const std::string& nameA, const std::string& nameB);
 
 /// {"a": NAME_A, "b": NAME_B, "equal": false, "differences": [{"channel": 3, "field":
-/// "sysCode", "a": "12", "b": "15"}, ...]}, indented as `show --json`.
-void printDifferencesJson(std::ostream& out, const std::vector<FieldDifference>& differences,
-                          const std::string& nameA, const std::string& nameB);
+/// "sysCode", "a": 12, "b": 15}, ...]}, indented as `show --json`, one difference per line.
+/// `differences` are those of `a` and `b`; each side's value is as `show --json` gives it
+/// (a number, true or false, a string, null), the header byte as its text ("0x95").
+void printDifferencesJson(std::ostream& out, const ConfigFileData& a, const ConfigFileData& b,
+                          const std::vector<FieldDifference>& differences, const std::string& nameA,
+                          const std::string& nameB);
 
 } // namespace telim

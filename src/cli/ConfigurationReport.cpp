@@ -7,14 +7,22 @@
 #include "model/Frequency.h"
 #include "model/RecordFields.h"
 
+#include <nlohmann/json.hpp>
+
 #include <ostream>
 
 namespace telim {
 
 namespace {
 
-std::string jsonChar(const std::optional<char>& c) {
-    return c ? jsonString(std::string(1, *c)) : "null";
+/// A letter as a JSON string, null for none.
+Json jsonLetter(const std::optional<char>& c) {
+    return c ? Json(std::string(1, *c)) : Json();
+}
+
+/// A value as a JSON number, null for none.
+template <class T> Json jsonNumber(const std::optional<T>& n) {
+    return n ? Json(*n) : Json();
 }
 
 // The power-save times are stored in steps of 10 ms (off time) and 100 ms (reactivation).
@@ -23,16 +31,16 @@ constexpr int kPwSavaStepMs = 100;
 
 } // namespace
 
-std::string frequencyHz(const std::string& text) {
+std::optional<long long> frequencyHz(const std::string& text) {
     // "868.612.50": MHz, kHz and the tens of hertz, each group of the stated width.
-    if (text.size() != 10 || text[3] != '.' || text[7] != '.') return "null";
+    if (text.size() != 10 || text[3] != '.' || text[7] != '.') return std::nullopt;
     long long hz = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (i == 3 || i == 7) continue;
-        if (text[i] < '0' || text[i] > '9') return "null";
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
         hz = hz * 10 + (text[i] - '0');
     }
-    return std::to_string(hz * 10);
+    return hz * 10;
 }
 
 namespace {
@@ -91,49 +99,53 @@ ConfigurationReport::ConfigurationReport(const ConfigFileData& data)
     }
 }
 
-void ConfigurationReport::printJson(std::ostream& out) const {
-    out << "{\n"
-        << "  \"subBand\": " << subBand_ << ",\n"
-        << "  \"port\": " << port_ << ",\n"
-        << "  \"spacing25\": " << jsonBool(spacing25_) << ",\n"
-        << "  \"secondFamily\": " << jsonBool(secondFamily_) << ",\n"
-        << "  \"channels\": [\n";
-    for (std::size_t i = 0; i < channels_.size(); ++i) {
-        const Channel& ch = channels_[i];
-        out << "    {\n"
-            << "      \"rxFreq\": " << jsonString(ch.rxFreq) << ",\n"
-            << "      \"txFreq\": " << jsonString(ch.txFreq) << ",\n"
-            << "      \"rxHz\": " << frequencyHz(ch.rxFreq) << ",\n"
-            << "      \"txHz\": " << frequencyHz(ch.txFreq) << ",\n"
-            << "      \"sysCode\": " << ch.sysCode << ",\n"
-            << "      \"itsAdr\": " << ch.itsAdr << ",\n"
-            << "      \"tarAdr\": " << ch.tarAdr << ",\n"
-            << "      \"digAdr\": " << ch.digAdr << ",\n"
-            << "      \"baud\": " << (ch.baud ? std::to_string(*ch.baud) : "null") << ",\n"
-            << "      \"parity\": " << jsonChar(ch.parity) << ",\n"
-            << "      \"power\": " << jsonChar(ch.power) << ",\n"
-            << "      \"broad\": " << jsonBool(ch.broad) << ",\n"
-            << "      \"ack\": " << jsonBool(ch.ack) << ",\n"
-            << "      \"echo\": " << jsonBool(ch.echo) << ",\n"
-            << "      \"nak2Dte\": " << jsonBool(ch.nak2Dte) << ",\n"
-            << "      \"add2Dte\": " << jsonBool(ch.add2Dte) << ",\n"
-            << "      \"rxAddForTx\": " << jsonBool(ch.rxAddForTx) << ",\n"
-            << "      \"addFromDte\": " << jsonBool(ch.addFromDte) << ",\n"
-            << "      \"cts485\": " << jsonBool(ch.cts485) << ",\n"
-            << "      \"lbt\": " << jsonBool(ch.lbt) << ",\n"
-            << "      \"rtcUpd\": " << jsonBool(ch.rtcUpd) << ",\n"
-            << "      \"rt485\": " << jsonBool(ch.rt485) << ",\n"
-            << "      \"active\": " << jsonBool(ch.active) << ",\n"
-            << "      \"timeDtx\": " << ch.timeDtx << ",\n"
-            << "      \"repeat\": " << ch.repeat << ",\n"
-            << "      \"pwSavOff\": " << ch.pwSavOff << ",\n"
-            << "      \"pwSavOffMs\": " << ch.pwSavOff * kPwSavOffStepMs << ",\n"
-            << "      \"pwSava\": " << ch.pwSava << ",\n"
-            << "      \"pwSavaMs\": " << ch.pwSava * kPwSavaStepMs << ",\n"
-            << "      \"digRepeatT\": " << ch.digRepeatT << "\n"
-            << "    }" << (i + 1 < channels_.size() ? "," : "") << "\n";
+Json ConfigurationReport::json() const {
+    Json channels = Json::array();
+    for (const Channel& ch : channels_) {
+        Json c = Json::object();
+        c["rxFreq"] = ch.rxFreq;
+        c["txFreq"] = ch.txFreq;
+        c["rxHz"] = jsonNumber(frequencyHz(ch.rxFreq));
+        c["txHz"] = jsonNumber(frequencyHz(ch.txFreq));
+        c["sysCode"] = ch.sysCode;
+        c["itsAdr"] = ch.itsAdr;
+        c["tarAdr"] = ch.tarAdr;
+        c["digAdr"] = ch.digAdr;
+        c["baud"] = jsonNumber(ch.baud);
+        c["parity"] = jsonLetter(ch.parity);
+        c["power"] = jsonLetter(ch.power);
+        c["broad"] = ch.broad;
+        c["ack"] = ch.ack;
+        c["echo"] = ch.echo;
+        c["nak2Dte"] = ch.nak2Dte;
+        c["add2Dte"] = ch.add2Dte;
+        c["rxAddForTx"] = ch.rxAddForTx;
+        c["addFromDte"] = ch.addFromDte;
+        c["cts485"] = ch.cts485;
+        c["lbt"] = ch.lbt;
+        c["rtcUpd"] = ch.rtcUpd;
+        c["rt485"] = ch.rt485;
+        c["active"] = ch.active;
+        c["timeDtx"] = ch.timeDtx;
+        c["repeat"] = ch.repeat;
+        c["pwSavOff"] = ch.pwSavOff;
+        c["pwSavOffMs"] = ch.pwSavOff * kPwSavOffStepMs;
+        c["pwSava"] = ch.pwSava;
+        c["pwSavaMs"] = ch.pwSava * kPwSavaStepMs;
+        c["digRepeatT"] = ch.digRepeatT;
+        channels.push_back(std::move(c));
     }
-    out << "  ]\n}\n";
+    Json report = Json::object();
+    report["subBand"] = subBand_;
+    report["port"] = port_;
+    report["spacing25"] = spacing25_;
+    report["secondFamily"] = secondFamily_;
+    report["channels"] = std::move(channels);
+    return report;
+}
+
+void ConfigurationReport::printJson(std::ostream& out) const {
+    out << jsonText(json(), 2) << "\n";
 }
 
 void ConfigurationReport::printTables(std::ostream& out) const {

@@ -2,6 +2,7 @@
 // What `telimctl show` prints about a configuration file: the global values kept in
 // channel 1's record, and per channel the frequencies as the window shows them and every
 // field's stored value. As JSON, or as tables for the terminal.
+#include "cli/JsonText.h"
 #include "files/ConfigFileData.h"
 
 #include <array>
@@ -11,9 +12,9 @@
 
 namespace telim {
 
-/// A frequency as the window shows it ("868.612.50") in hertz ("868612500"); "null" for a
+/// A frequency as the window shows it ("868.612.50") in hertz (868612500); nullopt for a
 /// text that is not one.
-std::string frequencyHz(const std::string& text);
+std::optional<long long> frequencyHz(const std::string& text);
 
 class ConfigurationReport {
 public:
@@ -43,6 +44,8 @@ public:
 
     /// One JSON object: subBand, port, spacing25, secondFamily and the six channels (the
     /// frequency texts with their value in hertz, the power-save times with theirs in ms).
+    Json json() const;
+    /// `json()` with two blanks of indent per level, and a new line.
     void printJson(std::ostream& out) const;
 
     /// The global values, then the "Basic" and "Advanced" fields as two aligned tables.

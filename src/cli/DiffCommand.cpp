@@ -55,7 +55,7 @@ std::optional<ConfigFileData> readModem(const LineTarget& line, Options opts, Li
 int compare(const ConfigFileData& a, const ConfigFileData& b, const std::string& nameA,
             const std::string& nameB, bool json, std::ostream& out) {
     const auto differences = compareConfigurations(a, b);
-    if (json) printDifferencesJson(out, differences, nameA, nameB);
+    if (json) printDifferencesJson(out, a, b, differences, nameA, nameB);
     else printDifferences(out, differences, nameA, nameB);
     out.flush();
     return differences.empty() ? kEqual : kDifferent;

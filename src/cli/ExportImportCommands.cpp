@@ -21,8 +21,6 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
-#include <sstream>
-#include <stdexcept>
 #include <vector>
 
 namespace telim {
@@ -87,22 +85,11 @@ struct Imported {
 // ---- export --------------------------------------------------------------------------------
 
 std::string exportJson(const ConfigFileData& data) {
-    std::ostringstream shown;
-    ConfigurationReport(data).printJson(shown);
-    JsonError error;
-    std::optional<JsonValue> object = readJson(shown.str(), error);
-    JsonValue* channels = object ? object->find("channels") : nullptr;
-    // The report's own output: anything else is a fault of this program.
-    if (channels == nullptr || channels->items.size() != kChannels)
-        throw std::logic_error("the configuration report is not the expected JSON object");
+    Json object = ConfigurationReport(data).json();
     for (int c = 0; c < kChannels; ++c)
-        channels->items[static_cast<std::size_t>(c)].members.emplace_back(
-            "raw", JsonValue::string(recordRaw(data, c)));
-    object->members.emplace_back("raw", JsonValue::string(headRaw(data)));
-    std::ostringstream out;
-    writeJson(out, *object);
-    out << "\n";
-    return out.str();
+        object["channels"][static_cast<std::size_t>(c)]["raw"] = recordRaw(data, c);
+    object["raw"] = headRaw(data);
+    return jsonText(object, 2) + "\n";
 }
 
 std::string csvCell(const std::string& text) {
@@ -182,41 +169,38 @@ bool readInput(const std::string& path, std::string& text, std::ostream& err) {
     return true;
 }
 
-/// A JSON scalar as text; nullopt for null; sets `problem` for an array or object.
-std::optional<std::string> scalarText(const JsonValue& v, const std::string& where,
+/// A JSON scalar as text (a number as the JSON library writes it); nullopt for null; sets
+/// `problem` for an array or object.
+std::optional<std::string> scalarText(const Json& v, const std::string& where,
                                       std::string& problem) {
-    switch (v.type) {
-    case JsonValue::Type::Null: return std::nullopt;
-    case JsonValue::Type::Bool: return std::string(v.boolean ? "true" : "false");
-    case JsonValue::Type::Number:
-    case JsonValue::Type::String: return v.text;
-    case JsonValue::Type::Array:
-    case JsonValue::Type::Object: break;
-    }
+    if (v.is_null()) return std::nullopt;
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_primitive()) return jsonText(v);
     problem = where + ": a value is expected, not an array or an object";
     return std::nullopt;
 }
 
-std::optional<std::string> rawText(const JsonValue& v, const std::string& where,
-                                   std::string& problem) {
-    if (v.isString()) return v.text;
-    if (!v.isNull()) problem = where + ": raw is a string of hexadecimal digits";
+std::optional<std::string> rawText(const Json& v, const std::string& where, std::string& problem) {
+    if (v.is_string()) return v.get<std::string>();
+    if (!v.is_null()) problem = where + ": raw is a string of hexadecimal digits";
     return std::nullopt;
 }
 
 bool fromJson(const std::string& text, Imported& in, std::string& problem) {
     JsonError error;
-    const std::optional<JsonValue> top = readJson(text, error);
+    const std::optional<Json> top = readJson(text, error);
     if (!top) {
         problem = error.text();
         return false;
     }
-    if (!top->isObject()) {
+    if (!top->is_object()) {
         problem = "the JSON is not an object (export writes one)";
         return false;
     }
-    const JsonValue* channels = nullptr;
-    for (const auto& [key, value] : top->members) {
+    const Json* channels = nullptr;
+    for (const auto& member : top->items()) {
+        const std::string& key = member.key();
+        const Json& value = member.value();
         if (key == "channels") {
             channels = &value;
         } else if (key == "raw") {
@@ -229,18 +213,20 @@ bool fromJson(const std::string& text, Imported& in, std::string& problem) {
         }
         if (!problem.empty()) return false;
     }
-    if (channels == nullptr || !channels->isArray() || channels->items.size() != kChannels) {
+    if (channels == nullptr || !channels->is_array() || channels->size() != kChannels) {
         problem = "\"channels\" must be an array of the 6 channels";
         return false;
     }
     for (int c = 0; c < kChannels; ++c) {
-        const JsonValue& channel = channels->items[static_cast<std::size_t>(c)];
+        const Json& channel = (*channels)[static_cast<std::size_t>(c)];
         const std::string where = "channel " + std::to_string(c + 1);
-        if (!channel.isObject()) {
+        if (!channel.is_object()) {
             problem = where + ": not an object";
             return false;
         }
-        for (const auto& [key, value] : channel.members) {
+        for (const auto& member : channel.items()) {
+            const std::string& key = member.key();
+            const Json& value = member.value();
             if (key == "raw") {
                 in.raw[static_cast<std::size_t>(c)] = rawText(value, where, problem);
             } else if (findChannelField(key) != nullptr) {

@@ -1,41 +1,15 @@
 #include "cli/HistoryCommand.h"
 
+#include "cli/JsonText.h"
 #include "cli/Options.h"
 #include "cli/TextTable.h"
 #include "files/ConfigHistory.h"
 
-#include <cstdio>
 #include <ostream>
 
 namespace telim {
 
 namespace {
-
-std::string jsonText(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                out += escape;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
-std::string jsonTextOrNull(const std::string& text) {
-    return text.empty() ? "null" : jsonText(text);
-}
 
 void printJson(const std::vector<HistoryEntry>& entries, std::ostream& out) {
     if (entries.empty()) {
@@ -45,11 +19,11 @@ void printJson(const std::vector<HistoryEntry>& entries, std::ostream& out) {
     out << "[\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const HistoryEntry& e = entries[i];
-        out << "  {\"name\": " << jsonText(e.name) << ", \"path\": " << jsonText(e.path)
-            << ", \"time\": " << jsonText(historyIsoTime(e.timeMs)) << ", \"timeMs\": " << e.timeMs
-            << ", \"line\": " << jsonTextOrNull(e.line)
+        out << "  {\"name\": " << jsonString(e.name) << ", \"path\": " << jsonString(e.path)
+            << ", \"time\": " << jsonString(historyIsoTime(e.timeMs))
+            << ", \"timeMs\": " << e.timeMs << ", \"line\": " << jsonStringOrNull(e.line)
             << ", \"subBand\": " << (e.subBand > 0 ? std::to_string(e.subBand) : "null")
-            << ", \"origin\": " << jsonTextOrNull(e.origin) << "}"
+            << ", \"origin\": " << jsonStringOrNull(e.origin) << "}"
             << (i + 1 < entries.size() ? ",\n" : "\n");
     }
     out << "]\n";

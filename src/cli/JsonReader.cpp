@@ -1,412 +1,242 @@
 #include "cli/JsonReader.h"
 
-#include <cstdint>
-#include <ostream>
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace telim {
 
 namespace {
 
 constexpr int kMaxDepth = 64;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-class Reader {
+bool startsWith(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+/// Puts `message` at byte `offset` of `text`: its line, and its column in characters (the
+/// continuation bytes of UTF-8 are not counted).
+void place(JsonError& error, std::string_view text, std::size_t offset, std::string message) {
+    error.message = std::move(message);
+    error.line = 1;
+    error.column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++error.line;
+            error.column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++error.column;
+        }
+    }
+}
+
+/// The text handed to the library a byte at a time, counting in `taken` the bytes it has
+/// read: where this reader's own checks stop it.
+class CountingIterator {
 public:
-    Reader(std::string_view text, JsonError& error) : text_(text), error_(error) {}
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
 
-    std::optional<JsonValue> document() {
-        // A byte-order mark is not JSON (RFC 8259 lets a reader refuse it): say so plainly.
-        if (text_.substr(0, 3) == "\xEF\xBB\xBF") return fail("a byte-order mark starts the text");
-        JsonValue v;
-        skipBlanks();
-        if (!value(v, 0)) return std::nullopt;
-        skipBlanks();
-        if (pos_ != text_.size()) return fail("more text after the JSON value");
-        return v;
+    CountingIterator(const char* at, std::size_t* taken) : at_(at), taken_(taken) {}
+    reference operator*() const { return *at_; }
+    CountingIterator& operator++() {
+        ++at_;
+        ++*taken_;
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator was = *this;
+        ++*this;
+        return was;
+    }
+    bool operator==(const CountingIterator& other) const { return at_ == other.at_; }
+    bool operator!=(const CountingIterator& other) const { return at_ != other.at_; }
+
+private:
+    const char* at_;
+    std::size_t* taken_;
+};
+
+/// How the library's message starts for a token it cannot read, and what we say.
+struct Wording {
+    std::string_view library;
+    const char* ours;
+};
+
+// Told where a value, or for a string a key, is expected; elsewhere the place says more
+// ("expected ',' or ']'").
+constexpr Wording kUnreadableTokens[] = {
+    {"invalid string: missing closing quote", "a string is not closed"},
+    {"invalid string: control character", "a control character inside a string"},
+    {"invalid string: forbidden character after backslash", "unknown escape in a string"},
+    {"invalid string: '\\u' must be followed by 4 hex digits", "\\u needs four hexadecimal digits"},
+    {"invalid string: surrogate U+D800..U+DBFF", "a lone high surrogate in \\u"},
+    {"invalid string: surrogate U+DC00..U+DFFF", "a lone low surrogate in \\u"},
+    {"invalid string: ill-formed UTF-8 byte", "the text is not UTF-8"},
+    {"invalid number; expected digit after '-'", "a digit must follow '-'"},
+    {"invalid number; expected digit after '.'", "a digit must follow the decimal point"},
+    {"invalid number; expected '+', '-', or digit after exponent",
+     "a digit must follow the exponent"},
+    {"invalid number; expected digit after exponent sign", "a digit must follow the exponent"},
+};
+
+/// What the reader expected where it stopped, by the library's name for the place.
+std::string expectedAt(std::string_view context, bool afterValue, bool atEnd) {
+    if (afterValue) return "more text after the JSON value";
+    if (context == "object key") return "expected a key in double quotes";
+    if (context == "object separator") return "expected ':' after the key";
+    if (context == "object") return "expected ',' or '}'";
+    if (context == "array") return "expected ',' or ']'";
+    return atEnd ? "the text ends where a value was expected"
+                 : "unexpected character where a value was expected";
+}
+
+/// The bytes of a token the library read whole, by its name for it; `lastToken` is the
+/// text of a string or a number.
+std::size_t tokenLength(std::string_view token, const std::string& lastToken) {
+    if (token == "string literal" || token == "number literal") return lastToken.size();
+    if (token == "true literal" || token == "null literal") return 4;
+    if (token == "false literal") return 5;
+    return 1; // a bracket, a colon or a comma, or the end of the text
+}
+
+/// Follows the library through the text: refuses a key given twice in one object and
+/// nesting deeper than kMaxDepth, and words the library's own refusals.
+class Checker : public nlohmann::json_sax<Json> {
+public:
+    Checker(std::string_view text, const std::size_t& taken, JsonError& error)
+        : text_(text), taken_(taken), error_(error) {}
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+
+    bool start_object(std::size_t) override {
+        if (!enter()) return false;
+        keys_.emplace_back();
+        return true;
+    }
+    bool key(string_t& key) override {
+        if (keys_.back().insert(key).second) return true;
+        // The library has read the key up to its closing quote.
+        return refuse(lastRead(), "the key \"" + key + "\" appears twice");
+    }
+    bool end_object() override {
+        keys_.pop_back();
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string& lastToken,
+                     const Json::exception& e) override {
+        // `position` counts the bytes read, the last one (or the end of the text) included.
+        const std::size_t stop = position > 0 ? position - 1 : 0;
+        if (e.id == kNumberOverflow)
+            return refuse(position - std::min(position, lastToken.size()),
+                          "a number too large to read");
+        // "... while parsing CONTEXT - PROBLEM[; last read: '...'][; expected WHAT]"
+        const std::string_view what = e.what();
+        constexpr std::string_view kWhileParsing = "while parsing ";
+        const std::size_t from = what.find(kWhileParsing);
+        const std::size_t dash = what.find(" - ", from);
+        if (from == std::string_view::npos || dash == std::string_view::npos)
+            return refuse(stop, std::string(what));
+        const std::string_view context =
+            what.substr(from + kWhileParsing.size(), dash - from - kWhileParsing.size());
+        const std::string_view problem = what.substr(dash + 3);
+        const bool afterValue = endsWith(what, "; expected end of input");
+
+        constexpr std::string_view kUnexpected = "unexpected ";
+        if (startsWith(problem, kUnexpected)) {
+            // A whole token where none of its kind may stand: at the token's start.
+            std::string_view token = problem.substr(kUnexpected.size());
+            token = token.substr(0, token.find(';'));
+            const std::size_t start = position - std::min(position, tokenLength(token, lastToken));
+            const bool atEnd = token == "end of input" && start >= text_.size();
+            return refuse(start, expectedAt(context, afterValue, atEnd));
+        }
+        // A token the library cannot read: where it stopped.
+        const bool keyOrValue = context == "value" ||
+                                (context == "object key" && startsWith(problem, "invalid string"));
+        if (keyOrValue && !afterValue) {
+            for (const Wording& w : kUnreadableTokens)
+                if (startsWith(problem, w.library)) return refuse(stop, w.ours);
+        }
+        return refuse(stop, expectedAt(context, afterValue, false));
     }
 
 private:
-    std::nullopt_t fail(const std::string& message) {
-        if (error_.message.empty()) {
-            error_.message = message;
-            error_.line = 1;
-            error_.column = 1;
-            for (std::size_t i = 0; i < pos_ && i < text_.size(); ++i) {
-                if (text_[i] == '\n') {
-                    ++error_.line;
-                    error_.column = 1;
-                } else if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) {
-                    ++error_.column; // count characters, not the continuation bytes of UTF-8
-                }
-            }
-        }
-        return std::nullopt;
+    static constexpr int kNumberOverflow = 406;
+
+    std::size_t lastRead() const { return taken_ > 0 ? taken_ - 1 : 0; }
+
+    /// An array or object opens; the library has just read its bracket.
+    bool enter() {
+        if (depth_ >= kMaxDepth) return refuse(lastRead(), "nested more than 64 levels deep");
+        ++depth_;
+        return true;
     }
-    bool failed(const std::string& message) {
-        fail(message);
+
+    bool refuse(std::size_t offset, std::string message) {
+        place(error_, text_, std::min(offset, text_.size()), std::move(message));
         return false;
     }
 
-    bool atEnd() const { return pos_ >= text_.size(); }
-    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
-
-    void skipBlanks() {
-        while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r'))
-            ++pos_;
-    }
-
-    bool literal(std::string_view word) {
-        if (text_.substr(pos_, word.size()) != word) return failed("unexpected character");
-        pos_ += word.size();
-        return true;
-    }
-
-    /// `depth`: how many arrays and objects hold the value.
-    bool value(JsonValue& v, int depth) {
-        if ((peek() == '{' || peek() == '[') && depth >= kMaxDepth)
-            return failed("nested more than 64 levels deep");
-        switch (peek()) {
-        case '{': return object(v, depth);
-        case '[': return array(v, depth);
-        case '"': v.type = JsonValue::Type::String; return string(v.text);
-        case 't':
-            v.type = JsonValue::Type::Bool;
-            v.boolean = true;
-            return literal("true");
-        case 'f':
-            v.type = JsonValue::Type::Bool;
-            v.boolean = false;
-            return literal("false");
-        case 'n': v.type = JsonValue::Type::Null; return literal("null");
-        default:
-            if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return number(v);
-            return failed(atEnd() ? "the text ends where a value was expected"
-                                  : "unexpected character where a value was expected");
-        }
-    }
-
-    bool object(JsonValue& v, int depth) {
-        v.type = JsonValue::Type::Object;
-        ++pos_; // {
-        skipBlanks();
-        if (peek() == '}') {
-            ++pos_;
-            return true;
-        }
-        // The keys so far, to find a second one at once: a search of the members would make
-        // an object of many keys take a time that grows with their number squared.
-        std::unordered_set<std::string> keys;
-        for (;;) {
-            if (peek() != '"') return failed("expected a key in double quotes");
-            std::string key;
-            const std::size_t keyStart = pos_;
-            if (!string(key)) return false;
-            if (!keys.insert(key).second) {
-                pos_ = keyStart;
-                return failed("the key \"" + key + "\" appears twice");
-            }
-            skipBlanks();
-            if (peek() != ':') return failed("expected ':' after the key");
-            ++pos_;
-            skipBlanks();
-            JsonValue member;
-            if (!value(member, depth + 1)) return false;
-            v.members.emplace_back(std::move(key), std::move(member));
-            skipBlanks();
-            if (peek() == ',') {
-                ++pos_;
-                skipBlanks();
-                continue;
-            }
-            if (peek() == '}') {
-                ++pos_;
-                return true;
-            }
-            return failed("expected ',' or '}'");
-        }
-    }
-
-    bool array(JsonValue& v, int depth) {
-        v.type = JsonValue::Type::Array;
-        ++pos_; // [
-        skipBlanks();
-        if (peek() == ']') {
-            ++pos_;
-            return true;
-        }
-        for (;;) {
-            JsonValue item;
-            if (!value(item, depth + 1)) return false;
-            v.items.push_back(std::move(item));
-            skipBlanks();
-            if (peek() == ',') {
-                ++pos_;
-                skipBlanks();
-                continue;
-            }
-            if (peek() == ']') {
-                ++pos_;
-                return true;
-            }
-            return failed("expected ',' or ']'");
-        }
-    }
-
-    bool digits() {
-        const std::size_t start = pos_;
-        while (peek() >= '0' && peek() <= '9')
-            ++pos_;
-        return pos_ > start;
-    }
-
-    bool number(JsonValue& v) {
-        const std::size_t start = pos_;
-        if (peek() == '-') ++pos_;
-        if (peek() == '0') {
-            ++pos_;
-            if (peek() >= '0' && peek() <= '9') return failed("a number with a leading zero");
-        } else if (!digits()) {
-            return failed("a digit must follow '-'");
-        }
-        if (peek() == '.') {
-            ++pos_;
-            if (!digits()) return failed("a digit must follow the decimal point");
-        }
-        if (peek() == 'e' || peek() == 'E') {
-            ++pos_;
-            if (peek() == '+' || peek() == '-') ++pos_;
-            if (!digits()) return failed("a digit must follow the exponent");
-        }
-        v.type = JsonValue::Type::Number;
-        v.text = std::string(text_.substr(start, pos_ - start));
-        return true;
-    }
-
-    static void appendUtf8(std::string& out, std::uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
-    bool hex4(std::uint32_t& cp) {
-        cp = 0;
-        for (int i = 0; i < 4; ++i, ++pos_) {
-            const char c = peek();
-            cp <<= 4;
-            if (c >= '0' && c <= '9') cp |= static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f') cp |= static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') cp |= static_cast<std::uint32_t>(c - 'A' + 10);
-            else return failed("\\u needs four hexadecimal digits");
-        }
-        return true;
-    }
-
-    bool escape(std::string& out) {
-        ++pos_; // the backslash
-        const char c = peek();
-        ++pos_;
-        switch (c) {
-        case '"': out += '"'; return true;
-        case '\\': out += '\\'; return true;
-        case '/': out += '/'; return true;
-        case 'b': out += '\b'; return true;
-        case 'f': out += '\f'; return true;
-        case 'n': out += '\n'; return true;
-        case 'r': out += '\r'; return true;
-        case 't': out += '\t'; return true;
-        case 'u': {
-            std::uint32_t cp = 0;
-            if (!hex4(cp)) return false;
-            if (cp >= 0xDC00 && cp <= 0xDFFF) return failed("a lone low surrogate in \\u");
-            if (cp >= 0xD800 && cp <= 0xDBFF) {
-                std::uint32_t low = 0;
-                if (text_.substr(pos_, 2) != "\\u") return failed("a lone high surrogate in \\u");
-                pos_ += 2;
-                if (!hex4(low)) return false;
-                if (low < 0xDC00 || low > 0xDFFF) return failed("a lone high surrogate in \\u");
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-            }
-            appendUtf8(out, cp);
-            return true;
-        }
-        default: --pos_; return failed("unknown escape in a string");
-        }
-    }
-
-    /// One UTF-8 character starting at pos_ (not ASCII), copied to `out`.
-    bool utf8(std::string& out) {
-        const auto lead = static_cast<unsigned char>(peek());
-        int more = 0;
-        std::uint32_t cp = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-            cp = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            cp = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            cp = lead & 0x07u;
-        } else {
-            return failed("the text is not UTF-8");
-        }
-        const std::size_t start = pos_;
-        for (int i = 1; i <= more; ++i) {
-            if (start + i >= text_.size()) return failed("the text is not UTF-8");
-            const auto b = static_cast<unsigned char>(text_[start + static_cast<std::size_t>(i)]);
-            if ((b & 0xC0) != 0x80) return failed("the text is not UTF-8");
-            cp = (cp << 6) | (b & 0x3Fu);
-        }
-        const bool overlong = (more == 2 && cp < 0x800) || (more == 3 && cp < 0x10000);
-        if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return failed("the text is not UTF-8");
-        out.append(text_.substr(start, static_cast<std::size_t>(more) + 1));
-        pos_ = start + static_cast<std::size_t>(more) + 1;
-        return true;
-    }
-
-    bool string(std::string& out) {
-        ++pos_; // opening quote
-        for (;;) {
-            if (atEnd()) return failed("a string is not closed");
-            const auto c = static_cast<unsigned char>(peek());
-            if (c == '"') {
-                ++pos_;
-                return true;
-            }
-            if (c == '\\') {
-                if (!escape(out)) return false;
-            } else if (c < 0x20) {
-                return failed("a control character inside a string");
-            } else if (c >= 0x80) {
-                if (!utf8(out)) return false;
-            } else {
-                out += static_cast<char>(c);
-                ++pos_;
-            }
-        }
-    }
-
     std::string_view text_;
+    const std::size_t& taken_;
     JsonError& error_;
-    std::size_t pos_ = 0;
+    int depth_ = 0;
+    std::vector<std::unordered_set<std::string>> keys_; // of each object open
 };
 
-void indentBy(std::ostream& out, int n) {
-    for (int i = 0; i < n; ++i)
-        out << "  ";
-}
-
 } // namespace
-
-const JsonValue* JsonValue::find(std::string_view key) const {
-    if (type != Type::Object) return nullptr;
-    for (const auto& m : members)
-        if (m.first == key) return &m.second;
-    return nullptr;
-}
-
-JsonValue* JsonValue::find(std::string_view key) {
-    return const_cast<JsonValue*>(static_cast<const JsonValue*>(this)->find(key));
-}
-
-JsonValue JsonValue::string(std::string s) {
-    JsonValue v;
-    v.type = Type::String;
-    v.text = std::move(s);
-    return v;
-}
-
-JsonValue JsonValue::number(std::string digits) {
-    JsonValue v;
-    v.type = Type::Number;
-    v.text = std::move(digits);
-    return v;
-}
-
-JsonValue JsonValue::boolValue(bool b) {
-    JsonValue v;
-    v.type = Type::Bool;
-    v.boolean = b;
-    return v;
-}
 
 std::string JsonError::text() const {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
 }
 
-std::optional<JsonValue> readJson(std::string_view text, JsonError& error) {
+std::optional<Json> readJson(std::string_view text, JsonError& error) {
     error = JsonError{};
-    return Reader(text, error).document();
-}
-
-std::string jsonQuoted(std::string_view text) {
-    static const char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        } else {
-            out += ch;
-        }
+    // The library passes over a byte-order mark; JSON text has none (RFC 8259 lets a reader
+    // refuse one).
+    if (startsWith(text, kByteOrderMark)) {
+        place(error, text, 0, "a byte-order mark starts the text");
+        return std::nullopt;
     }
-    return out + "\"";
-}
-
-void writeJson(std::ostream& out, const JsonValue& value, int indent) {
-    switch (value.type) {
-    case JsonValue::Type::Null: out << "null"; return;
-    case JsonValue::Type::Bool: out << (value.boolean ? "true" : "false"); return;
-    case JsonValue::Type::Number: out << value.text; return;
-    case JsonValue::Type::String: out << jsonQuoted(value.text); return;
-    case JsonValue::Type::Array:
-        if (value.items.empty()) {
-            out << "[]";
-            return;
-        }
-        out << "[\n";
-        for (std::size_t i = 0; i < value.items.size(); ++i) {
-            indentBy(out, indent + 1);
-            writeJson(out, value.items[i], indent + 1);
-            out << (i + 1 < value.items.size() ? ",\n" : "\n");
-        }
-        indentBy(out, indent);
-        out << "]";
-        return;
-    case JsonValue::Type::Object:
-        if (value.members.empty()) {
-            out << "{}";
-            return;
-        }
-        out << "{\n";
-        for (std::size_t i = 0; i < value.members.size(); ++i) {
-            indentBy(out, indent + 1);
-            out << jsonQuoted(value.members[i].first) << ": ";
-            writeJson(out, value.members[i].second, indent + 1);
-            out << (i + 1 < value.members.size() ? ",\n" : "\n");
-        }
-        indentBy(out, indent);
-        out << "}";
-        return;
+    std::size_t taken = 0;
+    Checker checker(text, taken, error);
+    const char* begin = text.empty() ? "" : text.data(); // never a null pointer
+    const char* end = begin + text.size();
+    if (!Json::sax_parse(CountingIterator(begin, &taken), CountingIterator(end, &taken), &checker))
+        return std::nullopt;
+    // The library takes a zero byte for the end of the text. Inside a string it is refused
+    // as a control character, so one here comes after the value.
+    if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos) {
+        place(error, text, zero, "more text after the JSON value");
+        return std::nullopt;
     }
+    // Checked: the library reads it into a value.
+    return Json::parse(begin, end);
 }
 
 } // namespace telim

@@ -1,25 +1,19 @@
 #include "cli/JsonText.h"
 
+#include <nlohmann/json.hpp>
+
 namespace telim {
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            // Bytes outside printable ASCII (a modem's text is Latin-1) as code points, so
-            // that the output is valid UTF-8 JSON whatever they hold.
-            static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+std::string jsonText(const Json& value, int indent) {
+    return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string jsonString(std::string_view text) {
+    return jsonText(Json(std::string(text)));
+}
+
+std::string jsonStringOrNull(std::string_view text) {
+    return text.empty() ? "null" : jsonString(text);
 }
 
 } // namespace telim

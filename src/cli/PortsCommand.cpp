@@ -1,12 +1,12 @@
 #include "cli/PortsCommand.h"
 
+#include "cli/JsonText.h"
 #include "cli/ModemSession.h"
 #include "cli/Options.h"
 #include "cli/TextTable.h"
 #include "device/PortInventory.h"
 #include "procedures/ConfigModeSwitch.h"
 
-#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -110,39 +110,6 @@ std::vector<ProbeResult> probeAll(const PortInventory& inventory) {
     return results;
 }
 
-/// `text` as a JSON string. The names sysfs gives and device paths are UTF-8 and pass as
-/// they are (JsonText's jsonString reads bytes as Latin-1, as the modem's texts are).
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char code[8];
-                std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
-                out += code;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
-/// A text as JSON, null when it is empty (not known).
-std::string jsonText(const std::string& text) {
-    return text.empty() ? "null" : jsonString(text);
-}
-
-const char* jsonBool(bool b) {
-    return b ? "true" : "false";
-}
-
 template <class T, class F> std::string jsonList(const std::vector<T>& items, F item) {
     std::string out = "[";
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -162,38 +129,38 @@ void printJson(const PortInventory& inventory, const std::vector<ProbeResult>* p
             << "      \"byId\": " << jsonList(e.byId, jsonString) << ",\n"
             << "      \"usb\": ";
         if (e.usb) {
-            out << "{\"vendorId\": " << jsonText(e.usb->vendorId)
-                << ", \"productId\": " << jsonText(e.usb->productId)
-                << ", \"manufacturer\": " << jsonText(e.usb->manufacturer)
-                << ", \"product\": " << jsonText(e.usb->product)
-                << ", \"serial\": " << jsonText(e.usb->serial) << "}";
+            out << "{\"vendorId\": " << jsonStringOrNull(e.usb->vendorId)
+                << ", \"productId\": " << jsonStringOrNull(e.usb->productId)
+                << ", \"manufacturer\": " << jsonStringOrNull(e.usb->manufacturer)
+                << ", \"product\": " << jsonStringOrNull(e.usb->product)
+                << ", \"serial\": " << jsonStringOrNull(e.usb->serial) << "}";
         } else {
             out << "null";
         }
         out << ",\n"
-            << "      \"driver\": " << jsonText(e.driver) << ",\n"
+            << "      \"driver\": " << jsonStringOrNull(e.driver) << ",\n"
             << "      \"exists\": " << jsonBool(e.exists) << ",\n"
             << "      \"readWrite\": " << jsonBool(e.readWrite) << ",\n"
             << "      \"holder\": ";
         if (e.holder) {
             out << "{\"pid\": " << (e.holder->pid > 0 ? std::to_string(e.holder->pid) : "null")
-                << ", \"program\": " << jsonText(e.holder->program) << ", \"lockFile\": "
-                << (e.holder->lockPath.empty() ? "null" : jsonText(e.holder->lockPath))
-                << ", \"staleLock\": " << (e.holder->staleLock ? "true" : "false") << "}";
+                << ", \"program\": " << jsonStringOrNull(e.holder->program)
+                << ", \"lockFile\": " << jsonStringOrNull(e.holder->lockPath)
+                << ", \"staleLock\": " << jsonBool(e.holder->staleLock) << "}";
         } else {
             out << "null";
         }
         out << ",\n"
             << "      \"problem\": "
             << (e.problem ? jsonString(problemName(e.problem->problem)) : "null") << ",\n"
-            << "      \"group\": " << jsonText(e.problem ? e.problem->group : "") << ",\n"
-            << "      \"advice\": " << jsonText(e.advice) << ",\n"
+            << "      \"group\": " << jsonStringOrNull(e.problem ? e.problem->group : "") << ",\n"
+            << "      \"advice\": " << jsonStringOrNull(e.advice) << ",\n"
             << "      \"probe\": ";
         if (probes) {
             const ProbeResult& p = (*probes)[i];
             out << "{\"result\": " << jsonString(kindName(p.kind)) << ", \"subBand\": "
                 << (p.kind == ProbeResult::Kind::Modem ? std::to_string(p.subBand) : "null")
-                << ", \"message\": " << jsonText(p.message) << "}";
+                << ", \"message\": " << jsonStringOrNull(p.message) << "}";
         } else {
             out << "null";
         }
@@ -203,7 +170,7 @@ void printJson(const PortInventory& inventory, const std::vector<ProbeResult>* p
     for (std::size_t i = 0; i < inventory.warnings.size(); ++i) {
         const PortGrabber& w = inventory.warnings[i];
         out << (i ? "," : "") << "\n    {\"program\": " << jsonString(w.program)
-            << ", \"binary\": " << jsonText(w.binary)
+            << ", \"binary\": " << jsonStringOrNull(w.binary)
             << ", \"pids\": " << jsonList(w.pids, [](long pid) { return std::to_string(pid); })
             << ",\n     \"what\": " << jsonString(w.what)
             << ",\n     \"cure\": " << jsonString(w.cure) << "}";

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -385,18 +386,16 @@ TEST_F(FieldCommands, JsonExportIsShowJsonWithTheRawBytesAdded) {
     auto a = readJson(shown.out, error);
     auto b = readJson(exported.out, error);
     ASSERT_TRUE(a && b) << error.text();
-    ASSERT_EQ(b->members.back().first, "raw");
-    EXPECT_EQ(b->members.back().second.text, "qCfFoRmAt053");
-    b->members.pop_back();
-    for (auto& channel : b->find("channels")->items) {
-        ASSERT_EQ(channel.members.back().first, "raw");
-        EXPECT_EQ(channel.members.back().second.text.size(), 44u);
-        channel.members.pop_back();
+    // raw comes last, at the top and in each channel.
+    ASSERT_EQ(std::prev(b->end()).key(), "raw");
+    EXPECT_EQ(b->at("raw"), "qCfFoRmAt053");
+    b->erase("raw");
+    for (Json& channel : b->at("channels")) {
+        ASSERT_EQ(std::prev(channel.end()).key(), "raw");
+        EXPECT_EQ(channel.at("raw").get<std::string>().size(), 44u);
+        channel.erase("raw");
     }
-    std::ostringstream sa, sb;
-    writeJson(sa, *a);
-    writeJson(sb, *b);
-    EXPECT_EQ(sb.str(), sa.str());
+    EXPECT_EQ(jsonText(*b, 2), jsonText(*a, 2));
 }
 
 TEST_F(FieldCommands, AnEditedFieldIsImportedWithTheWindowsChecks) {
@@ -471,16 +470,13 @@ TEST_F(FieldCommands, AnEditedJsonIsImportedAndItsReadOnlyKeysIgnored) {
     JsonError error;
     auto json = readJson(telimctl({"export", file, "--json"}).out, error);
     ASSERT_TRUE(json) << error.text();
-    JsonValue& first = json->find("channels")->items.at(0);
-    *first.find("sysCode") = JsonValue::number("12");
+    Json& first = json->at("channels").at(0);
+    first["sysCode"] = 12;
     // The read-only keys, edited or not, change nothing.
-    for (const char* key : {"rxHz", "txHz", "pwSavOffMs", "pwSavaMs"}) {
-        if (JsonValue* readOnly = first.find(key)) *readOnly = JsonValue::string("edited");
-        else first.members.emplace_back(key, JsonValue::number("1"));
-    }
-    std::ostringstream text;
-    writeJson(text, *json);
-    const CliRun r = telimctl({"import", folder.put("in.json", text.str()), "-o", path("out.qcf")});
+    for (const char* key : {"rxHz", "txHz", "pwSavOffMs", "pwSavaMs"})
+        first[key] = first.contains(key) ? Json("edited") : Json(1);
+    const CliRun r =
+        telimctl({"import", folder.put("in.json", jsonText(*json, 2)), "-o", path("out.qcf")});
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(value(path("out.qcf"), 1, "sysCode"), "12");
     EXPECT_EQ(value(path("out.qcf"), 1, "rxFreq"), value(file, 1, "rxFreq"));
@@ -562,58 +558,127 @@ TEST_F(FieldCommands, ExportAndImportRefuseABadCommandLine) {
 
 // ---- the JSON reader -----------------------------------------------------------------------
 
-TEST(JsonReader, TakesOnlyStrictJson) {
+TEST(JsonReader, TakesOnlyStrictJsonAndSaysWhereAndWhyNot) {
     struct Case {
-        const char* text;
-        bool ok;
+        std::string text;
+        const char* refusal; // nullptr: read
     };
     const Case cases[] = {
-        {"{}", true},
-        {" [1, -0.5e+3, true, false, null, \"\"] ", true},
-        {"\"\\u00e9\\ud83d\\ude00\\n\"", true},
-        {"\"caf\xC3\xA9\"", true},
-        {"[1,]", false},
-        {"{\"a\":1,}", false},
-        {"[01]", false},
-        {"[1.]", false},
-        {"[.5]", false},
-        {"[+1]", false},
-        {"[1e]", false},
-        {"['a']", false},
-        {"[\"tab\there\"]", false},
-        {"[\"\\x\"]", false},
-        {"[\"\\ud83d\"]", false},
-        {"[\"\xC3\"]", false},
-        {"[\"\xC0\xAF\"]", false},
-        {"[tru]", false},
-        {"[1] [2]", false},
-        {"", false},
-        {"\xEF\xBB\xBF{}", false},
+        {"{}", nullptr},
+        {" [1, -0.5e+3, true, false, null, \"\"] ", nullptr},
+        {"\"\\u00e9\\ud83d\\ude00\\n\"", nullptr},
+        {"\"caf\xC3\xA9\"", nullptr},
+        {"{\"a\": {\"a\": 1}, \"b\": [{\"a\": 2}]}", nullptr}, // the same key in other objects
+        // Where a value belongs.
+        {"", "line 1, column 1: the text ends where a value was expected"},
+        {"[1,\n ", "line 2, column 2: the text ends where a value was expected"},
+        {"[1,]", "line 1, column 4: unexpected character where a value was expected"},
+        {"// a comment\n{}", "line 1, column 1: unexpected character where a value was expected"},
+        {"['a']", "line 1, column 2: unexpected character where a value was expected"},
+        {"[+1]", "line 1, column 2: unexpected character where a value was expected"},
+        {"[tru]", "line 1, column 5: unexpected character where a value was expected"},
+        {std::string("[1,\0]", 5),
+         "line 1, column 4: unexpected character where a value was expected"},
+        // Where the grammar wants something else: at the token that stands there.
+        {"{\"a\":1,}", "line 1, column 8: expected a key in double quotes"},
+        {"{a:1}", "line 1, column 2: expected a key in double quotes"},
+        {"{\"a\" 1}", "line 1, column 6: expected ':' after the key"},
+        {"{\"a\": 1\n  \"b\": 2}", "line 2, column 3: expected ',' or '}'"},
+        {"{\"caf\xC3\xA9\": true \"b\": 2}", "line 1, column 15: expected ',' or '}'"},
+        {"[01]", "line 1, column 3: expected ',' or ']'"},
+        {"[1 null]", "line 1, column 4: expected ',' or ']'"},
+        {"[1] [2]", "line 1, column 5: more text after the JSON value"},
+        {"{}\n\n x", "line 3, column 2: more text after the JSON value"},
+        {std::string("[1]\0", 4), "line 1, column 4: more text after the JSON value"},
+        // Tokens that cannot be read: where the reader stopped.
+        {"{\"subBand\": \"5", "line 1, column 15: a string is not closed"},
+        {"[\"tab\there\"]", "line 1, column 6: a control character inside a string"},
+        {"[\"\\x\"]", "line 1, column 4: unknown escape in a string"},
+        {"{\"\\x\": 1}", "line 1, column 4: unknown escape in a string"},
+        {"[\"\\u12\"]", "line 1, column 7: \\u needs four hexadecimal digits"},
+        {"[\"\\ud83d\"]", "line 1, column 9: a lone high surrogate in \\u"},
+        {"[\"\\udc00\"]", "line 1, column 8: a lone low surrogate in \\u"},
+        {"[\"\xFF\"]", "line 1, column 3: the text is not UTF-8"},
+        {"[\"\xC0\xAF\"]", "line 1, column 3: the text is not UTF-8"},
+        {"[-]", "line 1, column 3: a digit must follow '-'"},
+        {"[1.]", "line 1, column 4: a digit must follow the decimal point"},
+        {"[1e]", "line 1, column 4: a digit must follow the exponent"},
+        {"[1e+]", "line 1, column 5: a digit must follow the exponent"},
+        {"[1e400]", "line 1, column 2: a number too large to read"},
+        // The checks of this reader.
+        {"\xEF\xBB\xBF{}", "line 1, column 1: a byte-order mark starts the text"},
+        {"{\"a\": 1,\n \"b\": {}, \"a\": 2}", "line 2, column 13: the key \"a\" appears twice"},
+        {std::string(64, '[') + std::string(64, ']'), nullptr},
+        {std::string(65, '['), "line 1, column 65: nested more than 64 levels deep"},
+        {std::string(100000, '['), "line 1, column 65: nested more than 64 levels deep"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 70));
         JsonError error;
-        EXPECT_EQ(readJson(c.text, error).has_value(), c.ok) << c.text << " " << error.text();
-        if (!c.ok) {
-            EXPECT_FALSE(error.message.empty()) << c.text;
+        const std::optional<Json> value = readJson(c.text, error);
+        EXPECT_EQ(value.has_value(), c.refusal == nullptr);
+        if (c.refusal) {
+            EXPECT_EQ(error.text(), c.refusal);
         }
     }
-    // A stack of brackets is refused without going as deep.
-    JsonError error;
-    EXPECT_FALSE(readJson(std::string(100000, '['), error));
-    EXPECT_TRUE(contains(error.message, "64 levels")) << error.text();
 }
 
-TEST(JsonReader, KeepsKeysInOrderNumbersAsWrittenAndDecodesStrings) {
+TEST(JsonReader, KeepsKeysInOrderAndDecodesStrings) {
     JsonError error;
     const auto v = readJson("{\"b\": 1.50, \"a\": \"x\\u00e9\\ud83d\\ude00\\\"\"}", error);
     ASSERT_TRUE(v) << error.text();
-    ASSERT_EQ(v->members.size(), 2u);
-    EXPECT_EQ(v->members[0].first, "b");
-    EXPECT_EQ(v->members[0].second.text, "1.50");
-    EXPECT_EQ(v->find("a")->text, "x\xC3\xA9\xF0\x9F\x98\x80\"");
-    std::ostringstream out;
-    writeJson(out, *v);
-    EXPECT_EQ(out.str(), "{\n  \"b\": 1.50,\n  \"a\": \"x\xC3\xA9\xF0\x9F\x98\x80\\\"\"\n}");
+    EXPECT_EQ(v->begin().key(), "b");
+    EXPECT_EQ(v->at("b"), 1.5);
+    EXPECT_EQ(v->at("a"), "x\xC3\xA9\xF0\x9F\x98\x80\"");
+    EXPECT_EQ(jsonText(*v, 2), "{\n  \"b\": 1.5,\n  \"a\": \"x\xC3\xA9\xF0\x9F\x98\x80\\\"\"\n}");
+}
+
+// ---- JSON output ---------------------------------------------------------------------------
+
+TEST(JsonText, WritesEveryTextAsAValidUtf8String) {
+    const struct {
+        std::string text;
+        const char* json;
+    } cases[] = {
+        {"", "\"\""},
+        {"say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
+        {std::string("\n\t\x01\0", 4), "\"\\n\\t\\u0001\\u0000\""},
+        {"caf\xC3\xA9 \xE2\x82\xAC", "\"caf\xC3\xA9 \xE2\x82\xAC\""},
+        // A byte that is no part of a UTF-8 character, alone or cutting one short: U+FFFD.
+        {"na\xFFme", "\"na\xEF\xBF\xBDme\""},
+        {"caf\xC3", "\"caf\xEF\xBF\xBD\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(jsonString(c.text), c.json);
+    }
+    EXPECT_EQ(jsonStringOrNull(""), "null");
+}
+
+TEST_F(FieldCommands, JsonOutputIsValidUtf8WhateverTheNamesHold) {
+    // A name with a byte that is no part of a UTF-8 character: U+FFFD stands for it.
+    const std::string a =
+        folder.put("na\xFFme.qcf", test::slurp(test::goldenPath("sb05-port3.qcf")));
+    const std::string b = copy("sb09-port12.qcf");
+    const std::string shownA = folder.file("na\xEF\xBF\xBDme.qcf");
+    const std::string device = folder.file("tty\xFF"), shownDevice = folder.file("tty\xEF\xBF\xBD");
+    const struct {
+        std::vector<std::string> args;
+        std::string pointer; // where the name stands in the output
+        std::string shown;
+    } cases[] = {
+        {{"diff", a, b, "--json"}, "/a", shownA},
+        {{"read", "--device", device + "," + folder.file("tty2"), "--json"},
+         "/0/label",
+         shownDevice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const CliRun r = telimctl(c.args);
+        JsonError error;
+        const std::optional<Json> output = readJson(r.out, error);
+        ASSERT_TRUE(output) << error.text() << "\n" << r.out;
+        EXPECT_EQ(output->at(Json::json_pointer(c.pointer)), c.shown);
+    }
 }
 
 // ---- comparing configurations --------------------------------------------------------------
@@ -624,7 +689,7 @@ TEST(ConfigurationDiff, EqualConfigurationsHaveNoDifference) {
     EXPECT_TRUE(differences.empty());
     std::ostringstream words, json;
     printDifferences(words, differences, "a.qcf", "b.qcf");
-    printDifferencesJson(json, differences, "a.qcf", "b.qcf");
+    printDifferencesJson(json, a, a, differences, "a.qcf", "b.qcf");
     EXPECT_EQ(words.str(), "a.qcf and b.qcf hold the same configuration\n");
     EXPECT_EQ(json.str(), "{\n  \"a\": \"a.qcf\",\n  \"b\": \"b.qcf\",\n  \"equal\": true,\n"
                           "  \"differences\": []\n}\n");
@@ -668,18 +733,53 @@ TEST(ConfigurationDiff, ReportsEachFieldThatDiffersAndNoComputedByte) {
                            "channel 5 active: false -> true\n"
                            "channel 6 echo: false -> true\n");
 
+    // Each value as show --json gives it; the header byte, which show does not print, as text.
     std::ostringstream json;
-    printDifferencesJson(json, differences, "written", "modem");
+    printDifferencesJson(json, a, b, differences, "written", "modem");
+    EXPECT_EQ(json.str(),
+              "{\n"
+              "  \"a\": \"written\",\n"
+              "  \"b\": \"modem\",\n"
+              "  \"equal\": false,\n"
+              "  \"differences\": [\n"
+              "    {\"channel\": 0, \"field\": \"port\", \"a\": 3, \"b\": 4},\n"
+              "    {\"channel\": 1, \"field\": \"parity\", \"a\": \"N\", \"b\": \"O\"},\n"
+              "    {\"channel\": 3, \"field\": \"sysCode\", \"a\": 2, \"b\": 15},\n"
+              "    {\"channel\": 4, \"field\": \"header\", \"a\": \"0x53\", \"b\": \"0x50\"},\n"
+              "    {\"channel\": 5, \"field\": \"active\", \"a\": false, \"b\": true},\n"
+              "    {\"channel\": 6, \"field\": \"echo\", \"a\": false, \"b\": true}\n"
+              "  ]\n"
+              "}\n");
+}
+
+TEST_F(FieldCommands, DiffJsonGivesEachValueAsShowJsonDoes) {
+    // Files of two sub-bands differ in values of every kind: numbers, booleans, texts, and
+    // null for a code without a rate or a letter.
+    const std::string a = copy("sb05-port3.qcf"), b = copy("sb09-port12.qcf");
     JsonError error;
-    const auto v = readJson(json.str(), error);
-    ASSERT_TRUE(v) << error.text() << "\n" << json.str();
-    EXPECT_FALSE(v->find("equal")->boolean);
-    const auto& items = v->find("differences")->items;
-    ASSERT_EQ(items.size(), expected.size());
-    EXPECT_EQ(items[2].find("channel")->text, "3");
-    EXPECT_EQ(items[2].find("field")->text, "sysCode");
-    EXPECT_EQ(items[2].find("a")->text, "2");
-    EXPECT_EQ(items[2].find("b")->text, "15");
+    const auto shownA = readJson(telimctl({"show", a, "--json"}).out, error);
+    const auto shownB = readJson(telimctl({"show", b, "--json"}).out, error);
+    const CliRun diff = telimctl({"diff", a, b, "--json"});
+    EXPECT_EQ(diff.rc, 1) << diff.err;
+    const auto d = readJson(diff.out, error);
+    ASSERT_TRUE(shownA && shownB && d) << error.text() << "\n" << diff.out;
+    std::set<Json::value_t> kinds;
+    for (const Json& difference : d->at("differences")) {
+        const int channel = difference.at("channel").get<int>();
+        const std::string field = difference.at("field").get<std::string>();
+        SCOPED_TRACE("channel " + std::to_string(channel) + " " + field);
+        auto shown = [&](const Json& report) {
+            return channel == 0 ? report.at(field)
+                                : report.at("channels").at(channel - 1).at(field);
+        };
+        EXPECT_EQ(difference.at("a"), shown(*shownA));
+        EXPECT_EQ(difference.at("b"), shown(*shownB));
+        kinds.insert(difference.at("a").type());
+        kinds.insert(difference.at("b").type());
+    }
+    EXPECT_EQ(kinds,
+              (std::set<Json::value_t>{Json::value_t::null, Json::value_t::boolean,
+                                       Json::value_t::number_unsigned, Json::value_t::string}));
 }
 
 TEST(ConfigurationDiff, FilesOfTwoSubBandsDifferFirstInTheirGlobalValues) {

@@ -6,13 +6,12 @@
 #include "device/PortLock.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <map>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -28,123 +27,7 @@ namespace {
 
 constexpr int kDeadlineMs = 60000; // a hung command fails the test instead of hanging it
 
-/// A JSON value, as much as the tests look at.
-struct Json {
-    enum class Type { Null, Bool, Number, String, Array, Object };
-    Type type = Type::Null;
-    bool boolean = false;
-    double number = 0;
-    std::string text;
-    std::vector<Json> items;
-    std::map<std::string, Json> members;
-
-    /// The member `key` (null when there is none).
-    const Json& operator[](const std::string& key) const {
-        static const Json none;
-        const auto f = members.find(key);
-        return f == members.end() ? none : f->second;
-    }
-    bool isNull() const { return type == Type::Null; }
-};
-
-/// Reads one JSON text; false when it is not exactly one well-formed value.
-class JsonReader {
-public:
-    explicit JsonReader(const std::string& text) : s_(text) {}
-    bool read(Json& value) { return parse(value) && (blanks(), at_ == s_.size()); }
-
-private:
-    void blanks() {
-        while (at_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[at_])))
-            ++at_;
-    }
-    bool take(char c) {
-        blanks();
-        if (at_ >= s_.size() || s_[at_] != c) return false;
-        ++at_;
-        return true;
-    }
-    bool word(const char* w) {
-        const std::string ws = w;
-        if (s_.compare(at_, ws.size(), ws) != 0) return false;
-        at_ += ws.size();
-        return true;
-    }
-    bool string(std::string& out) {
-        if (!take('"')) return false;
-        while (at_ < s_.size() && s_[at_] != '"') {
-            const char c = s_[at_++];
-            if (static_cast<unsigned char>(c) < 0x20) return false;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (at_ >= s_.size()) return false;
-            const char e = s_[at_++];
-            if (e == 'u') {
-                if (at_ + 4 > s_.size()) return false;
-                out += static_cast<char>(std::stoi(s_.substr(at_, 4), nullptr, 16));
-                at_ += 4;
-            } else if (std::string("\"\\/").find(e) != std::string::npos) {
-                out += e;
-            } else if (e == 'n' || e == 't' || e == 'r' || e == 'b' || e == 'f') {
-                out += ' ';
-            } else {
-                return false;
-            }
-        }
-        return take('"');
-    }
-    bool parse(Json& v) {
-        blanks();
-        if (at_ >= s_.size()) return false;
-        const char c = s_[at_];
-        if (c == '{') {
-            v.type = Json::Type::Object;
-            ++at_;
-            if (take('}')) return true;
-            do {
-                std::string key;
-                Json member;
-                if (!string(key) || !take(':') || !parse(member)) return false;
-                v.members[key] = std::move(member);
-            } while (take(','));
-            return take('}');
-        }
-        if (c == '[') {
-            v.type = Json::Type::Array;
-            ++at_;
-            if (take(']')) return true;
-            do {
-                v.items.emplace_back();
-                if (!parse(v.items.back())) return false;
-            } while (take(','));
-            return take(']');
-        }
-        if (c == '"') {
-            v.type = Json::Type::String;
-            return string(v.text);
-        }
-        if (word("null")) return true;
-        if (word("true") || word("false")) {
-            v.type = Json::Type::Bool;
-            v.boolean = c == 't';
-            return true;
-        }
-        std::size_t used = 0;
-        try {
-            v.number = std::stod(s_.substr(at_), &used);
-        } catch (const std::exception&) {
-            return false;
-        }
-        v.type = Json::Type::Number;
-        at_ += used;
-        return true;
-    }
-
-    const std::string& s_;
-    std::size_t at_ = 0;
-};
+using Json = nlohmann::json;
 
 /// `telimctl ports ARGS` with this port map; its JSON read (the test fails when it does
 /// not read).
@@ -152,16 +35,17 @@ Json portsJson(const std::vector<std::string>& args, const std::string& portMap)
     const TimedRun r = telimctlWithin(args, kDeadlineMs, {"TELIM_PORTS=" + portMap});
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.rc, 0) << r.err;
-    Json json;
-    EXPECT_TRUE(JsonReader(r.out).read(json)) << "not JSON:\n" << r.out;
+    Json json = Json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(json.is_discarded()) << "not JSON:\n" << r.out;
     return json;
 }
 
 /// The entry of `device` in the list of ports (null when it is not listed).
 const Json& entryOf(const Json& report, const std::string& device) {
     static const Json none;
-    for (const Json& e : report["ports"].items)
-        if (e["device"].text == device) return e;
+    if (!report.is_object() || !report.contains("ports")) return none;
+    for (const Json& e : report.at("ports"))
+        if (e.at("device") == device) return e;
     return none;
 }
 
@@ -220,7 +104,7 @@ TEST_F(TelimctlWithSim, ProbeFindsEachModemsSubBandOnItsPort) {
     ASSERT_FALSE(silent.path.empty());
     const Json report = portsJson({"ports", "--json", "--probe"},
                                   "1=" + nine.path + ",2=" + fourteen.path + ",3=" + silent.path);
-    ASSERT_EQ(report.type, Json::Type::Object);
+    ASSERT_TRUE(report.is_object());
     const struct {
         int port;
         std::string device;
@@ -234,18 +118,18 @@ TEST_F(TelimctlWithSim, ProbeFindsEachModemsSubBandOnItsPort) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
         const Json& e = entryOf(report, c.device);
-        ASSERT_EQ(e.type, Json::Type::Object);
-        EXPECT_EQ(e["port"].number, c.port);
-        EXPECT_TRUE(e["mapped"].boolean);
-        EXPECT_TRUE(e["exists"].boolean);
-        EXPECT_TRUE(e["problem"].isNull());
-        EXPECT_TRUE(e["holder"].isNull());
-        EXPECT_TRUE(e["usb"].isNull()); // a pseudo-terminal
-        EXPECT_EQ(e["probe"]["result"].text, c.result);
+        ASSERT_TRUE(e.is_object());
+        EXPECT_EQ(e.at("port"), c.port);
+        EXPECT_EQ(e.at("mapped"), true);
+        EXPECT_EQ(e.at("exists"), true);
+        EXPECT_TRUE(e.at("problem").is_null());
+        EXPECT_TRUE(e.at("holder").is_null());
+        EXPECT_TRUE(e.at("usb").is_null()); // a pseudo-terminal
+        EXPECT_EQ(e.at("probe").at("result"), c.result);
         if (c.subBand) {
-            EXPECT_EQ(e["probe"]["subBand"].number, c.subBand);
+            EXPECT_EQ(e.at("probe").at("subBand"), c.subBand);
         } else {
-            EXPECT_TRUE(e["probe"]["subBand"].isNull());
+            EXPECT_TRUE(e.at("probe").at("subBand").is_null());
         }
     }
     // Probed ports are free again once the command has ended.
@@ -268,15 +152,16 @@ TEST_F(TelimctlWithSim, APortAnotherTelimctlHoldsIsToldAsHeldByIt) {
 
     const Json report = portsJson({"ports", "--json", "--probe"}, "1=" + sim.path);
     const Json& e = entryOf(report, sim.path);
-    ASSERT_EQ(e.type, Json::Type::Object);
-    EXPECT_EQ(e["problem"].text, "in-use");
-    EXPECT_EQ(e["holder"]["program"].text, "telimctl");
-    EXPECT_EQ(e["holder"]["pid"].number, holder.pid());
-    EXPECT_NE(e["advice"].text.find(sim.path + " is in use by telimctl (process " +
-                                    std::to_string(holder.pid()) + ")"),
+    ASSERT_TRUE(e.is_object());
+    EXPECT_EQ(e.at("problem"), "in-use");
+    EXPECT_EQ(e.at("holder").at("program"), "telimctl");
+    EXPECT_EQ(e.at("holder").at("pid"), holder.pid());
+    const std::string advice = e.at("advice").get<std::string>();
+    EXPECT_NE(advice.find(sim.path + " is in use by telimctl (process " +
+                          std::to_string(holder.pid()) + ")"),
               std::string::npos)
-        << e["advice"].text;
-    EXPECT_EQ(e["probe"]["result"].text, "skipped"); // a held port is left alone
+        << advice;
+    EXPECT_EQ(e.at("probe").at("result"), "skipped"); // a held port is left alone
 }
 
 TEST_F(TelimctlWithSim, ADeviceThatIsNotThereComesWithItsCure) {
@@ -288,13 +173,13 @@ TEST_F(TelimctlWithSim, ADeviceThatIsNotThereComesWithItsCure) {
 
     const Json report = portsJson({"ports", "--json"}, map);
     const Json& e = entryOf(report, gone);
-    ASSERT_EQ(e.type, Json::Type::Object);
-    EXPECT_EQ(e["port"].number, 2);
-    EXPECT_FALSE(e["exists"].boolean);
-    EXPECT_FALSE(e["readWrite"].boolean);
-    EXPECT_EQ(e["problem"].text, "no-device");
-    EXPECT_EQ(e["advice"].text.rfind(advice, 0), 0u) << e["advice"].text;
-    EXPECT_TRUE(e["probe"].isNull()); // not asked for
+    ASSERT_TRUE(e.is_object());
+    EXPECT_EQ(e.at("port"), 2);
+    EXPECT_EQ(e.at("exists"), false);
+    EXPECT_EQ(e.at("readWrite"), false);
+    EXPECT_EQ(e.at("problem"), "no-device");
+    EXPECT_EQ(e.at("advice").get<std::string>().rfind(advice, 0), 0u) << e.at("advice");
+    EXPECT_TRUE(e.at("probe").is_null()); // not asked for
 
     // The table on standard output, the cure on standard error.
     const TimedRun table = telimctlWithin({"ports"}, kDeadlineMs, {"TELIM_PORTS=" + map});

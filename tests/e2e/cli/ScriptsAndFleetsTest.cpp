@@ -5,11 +5,10 @@
 #include "TelimctlFixture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -35,102 +34,11 @@ namespace {
 
 constexpr int kDeadlineMs = 60000; // only to end a hung run
 
-/// A strict JSON check (RFC 8259): one value, nothing after it.
-class JsonCheck {
-public:
-    static bool valid(const std::string& text) {
-        JsonCheck c(text);
-        return c.value() && (c.space(), c.at_ == text.size());
-    }
-
-private:
-    explicit JsonCheck(const std::string& text) : t_(text) {}
-    bool more() const { return at_ < t_.size(); }
-    char peek() const { return more() ? t_[at_] : '\0'; }
-    void space() {
-        while (more() && std::strchr(" \t\r\n", t_[at_]) && t_[at_] != '\0')
-            ++at_;
-    }
-    bool eat(char c) {
-        space();
-        if (peek() != c) return false;
-        ++at_;
-        return true;
-    }
-    bool literal(const char* word) {
-        const std::size_t n = std::strlen(word);
-        if (t_.compare(at_, n, word) != 0) return false;
-        at_ += n;
-        return true;
-    }
-    bool digits() {
-        const std::size_t from = at_;
-        while (std::isdigit(static_cast<unsigned char>(peek())))
-            ++at_;
-        return at_ > from;
-    }
-    bool number() {
-        if (peek() == '-') ++at_;
-        if (peek() == '0') ++at_;
-        else if (!digits()) return false;
-        if (peek() == '.' && (++at_, !digits())) return false;
-        if (peek() == 'e' || peek() == 'E') {
-            ++at_;
-            if (peek() == '+' || peek() == '-') ++at_;
-            if (!digits()) return false;
-        }
-        return true;
-    }
-    bool string() {
-        if (peek() != '"') return false;
-        ++at_;
-        while (more()) {
-            const unsigned char c = static_cast<unsigned char>(t_[at_++]);
-            if (c == '"') return true;
-            if (c < 0x20) return false;
-            if (c != '\\') continue;
-            const char e = peek();
-            ++at_;
-            if (e == 'u') {
-                for (int i = 0; i < 4; ++i, ++at_)
-                    if (!std::isxdigit(static_cast<unsigned char>(peek()))) return false;
-            } else if (e == '\0' || !std::strchr("\"\\/bfnrt", e)) {
-                return false;
-            }
-        }
-        return false;
-    }
-    template <typename Item> bool sequence(char close, Item item) {
-        if (eat(close)) return true;
-        do {
-            if (!item()) return false;
-        } while (eat(','));
-        return eat(close);
-    }
-    bool value() {
-        if (++depth_ > 64) return false;
-        space();
-        bool ok = false;
-        const char c = peek();
-        if (c == '{') {
-            ++at_;
-            ok = sequence('}', [this] { return (space(), string()) && eat(':') && value(); });
-        } else if (c == '[') {
-            ++at_;
-            ok = sequence(']', [this] { return value(); });
-        } else if (c == '"') {
-            ok = string();
-        } else {
-            ok = literal("true") || literal("false") || literal("null") || number();
-        }
-        --depth_;
-        return ok;
-    }
-
-    const std::string& t_;
-    std::size_t at_ = 0;
-    int depth_ = 0;
-};
+/// A strict JSON check (RFC 8259, UTF-8): one value, nothing after it. The library takes a
+/// zero byte for the end of the text.
+bool validJson(const std::string& text) {
+    return text.find('\0') == std::string::npos && nlohmann::json::accept(text);
+}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -364,7 +272,7 @@ protected:
     std::vector<Entry> history() {
         const TimedRun h = run({"history", "--json"});
         EXPECT_EQ(h.rc, 0) << h.err;
-        EXPECT_TRUE(JsonCheck::valid(h.out)) << h.out;
+        EXPECT_TRUE(validJson(h.out)) << h.out;
         const auto names = captures(h.out, R"re("name": "([^"]*)")re");
         const auto lines = captures(h.out, R"re("line": "([^"]*)")re");
         const auto files = captures(h.out, R"re("path": "([^"]*)")re");
@@ -399,7 +307,7 @@ TEST_F(ScriptsAndFleets, StandardOutputCarriesTheDataAlone) {
     const TimedRun &read = runs[0], &write = runs[1], &failed = runs[2];
 
     ASSERT_EQ(read.rc, 0) << read.err;
-    EXPECT_TRUE(JsonCheck::valid(read.out)) << read.out;
+    EXPECT_TRUE(validJson(read.out)) << read.out;
     EXPECT_EQ(matches(read.out, R"("rxHz": \d+[,\n])"), 6u) << read.out;
     EXPECT_EQ(matches(read.out, R"("txHz": \d+[,\n])"), 6u) << read.out;
     EXPECT_EQ(read.err, "All Channels are succesfully read\n");
@@ -416,7 +324,7 @@ TEST_F(ScriptsAndFleets, StandardOutputCarriesTheDataAlone) {
     // Several modems: one JSON document for all, the progress on standard error.
     const TimedRun both = run({"read", "--device", a.dev + "," + b.dev, "--json"});
     ASSERT_EQ(both.rc, 0) << both.err;
-    EXPECT_TRUE(JsonCheck::valid(both.out)) << both.out;
+    EXPECT_TRUE(validJson(both.out)) << both.out;
     EXPECT_EQ(matches(both.out, R"("rxHz": \d+[,\n])"), 12u) << both.out;
     EXPECT_TRUE(has(both.err, "2 lines: 2 done")) << both.err;
 }
@@ -859,7 +767,7 @@ TEST_F(ScriptsAndFleets, LinkTestPassesOrFailsByTheMinimumSuccess) {
     };
     for (const auto& j : json) {
         EXPECT_EQ(j.r.rc, j.rc) << j.r.err;
-        EXPECT_TRUE(JsonCheck::valid(j.r.out)) << j.r.out;
+        EXPECT_TRUE(validJson(j.r.out)) << j.r.out;
         for (const std::string& key : j.keys)
             EXPECT_GE(matches(j.r.out, key), 1u) << key << "\n" << j.r.out;
     }
@@ -952,12 +860,12 @@ TEST_F(ScriptsAndFleets, DiffComparesFilesAndModems) {
             continue;
         }
         EXPECT_TRUE(has(text.out, c.shows)) << text.out;
-        EXPECT_TRUE(JsonCheck::valid(json.out)) << json.out;
+        EXPECT_TRUE(validJson(json.out)) << json.out;
         EXPECT_TRUE(has(json.out, c.rc == 0 ? "\"equal\": true" : "\"equal\": false")) << json.out;
         if (c.rc == 1) {
-            EXPECT_EQ(matches(json.out,
-                              R"re(\{"channel": 1, "field": "sysCode", "a": "1", "b": "12"\})re"),
-                      1u)
+            EXPECT_EQ(
+                matches(json.out, R"re(\{"channel": 1, "field": "sysCode", "a": 1, "b": 12\})re"),
+                1u)
                 << json.out;
         }
     }
