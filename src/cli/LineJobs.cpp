@@ -16,35 +16,6 @@ std::set<std::string> withLineOptions(std::set<std::string> more) {
     return more;
 }
 
-std::vector<std::string> splitLineArguments(const std::string& arguments) {
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    bool quoted = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const char c = arguments[i];
-        if (quoted) {
-            if (c == '\'') quoted = false;
-            else word += c;
-        } else if (c == '\'') {
-            quoted = true;
-            inWord = true;
-        } else if (c == '\\' && i + 1 < arguments.size()) {
-            word += arguments[++i];
-            inWord = true;
-        } else if (c == ' ') {
-            if (inWord) words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord) words.push_back(word);
-    return words;
-}
-
 std::string keepBackup(ModemSession& session, const std::string& line, const std::string& origin,
                        std::ostream& err) {
     std::string why;

@@ -21,9 +21,6 @@ class ProtocolTrace;
 /// --trace), with `more`.
 std::set<std::string> withLineOptions(std::set<std::string> more);
 
-/// "--device '/dev/x y'" back into its words ({"--device", "/dev/x y"}).
-std::vector<std::string> splitLineArguments(const std::string& arguments);
-
 /// The --trace FILE of a run: one file for every line of it.
 class LineTrace {
 public:

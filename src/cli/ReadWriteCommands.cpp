@@ -5,6 +5,7 @@
 #include "cli/ModemSession.h"
 #include "cli/SaveAs.h"
 #include "files/ConfigHistory.h"
+#include "files/ShellWords.h"
 
 #include <ostream>
 
@@ -115,7 +116,7 @@ int RestoreCommand::run(const CommandDispatcher::Args& args, std::ostream& out, 
     std::vector<LineTarget> lines;
     if (!opts.has("--port") && !opts.has("--device")) {
         // The line the entry came from: "--port 3" or "--device PATH".
-        Options from(splitLineArguments(entry->line), {"--port", "--device", "--port-number"}, {});
+        Options from(shellWords(entry->line), {"--port", "--device", "--port-number"}, {});
         problem = readLines(from, lines);
         if (!problem.empty() || lines.size() != 1)
             return usage(err, kName, kUsage,

@@ -1,5 +1,7 @@
 #include "files/ConfigHistory.h"
 
+#include "files/ShellWords.h"
+
 #include "files/AtomicFileWriter.h"
 #include "files/ConfigFile.h"
 #include "files/ConfigFileCodec.h"
@@ -57,40 +59,6 @@ struct LineKey {
     std::string value; // the port number without leading zeros, or the device's path
     bool operator==(const LineKey& o) const { return port == o.port && value == o.value; }
 };
-
-// The words of a line as a POSIX shell splits them (quotes and backslashes).
-std::vector<std::string> shellWords(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    char quote = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote == '\'') {
-            if (c == '\'') quote = 0;
-            else word += c;
-        } else if (quote == '"') {
-            if (c == '"') quote = 0;
-            else if (c == '\\' && i + 1 < text.size()) word += text[++i];
-            else word += c;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-            inWord = true;
-        } else if (c == '\\' && i + 1 < text.size()) {
-            word += text[++i];
-            inWord = true;
-        } else if (std::isspace(static_cast<unsigned char>(c)) != 0) {
-            if (inWord) words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord) words.push_back(word);
-    return words;
-}
 
 std::optional<LineKey> portKey(const std::string& number) {
     if (!allDigits(number)) return std::nullopt;
