@@ -32,18 +32,15 @@ bool PortClaim::take(const std::string& device, const Rules& rules, Refusal* ref
     if (guard_ < 0) return refuse(errno, std::nullopt);
     // Not a terminal (/dev/null, a file): the line's open says so; what else has it open
     // does not matter.
-    if (!::isatty(guard_)) {
-        device_ = device;
-        rules_ = rules;
-        return true;
-    }
-    if (::flock(guard_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        auto flocker = flockHolderOf(device);
-        return refuse(EBUSY, flocker ? flocker : otherProcessWithOpen(device));
-    }
-    if (auto other = otherProcessWithOpen(device)) {
-        if (!rules.allowOtherOpeners) return refuse(EBUSY, other);
-        wentPast_ = other;
+    if (::isatty(guard_)) {
+        if (::flock(guard_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            auto flocker = flockHolderOf(device);
+            return refuse(EBUSY, flocker ? flocker : otherProcessWithOpen(device));
+        }
+        if (auto other = otherProcessWithOpen(device)) {
+            if (!rules.allowOtherOpeners) return refuse(EBUSY, other);
+            wentPast_ = other;
+        }
     }
     device_ = device;
     rules_ = rules;
@@ -64,14 +61,26 @@ void PortClaim::release() {
     realNameLock_.release();
 }
 
-void PortClaim::lineOpening() {
-    if (guard_ < 0) return;
+bool PortClaim::lineOpening(const std::string& device, const Rules& rules, Refusal* refusal) {
+    if (held() && device_ != device) release();
+    if (!held() && !take(device, rules, refusal)) return false;
     if (exclusiveWhileClosed_) ::ioctl(guard_, TIOCNXCL);
     exclusiveWhileClosed_ = false;
     // A line opened afresh starts with empty buffers: so does one opened again here.
     if (closedKept_) ::tcflush(guard_, TCIOFLUSH);
     closedKept_ = false;
     if (rules_.lineTakesNameLock) nameLock_.release();
+    return true;
+}
+
+void PortClaim::lineClosed(bool wasOpen) {
+    if (!keep_) release();
+    else if (wasOpen) lineClosedKept();
+}
+
+void PortClaim::keepBetweenOpens(bool keep, bool lineOpen) {
+    keep_ = keep;
+    if (!keep && !lineOpen) release();
 }
 
 void PortClaim::lineClosedKept() {

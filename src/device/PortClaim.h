@@ -59,16 +59,24 @@ public:
     /// The other process that had the device open when it was claimed all the same.
     const std::optional<PortHolder>& wentPast() const { return wentPast_; }
 
-    /// The line is about to be opened on the claimed port: this process's own open is let
-    /// past the exclusive open kept while the line was closed, and the buffers of that
-    /// time are emptied.
-    void lineOpening();
-    /// The line was closed and the claim is kept: the modem lines drop, the buffers are
-    /// emptied, and every other opener stays refused.
-    void lineClosedKept();
+    /// Before a line opens `device`: a claim of another device is given up, the port is
+    /// claimed unless it is already, and this process's own open is let past the exclusive
+    /// open kept while the line was closed (the buffers of that time are emptied). False,
+    /// with the reason in `refusal`, when the port cannot be claimed.
+    bool lineOpening(const std::string& device, const Rules& rules, Refusal* refusal);
+    /// After the line closed (`wasOpen`: it was open until now): while kept, the modem
+    /// lines drop, the buffers are emptied and every other opener stays refused; otherwise
+    /// the port is given up.
+    void lineClosed(bool wasOpen);
+    /// Keeps the claim over the line's next close, or not; ending the keep while the line
+    /// is closed (`lineOpen` false) gives the port up at once.
+    void keepBetweenOpens(bool keep, bool lineOpen);
 
 private:
+    void lineClosedKept();
+
     int guard_ = -1;
+    bool keep_ = false;
     std::string device_;
     Rules rules_;
     PortLock nameLock_;

@@ -71,10 +71,8 @@ std::optional<long> flockPidFromLocksLine(const std::string& line, unsigned majo
                                           unsigned long inode) {
     std::istringstream words(line);
     std::string number, kind, advisory, access, pidText, file;
+    // A waiter on a lock ("1: -> FLOCK ...") holds nothing: its second word is "->".
     if (!(words >> number >> kind)) return std::nullopt;
-    if (kind == "->") { // a waiter on a lock: "1: -> FLOCK ..."
-        return std::nullopt;
-    }
     if (kind != "FLOCK" || !(words >> advisory >> access >> pidText >> file)) return std::nullopt;
     unsigned fileMajor = 0, fileMinor = 0;
     unsigned long fileInode = 0;

@@ -46,12 +46,8 @@ LinkStatus PosixSerialLink::open(int port) {
         return portOpenFailure(choice, e, holder);
     };
     if (path.empty()) return failure(0);
-    if (claim_.held() && claim_.device() != path) claim_.release();
-    if (!claim_.held()) {
-        PortClaim::Refusal refusal;
-        if (!claim_.take(path, rules_, &refusal)) return failure(refusal.error, refusal.holder);
-    }
-    claim_.lineOpening();
+    if (PortClaim::Refusal refusal; !claim_.lineOpening(path, rules_, &refusal))
+        return failure(refusal.error, refusal.holder);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failure(errno);
     termios tio{};
@@ -97,13 +93,11 @@ void PosixSerialLink::closeLine() {
 void PosixSerialLink::close() {
     const bool wasOpen = fd_ >= 0;
     closeLine();
-    if (!keep_) claim_.release();
-    else if (wasOpen) claim_.lineClosedKept();
+    claim_.lineClosed(wasOpen);
 }
 
 void PosixSerialLink::keepPortBetweenOpens(bool keep) {
-    keep_ = keep;
-    if (!keep && fd_ < 0) claim_.release();
+    claim_.keepBetweenOpens(keep, fd_ >= 0);
 }
 
 Bytes PosixSerialLink::readAll(LinkStatus* status) {

@@ -46,7 +46,6 @@ private:
     PortMap ports_;
     int fd_ = -1;
     bool deviceGiven_ = false;
-    bool keep_ = false;
     std::string device_; // the device open now
     PortClaim::Rules rules_;
     PortClaim claim_;

@@ -311,8 +311,8 @@ private:
     /// Closes the port when open. With `keepPort`, the port stays this program's until the
     /// procedure opens it again (the link test's hand-overs); without, it is given up.
     void closePortIfOpen(bool keepPort = false);
-    /// Opens the port again after a hand-over that kept it; false (the error shown) when
-    /// it cannot be opened. Either way the port is no longer kept for a closed line.
+    /// Opens the port again after a hand-over that kept it (a failure is shown in the
+    /// status line). Either way the port is no longer kept for a closed line.
     void reopenKeptPort();
 
     // device link

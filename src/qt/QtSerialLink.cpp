@@ -61,17 +61,13 @@ LinkStatus QtSerialLink::open(int port) {
         return portOpenFailure(choice, e, holder);
     };
     if (path.empty()) return failure(0);
-    if (claim_.held() && claim_.device() != path) claim_.release();
-    if (!claim_.held()) {
-        // The port library takes the lock file of the name it is given itself; the claim
-        // looks at it first (a lock of another program's form is read, never taken over
-        // while its owner lives) and takes the rest.
-        PortClaim::Rules rules;
-        rules.lineTakesNameLock = true;
-        PortClaim::Refusal refusal;
-        if (!claim_.take(path, rules, &refusal)) return failure(refusal.error, refusal.holder);
-    }
-    claim_.lineOpening();
+    // The port library takes the lock file of the name it is given itself; the claim looks
+    // at it first (a lock of another program's form is read, never taken over while its
+    // owner lives) and takes the rest.
+    PortClaim::Rules rules;
+    rules.lineTakesNameLock = true;
+    if (PortClaim::Refusal refusal; !claim_.lineOpening(path, rules, &refusal))
+        return failure(refusal.error, refusal.holder);
     port_.setPortName(QString::fromStdString(path));
     port_.setBaudRate(QSerialPort::Baud9600);
     port_.setDataBits(QSerialPort::Data8);
@@ -97,15 +93,13 @@ LinkStatus QtSerialLink::open(int port) {
 void QtSerialLink::close() {
     const bool wasOpen = port_.isOpen();
     if (wasOpen) port_.close();
-    if (!keep_) claim_.release();
-    else if (wasOpen) claim_.lineClosedKept();
+    claim_.lineClosed(wasOpen);
     port_.clearError();
     pending_ = {};
 }
 
 void QtSerialLink::keepPortBetweenOpens(bool keep) {
-    keep_ = keep;
-    if (!keep && !port_.isOpen()) claim_.release();
+    claim_.keepBetweenOpens(keep, port_.isOpen());
 }
 
 bool QtSerialLink::isOpen() const {

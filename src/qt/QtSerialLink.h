@@ -66,7 +66,6 @@ private:
     LinkStatus pending_;      // the first error the port reported since the last look
     unsigned generation_ = 0; // counts opens, so a late close never hits a newer port
     PortClaim claim_;
-    bool keep_ = false;
     std::function<void()> onVanished_;
     std::string device_; // the device open now
 };
