@@ -60,11 +60,7 @@ int writeOne(const LineTarget& line, const std::string& file, const std::string&
     progress.setState("opening file");
     if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
     progress.setState("switching on");
-    const auto unchangedIfInterrupted = [&](int rc) {
-        return ModemSession::interrupted() ? session.reportInterrupted(ModemSession::kUnchanged)
-                                           : rc;
-    };
-    if (!session.switchOn()) return unchangedIfInterrupted(CommandDispatcher::kFailed);
+    if (!session.switchOn()) return session.unlessInterrupted(CommandDispatcher::kFailed);
     std::string backup;
     if (!opts.has("--no-backup")) {
         progress.setState("backing up");

@@ -110,6 +110,22 @@ int ModemSession::reportInterrupted(const std::string& state, const std::string&
     return 130;
 }
 
+int ModemSession::unlessInterrupted(int rc, const char* state) {
+    return interrupted() ? reportInterrupted(state) : rc;
+}
+
+void ModemSession::waitForExchange(int timeoutMs, const char* notice) {
+    clock_.runUntil(
+        [&] {
+            if (interrupted() && !toldInterruptWaits_ && form_->timer1().running()) {
+                err_ << notice << "\n";
+                toldInterruptWaits_ = true;
+            }
+            return !form_->timer1().running();
+        },
+        timeoutMs);
+}
+
 namespace {
 
 /// Holds back the cleaned signals while the folder and its entry in the handler's table
@@ -287,15 +303,7 @@ bool ModemSession::switchOn() {
 
 bool ModemSession::exchangeQuietly(const std::string& button) {
     form_->button(button);
-    clock_.runUntil(
-        [this] {
-            if (interrupted() && !toldInterruptWaits_ && form_->timer1().running()) {
-                err_ << "Interrupted: the exchange on the line ends first\n";
-                toldInterruptWaits_ = true;
-            }
-            return !form_->timer1().running();
-        },
-        kExchangeTimeoutMs);
+    waitForExchange(kExchangeTimeoutMs, "Interrupted: the exchange on the line ends first");
     return form_->lastExchange().result == ExchangeResult::Succeeded;
 }
 

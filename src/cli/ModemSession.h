@@ -41,6 +41,12 @@ public:
     int reportInterrupted(const std::string& state, const std::string& backup = {});
     /// What an interrupted command that changed nothing says.
     static constexpr const char* kUnchanged = "the modem's configuration was not changed";
+    /// `rc`, unless the command was interrupted: then says so with `state` (nothing changed,
+    /// by default) and returns 130.
+    int unlessInterrupted(int rc, const char* state = kUnchanged);
+    /// Lets the timers run until the exchange on the line is over (or `timeoutMs` ran
+    /// out); an interruption meanwhile is told once with `notice` and lets it end.
+    void waitForExchange(int timeoutMs, const char* notice);
 
     /// Messages go to `err`; when `progress` is given, the bytes on the line are counted
     /// into it and a failure's message is its reason.

@@ -68,15 +68,11 @@ int ReadCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
             return usage(e, kName, kUsage, p);
         trace.attach(session, line);
         progress.setState("switching on");
-        const auto unchangedIfInterrupted = [&](int rc) {
-            return ModemSession::interrupted() ? session.reportInterrupted(ModemSession::kUnchanged)
-                                               : rc;
-        };
-        if (!session.switchOn()) return unchangedIfInterrupted(CommandDispatcher::kFailed);
+        if (!session.switchOn()) return session.unlessInterrupted(CommandDispatcher::kFailed);
         progress.setState("reading");
         if (!session.exchange("ReadData"))
-            return unchangedIfInterrupted(CommandDispatcher::kFailed);
-        if (ModemSession::interrupted()) return unchangedIfInterrupted(CommandDispatcher::kOk);
+            return session.unlessInterrupted(CommandDispatcher::kFailed);
+        if (ModemSession::interrupted()) return session.reportInterrupted(ModemSession::kUnchanged);
         progress.setState(output.empty() ? "read" : "saving");
         return session.reportRead(output.empty() ? "" : outputFor(output, line),
                                   opts.has("--force"), json, o);

@@ -41,16 +41,7 @@ int runRemote(ModemSession& session, const Options& opts, bool read, std::ostrea
         err << session.status() << "\n";
         return CommandDispatcher::kFailed;
     }
-    bool told = false;
-    session.runUntil(
-        [&] {
-            if (ModemSession::interrupted() && !told) {
-                err << "Interrupted: the exchange over the air ends first\n";
-                told = true;
-            }
-            return !form.timer1().running();
-        },
-        kRemoteTimeoutMs);
+    session.waitForExchange(kRemoteTimeoutMs, "Interrupted: the exchange over the air ends first");
     if (form.lastExchange().result != ExchangeResult::Succeeded) {
         if (!quiet) session.reportFailure(err);
         return CommandDispatcher::kFailed;
@@ -92,13 +83,11 @@ int RemoteReadCommand::run(const CommandDispatcher::Args& args, std::ostream& ou
     readLines(opts, lines);
     trace.attach(session, lines.front());
     session.form().runMenuItem("remoto");
-    const auto unchangedIfInterrupted = [&](int rc) {
-        return ModemSession::interrupted() ? session.reportInterrupted(kRemoteUnchanged) : rc;
-    };
-    if (!session.switchOn()) return unchangedIfInterrupted(CommandDispatcher::kFailed);
+    if (!session.switchOn())
+        return session.unlessInterrupted(CommandDispatcher::kFailed, kRemoteUnchanged);
     if (const int rc = runRemote(session, opts, true, err); rc != CommandDispatcher::kOk)
-        return unchangedIfInterrupted(rc);
-    if (ModemSession::interrupted()) return unchangedIfInterrupted(CommandDispatcher::kOk);
+        return session.unlessInterrupted(rc, kRemoteUnchanged);
+    if (ModemSession::interrupted()) return session.reportInterrupted(kRemoteUnchanged);
     return session.reportRead(output, opts.has("--force"), opts.has("--json"), out);
 }
 
@@ -115,10 +104,8 @@ int RemoteWriteCommand::run(const CommandDispatcher::Args& args, std::ostream&, 
     const std::string& file = opts.positional()[0];
     if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
     session.form().runMenuItem("remoto");
-    const auto unchangedIfInterrupted = [&](int rc) {
-        return ModemSession::interrupted() ? session.reportInterrupted(kRemoteUnchanged) : rc;
-    };
-    if (!session.switchOn()) return unchangedIfInterrupted(CommandDispatcher::kFailed);
+    if (!session.switchOn())
+        return session.unlessInterrupted(CommandDispatcher::kFailed, kRemoteUnchanged);
     std::string backup;
     if (!opts.has("--no-backup")) {
         if (runRemote(session, opts, true, err, true) == CommandDispatcher::kOk) {
@@ -127,10 +114,10 @@ int RemoteWriteCommand::run(const CommandDispatcher::Args& args, std::ostream&, 
             err << "No backup was kept: the remote modem's configuration could not be read ("
                 << session.status() << "); writing all the same\n";
         }
-        if (ModemSession::interrupted()) return unchangedIfInterrupted(CommandDispatcher::kOk);
+        if (ModemSession::interrupted()) return session.reportInterrupted(kRemoteUnchanged);
         if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
     }
-    if (ModemSession::interrupted()) return unchangedIfInterrupted(CommandDispatcher::kOk);
+    if (ModemSession::interrupted()) return session.reportInterrupted(kRemoteUnchanged);
     if (const int rc = runRemote(session, opts, false, err); rc != CommandDispatcher::kOk) {
         return ModemSession::interrupted()
                    ? session.reportInterrupted("the remote write did not succeed, as said above: "
