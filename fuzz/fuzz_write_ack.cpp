@@ -54,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Bits 0-5 kept, bit 6 cleared, bit 7 the acknowledge's family.
     for (std::size_t i = 0; i < size && i < 16; ++i)
         for (bool second : {false, true}) {
-            const std::uint8_t b = familyByteAfterMismatch(data[i], second);
+            ChannelRecord first;
+            first.byte(3) = data[i];
+            applyFamilyAfterMismatch(first, second);
+            const std::uint8_t b = first.byte(3);
             FUZZ_CHECK((b & 0x3F) == (data[i] & 0x3F));
             FUZZ_CHECK((b & 0x40) == 0);
             FUZZ_CHECK(((b & 0x80) != 0) == second);

@@ -33,19 +33,17 @@ bool isActivation(const FieldDifference& d, bool on) {
 std::string refusedFieldName(const MainForm& form) {
     const auto focus = form.peekFocusRequest();
     if (!focus || focus->ctl == Ctl::Count) return {};
-    for (const ChannelField& f : channelFields())
-        if (f.ctl == focus->ctl)
-            return "channel " + std::to_string(focus->row + 1) + " " + f.name + ": ";
-    return {};
+    const auto id = fieldOfCtl(focus->ctl);
+    if (!id || schemaField(*id).name == nullptr) return {};
+    return "channel " + std::to_string(focus->row + 1) + " " + schemaField(*id).name + ": ";
 }
 
 /// The message the form shows for a refused field: its kind's label, else the first one.
 std::string refusedFieldMessage(const MainForm& form) {
     const auto focus = form.peekFocusRequest();
-    if (focus && focus->ctl != Ctl::Count) {
-        for (const ChannelField& f : channelFields()) {
-            if (f.ctl != focus->ctl || !f.kind) continue;
-            const Item label = messageLabelOf(*f.kind) == 1 ? Item::ErrMsg1 : Item::ErrMsg2;
+    if (focus) {
+        if (const auto kind = kindOfCtl(focus->ctl)) {
+            const Item label = messageLabelOf(*kind) == 1 ? Item::ErrMsg1 : Item::ErrMsg2;
             if (!form.item(label).caption.empty()) return form.item(label).caption;
         }
     }
@@ -77,7 +75,7 @@ std::optional<ConfigFileData> onScreenConfiguration(MainForm& form, std::string&
 TakeResult takeValue(MainForm& form, const FieldDifference& d) {
     if (d.channel < 1 || d.channel > MainForm::kRows || d.field == "header")
         return {false, "a value of the whole configuration, not taken field by field"};
-    const ChannelField* field = findChannelField(d.field);
+    const SchemaField* field = findChannelField(d.field);
     if (field == nullptr) return {false, "the window has no field " + d.field};
     if (d.b.rfind("code ", 0) == 0) return {false, "the window has no entry for " + d.b};
     std::string problem;

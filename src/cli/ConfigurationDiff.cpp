@@ -1,23 +1,15 @@
 #include "cli/ConfigurationDiff.h"
 
-#include "cli/ConfigurationFields.h"
 #include "cli/ConfigurationReport.h"
 #include "cli/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <ostream>
 
 namespace telim {
 
 namespace {
-
-std::string headerText(std::uint8_t byte) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(byte));
-    return text;
-}
 
 /// A difference's value in `report` (the object of `show --json`): a global value at the
 /// top, a channel's in "channels"; `text` for a field show does not print (the header).
@@ -29,25 +21,6 @@ Json shownValue(const Json& report, const FieldDifference& d, const std::string&
 }
 
 } // namespace
-
-std::vector<FieldDifference> compareConfigurations(const ConfigFileData& a,
-                                                   const ConfigFileData& b) {
-    std::vector<FieldDifference> out;
-    const ConfigurationReport ra(a), rb(b);
-    for (const GlobalField& g : globalFields()) {
-        std::string ta = g.text(ra), tb = g.text(rb);
-        if (ta != tb) out.push_back({0, g.name, std::move(ta), std::move(tb)});
-    }
-    for (int c = 0; c < ChannelTable::kChannels; ++c) {
-        if (a.subBand == b.subBand && a.byte(c, 1) != b.byte(c, 1))
-            out.push_back({c + 1, "header", headerText(a.byte(c, 1)), headerText(b.byte(c, 1))});
-        for (const ChannelField& f : channelFields()) {
-            std::string ta = f.text(ra.channel(c)), tb = f.text(rb.channel(c));
-            if (ta != tb) out.push_back({c + 1, f.name, std::move(ta), std::move(tb)});
-        }
-    }
-    return out;
-}
 
 void printDifferences(std::ostream& out, const std::vector<FieldDifference>& differences,
                       const std::string& nameA, const std::string& nameB) {

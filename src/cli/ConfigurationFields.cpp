@@ -9,23 +9,10 @@
 #include <cctype>
 #include <filesystem>
 #include <ostream>
-#include <type_traits>
 
 namespace telim {
 
 namespace {
-
-using Channel = ConfigurationReport::Channel;
-
-std::string boolText(bool b) {
-    return b ? "true" : "false";
-}
-
-template <class T> std::string codeText(const std::optional<T>& value, int code) {
-    if (!value) return "code " + std::to_string(code);
-    if constexpr (std::is_same_v<T, char>) return std::string(1, *value);
-    else return std::to_string(*value);
-}
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -63,7 +50,7 @@ std::string spacingText(const MainForm& form) {
 }
 
 /// Why the field of a row is out of the user's reach, or nullopt when the window shows it.
-std::optional<std::string> hiddenReason(const MainForm& form, int row, const ChannelField& f) {
+std::optional<std::string> hiddenReason(const MainForm& form, int row, const SchemaField& f) {
     const int usable = form.usableChannels();
     if (row >= usable) {
         const std::string inUse = usable == 1 ? "only channel 1 is"
@@ -73,7 +60,7 @@ std::optional<std::string> hiddenReason(const MainForm& form, int row, const Cha
         return "not in use on sub-band " + std::to_string(form.currentSubBand()) + " with " +
                spacingText(form) + " spacing (" + inUse + ")";
     }
-    if (form.row(f.ctl, row).visible) return std::nullopt;
+    if (form.row(ctlOfField(f.id), row).visible) return std::nullopt;
     const std::vector<int> active = activeRows(form);
     const std::string during = active.size() == 1
                                    ? " while channel " + channelList(active) + " is active"
@@ -84,49 +71,21 @@ std::optional<std::string> hiddenReason(const MainForm& form, int row, const Cha
            std::to_string(active.front() + 1) + " is the main channel)";
 }
 
-struct Blocker {
-    Ctl by;
-    const char* name;
-    bool whenOn; // the box disables the field when it is checked (or when it is not)
-};
-
-// The check boxes whose state disables a control, as the window's option rules do.
-std::vector<Blocker> blockersOf(Ctl c) {
-    const Blocker broad{Ctl::Broad, "broad", true}, ack{Ctl::Ack, "ack", true},
-        echo{Ctl::Echo, "echo", true}, addFromDte{Ctl::AddFromDte, "addFromDte", true},
-        rxAddForTx{Ctl::RxAddForTx, "rxAddForTx", true};
-    switch (c) {
-    case Ctl::Ack: return {broad, echo};
-    case Ctl::Broad: return {ack, echo, addFromDte};
-    case Ctl::Echo: return {broad, ack};
-    case Ctl::Nak2Dte:
-    case Ctl::Repeat: return {{Ctl::Ack, "ack", false}};
-    case Ctl::Add2Dte: return {broad};
-    case Ctl::RxAddForTx: return {broad, addFromDte};
-    case Ctl::AddFromDte: return {broad, rxAddForTx};
-    case Ctl::SysCode: return {addFromDte};
-    case Ctl::TarAdr:
-    case Ctl::DigAdr: return {addFromDte, rxAddForTx};
-    case Ctl::Cts485: return {{Ctl::Rt485, "rt485", true}};
-    case Ctl::TimeDtx: return {{Ctl::Cts485, "cts485", true}};
-    default: return {};
-    }
-}
-
-std::string disabledReason(const MainForm& form, int row, const ChannelField& f) {
-    const ControlState& s = form.row(f.ctl, row);
+std::string disabledReason(const MainForm& form, int row, const SchemaField& f) {
+    const ControlState& s = form.row(ctlOfField(f.id), row);
     if (s.locked)
         return "the frequencies are fixed on sub-band " + std::to_string(form.currentSubBand());
-    if (f.ctl == Ctl::PowerSel)
+    if (f.id == FieldId::Power)
         return "the power level is fixed on sub-band " + std::to_string(form.currentSubBand());
     const bool secondFamily = field::kSecondFamily.on(form.table().channel(0));
-    if (secondFamily && (f.ctl == Ctl::Rt485 || f.ctl == Ctl::Cts485 || f.ctl == Ctl::DigRepeatT))
+    if (secondFamily &&
+        (f.id == FieldId::Rt485 || f.id == FieldId::Cts485 || f.id == FieldId::DigRepeatT))
         return "disabled on a modem of the second family";
     std::string reasons;
-    for (const Blocker& b : blockersOf(f.ctl)) {
-        if (form.row(b.by, row).checked != b.whenOn) continue;
-        reasons += std::string(reasons.empty() ? "" : " or ") + b.name + " is " +
-                   (b.whenOn ? "on" : "off");
+    for (const auto& b : f.blockers) {
+        if (!b || form.row(ctlOfField(b->by), row).checked != b->whenOn) continue;
+        reasons += std::string(reasons.empty() ? "" : " or ") + schemaField(b->by).name + " is " +
+                   (b->whenOn ? "on" : "off");
     }
     if (reasons.empty()) return "the window does not let it be changed here";
     return "disabled while " + reasons;
@@ -173,33 +132,36 @@ FieldEntryResult accepted(std::string note = {}) {
     return {true, std::move(note)};
 }
 
-FieldEntryResult enterBox(MainForm& form, int row, const ChannelField& f, bool want) {
-    if (form.row(f.ctl, row).checked == want) return accepted();
-    if (!form.row(f.ctl, row).enabled) return refused(disabledReason(form, row, f));
-    form.click(f.ctl, row);
+FieldEntryResult enterBox(MainForm& form, int row, const SchemaField& f, bool want) {
+    const Ctl ctl = ctlOfField(f.id);
+    if (form.row(ctl, row).checked == want) return accepted();
+    if (!form.row(ctl, row).enabled) return refused(disabledReason(form, row, f));
+    form.click(ctl, row);
     // Leaving the active box stores the table, as the window does.
-    if (f.entry == FieldEntry::Active) form.focusOut(f.ctl, row);
-    if (form.row(f.ctl, row).checked == want) return accepted();
+    if (f.entry == FieldEntry::Active) form.focusOut(ctl, row);
+    if (form.row(ctl, row).checked == want) return accepted();
     return refused(f.entry == FieldEntry::Active ? activeRefusal(form, row)
                                                  : "the window does not take it");
 }
 
-FieldEntryResult enterChoice(MainForm& form, int row, const ChannelField& f,
+FieldEntryResult enterChoice(MainForm& form, int row, const SchemaField& f,
                              const std::string& value) {
-    if (form.row(f.ctl, row).text == value) return accepted();
-    if (!form.row(f.ctl, row).enabled) return refused(disabledReason(form, row, f));
+    const Ctl ctl = ctlOfField(f.id);
+    if (form.row(ctl, row).text == value) return accepted();
+    if (!form.row(ctl, row).enabled) return refused(disabledReason(form, row, f));
     // N -> E -> O and L -> M -> H step round: at most two clicks reach any letter.
-    for (int i = 0; i < 3 && form.row(f.ctl, row).text != value; ++i)
-        form.click(f.ctl, row);
-    if (form.row(f.ctl, row).text == value) return accepted();
+    for (int i = 0; i < 3 && form.row(ctl, row).text != value; ++i)
+        form.click(ctl, row);
+    if (form.row(ctl, row).text == value) return accepted();
     return refused("the window cannot step it to " + value);
 }
 
-FieldEntryResult enterNumber(MainForm& form, int row, const ChannelField& f,
+FieldEntryResult enterNumber(MainForm& form, int row, const SchemaField& f,
                              const std::string& value) {
-    if (form.row(f.ctl, row).text == value) return accepted();
-    if (!form.row(f.ctl, row).enabled) return refused(disabledReason(form, row, f));
-    const bool repaired = typeAndLeave(form, f.ctl, row, value);
+    const Ctl ctl = ctlOfField(f.id);
+    if (form.row(ctl, row).text == value) return accepted();
+    if (!form.row(ctl, row).enabled) return refused(disabledReason(form, row, f));
+    const bool repaired = typeAndLeave(form, ctl, row, value);
     const Item label = messageLabelOf(*f.kind) == 1 ? Item::ErrMsg1 : Item::ErrMsg2;
     const std::string message = repaired ? form.item(label).caption : std::string();
     // Text where a number belongs: the window empties the field; that is no value to store.
@@ -208,110 +170,31 @@ FieldEntryResult enterNumber(MainForm& form, int row, const ChannelField& f,
     if (repaired && f.kind == FieldKind::BaudDte) return refused(message);
     // A number above the field's maximum becomes the maximum, with the window's message.
     if (repaired) return accepted(message);
-    const std::string& shown = form.row(f.ctl, row).text;
+    const std::string& shown = form.row(ctl, row).text;
     if (shown != value) return accepted("entered as " + shown);
     return accepted();
 }
 
-FieldEntryResult enterFrequency(MainForm& form, int row, const ChannelField& f,
+FieldEntryResult enterFrequency(MainForm& form, int row, const SchemaField& f,
                                 const std::string& value) {
-    const ControlState& s = form.row(f.ctl, row);
+    const Ctl ctl = ctlOfField(f.id);
+    const ControlState& s = form.row(ctl, row);
     if (s.text == value) return accepted();
     if (!s.enabled || s.locked) return refused(disabledReason(form, row, f));
     // Off the band the window puts the limit in the field and gives the focus back: the
     // value asked for is not what would be stored.
-    if (typeAndLeave(form, f.ctl, row, value)) {
+    if (typeAndLeave(form, ctl, row, value)) {
         const std::string& message = form.item(Item::ErrMsg1).caption;
         return refused(message.empty() ? std::string(kFrequencyInputError) : message);
     }
-    const std::string& shown = form.row(f.ctl, row).text;
+    const std::string& shown = form.row(ctl, row).text;
     if (shown != value) return accepted("entered as " + shown);
     return accepted();
 }
 
 } // namespace
 
-const std::vector<ChannelField>& channelFields() {
-    using E = FieldEntry;
-    static const std::vector<ChannelField> fields{
-        {"rxFreq", Ctl::RxFreq, E::Frequency, std::nullopt,
-         [](const Channel& c) { return c.rxFreq; }},
-        {"txFreq", Ctl::TxFreq, E::Frequency, std::nullopt,
-         [](const Channel& c) { return c.txFreq; }},
-        {"sysCode", Ctl::SysCode, E::Number, FieldKind::SysCode,
-         [](const Channel& c) { return std::to_string(c.sysCode); }},
-        {"itsAdr", Ctl::ItsAdr, E::Number, FieldKind::ItsAdr,
-         [](const Channel& c) { return std::to_string(c.itsAdr); }},
-        {"tarAdr", Ctl::TarAdr, E::Number, FieldKind::TarAdr,
-         [](const Channel& c) { return std::to_string(c.tarAdr); }},
-        {"digAdr", Ctl::DigAdr, E::Number, FieldKind::DigAdr,
-         [](const Channel& c) { return std::to_string(c.digAdr); }},
-        {"baud", Ctl::BaudDte, E::Number, FieldKind::BaudDte,
-         [](const Channel& c) { return codeText(c.baud, c.baudCode); }},
-        {"parity", Ctl::ParityLabel, E::Choice, std::nullopt,
-         [](const Channel& c) { return codeText(c.parity, c.parityCode); }},
-        {"power", Ctl::PowerSel, E::Choice, std::nullopt,
-         [](const Channel& c) { return codeText(c.power, c.powerCode); }},
-        {"broad", Ctl::Broad, E::Flag, std::nullopt,
-         [](const Channel& c) { return boolText(c.broad); }},
-        {"ack", Ctl::Ack, E::Flag, std::nullopt, [](const Channel& c) { return boolText(c.ack); }},
-        {"echo", Ctl::Echo, E::Flag, std::nullopt,
-         [](const Channel& c) { return boolText(c.echo); }},
-        {"nak2Dte", Ctl::Nak2Dte, E::Flag, std::nullopt,
-         [](const Channel& c) { return boolText(c.nak2Dte); }},
-        {"add2Dte", Ctl::Add2Dte, E::Flag, std::nullopt,
-         [](const Channel& c) { return boolText(c.add2Dte); }},
-        {"rxAddForTx", Ctl::RxAddForTx, E::Flag, std::nullopt,
-         [](const Channel& c) { return boolText(c.rxAddForTx); }},
-        {"addFromDte", Ctl::AddFromDte, E::Flag, std::nullopt,
-         [](const Channel& c) { return boolText(c.addFromDte); }},
-        {"cts485", Ctl::Cts485, E::Flag, std::nullopt,
-         [](const Channel& c) { return boolText(c.cts485); }},
-        {"lbt", Ctl::Lbt, E::Flag, std::nullopt, [](const Channel& c) { return boolText(c.lbt); }},
-        {"rtcUpd", Ctl::RtcUpd, E::Flag, std::nullopt,
-         [](const Channel& c) { return boolText(c.rtcUpd); }},
-        {"rt485", Ctl::Rt485, E::Flag, std::nullopt,
-         [](const Channel& c) { return boolText(c.rt485); }},
-        {"active", Ctl::ChAttivo, E::Active, std::nullopt,
-         [](const Channel& c) { return boolText(c.active); }},
-        {"timeDtx", Ctl::TimeDtx, E::Number, FieldKind::TimeDtx,
-         [](const Channel& c) { return std::to_string(c.timeDtx); }},
-        {"repeat", Ctl::Repeat, E::Number, FieldKind::Repeat,
-         [](const Channel& c) { return std::to_string(c.repeat); }},
-        {"pwSavOff", Ctl::PwSavOff, E::Number, FieldKind::PwSavOff,
-         [](const Channel& c) { return std::to_string(c.pwSavOff); }},
-        {"pwSava", Ctl::PwSava, E::Number, FieldKind::PwSava,
-         [](const Channel& c) { return std::to_string(c.pwSava); }},
-        {"digRepeatT", Ctl::DigRepeatT, E::Number, FieldKind::DigRepeatT,
-         [](const Channel& c) { return std::to_string(c.digRepeatT); }},
-    };
-    return fields;
-}
-
-const ChannelField* findChannelField(std::string_view name) {
-    for (const ChannelField& f : channelFields())
-        if (name == f.name) return &f;
-    return nullptr;
-}
-
-std::string channelFieldNames() {
-    std::string names;
-    for (const ChannelField& f : channelFields())
-        names += std::string(names.empty() ? "" : ", ") + f.name;
-    return names;
-}
-
-const std::vector<GlobalField>& globalFields() {
-    static const std::vector<GlobalField> fields{
-        {"subBand", [](const ConfigurationReport& r) { return std::to_string(r.subBand()); }},
-        {"port", [](const ConfigurationReport& r) { return std::to_string(r.port()); }},
-        {"spacing25", [](const ConfigurationReport& r) { return boolText(r.spacing25()); }},
-        {"secondFamily", [](const ConfigurationReport& r) { return boolText(r.secondFamily()); }},
-    };
-    return fields;
-}
-
-std::optional<std::string> normalizedValue(const ChannelField& field, std::string_view value,
+std::optional<std::string> normalizedValue(const SchemaField& field, std::string_view value,
                                            std::string& problem) {
     const std::string_view v = trimmed(value);
     if (v.empty()) {
@@ -328,7 +211,7 @@ std::optional<std::string> normalizedValue(const ChannelField& field, std::strin
         return std::nullopt;
     }
     case FieldEntry::Choice: {
-        const bool parity = field.ctl == Ctl::ParityLabel;
+        const bool parity = field.id == FieldId::Parity;
         const std::string letters = parity ? "NEO" : "LMH";
         if (v.size() == 1) {
             const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
@@ -344,16 +227,17 @@ std::optional<std::string> normalizedValue(const ChannelField& field, std::strin
             return first == std::string_view::npos ? "0" : std::string(v.substr(first));
         }
         return std::string(v);
-    case FieldEntry::Frequency: return std::string(v);
+    case FieldEntry::Frequency:
+    case FieldEntry::None: return std::string(v);
     }
     return std::string(v);
 }
 
-std::optional<std::string> fieldHidden(const MainForm& form, int row, const ChannelField& field) {
+std::optional<std::string> fieldHidden(const MainForm& form, int row, const SchemaField& field) {
     return hiddenReason(form, row, field);
 }
 
-FieldEntryResult enterField(MainForm& form, int row, const ChannelField& field,
+FieldEntryResult enterField(MainForm& form, int row, const SchemaField& field,
                             const std::string& value) {
     if (auto why = hiddenReason(form, row, field)) return refused(*why);
     switch (field.entry) {
@@ -362,8 +246,9 @@ FieldEntryResult enterField(MainForm& form, int row, const ChannelField& field,
     case FieldEntry::Choice: return enterChoice(form, row, field, value);
     case FieldEntry::Number: return enterNumber(form, row, field, value);
     case FieldEntry::Frequency: return enterFrequency(form, row, field, value);
+    case FieldEntry::None: break;
     }
-    return refused("unknown field");
+    return refused("the field is not entered by the user");
 }
 
 // ---- the editor ---------------------------------------------------------------------------
@@ -389,7 +274,7 @@ bool ConfigurationEditor::open(const std::string& path, const std::string& shown
     return true;
 }
 
-bool ConfigurationEditor::set(int row, const ChannelField& field, std::string_view value) {
+bool ConfigurationEditor::set(int row, const SchemaField& field, std::string_view value) {
     const std::string where = "channel " + std::to_string(row + 1) + " " + field.name + ": ";
     std::string problem;
     const auto v = normalizedValue(field, value, problem);

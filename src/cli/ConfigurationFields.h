@@ -1,14 +1,13 @@
 #pragma once
-// The fields of a configuration by the names `telimctl show --json` gives them: per channel
-// how its value reads as text from a configuration report, and how a value is entered into
+// How a value of a configuration's field (as the channel schema names it) is entered into
 // the main window's form the way a user enters it (typed into a field and left, a check box
 // or a cycling label clicked), so that every value goes through the window's checks and
 // repairs. `ConfigurationEditor` opens a file in the form, enters values and saves it with
 // Save As: what `telimctl set` and `telimctl import` do.
-#include "cli/ConfigurationReport.h"
 #include "cli/HeadlessView.h"
 #include "forms/Controls.h"
 #include "forms/MainForm.h"
+#include "model/ChannelSchema.h"
 #include "model/FieldRules.h"
 
 #include <iosfwd>
@@ -19,48 +18,12 @@
 
 namespace telim {
 
-/// How the window takes a field's value.
-enum class FieldEntry {
-    Frequency, ///< typed into a frequency field, checked when the field is left
-    Number,    ///< typed into a number field, checked (and repaired) when the field is left
-    Choice,    ///< a label clicked until it shows the value (parity N/E/O, power L/M/H)
-    Flag,      ///< a check box, clicked when it shows the other value
-    Active,    ///< the active-channel box, with the rules of the active group
-};
-
-struct ChannelField {
-    const char* name; ///< as `show --json` names it: "sysCode"
-    Ctl ctl;          ///< the window's control for it
-    FieldEntry entry;
-    /// For numbers: the kind whose checks run when the field is left.
-    std::optional<FieldKind> kind;
-    /// The value as text: decimal numbers, "true" / "false", the frequency as the window
-    /// shows it, the parity or power letter; a baud, parity or power code that has no text
-    /// as "code N".
-    std::string (*text)(const ConfigurationReport::Channel& channel);
-};
-
-/// Every per-channel field, in the order of `show --json`.
-const std::vector<ChannelField>& channelFields();
-/// The field of a name (exact, case-sensitive); nullptr for any other name.
-const ChannelField* findChannelField(std::string_view name);
-/// Every field name, separated by ", " (for messages).
-std::string channelFieldNames();
-
-/// The values kept for the whole configuration, with no channel: subBand, port,
-/// spacing25, secondFamily.
-struct GlobalField {
-    const char* name;
-    std::string (*text)(const ConfigurationReport& report);
-};
-const std::vector<GlobalField>& globalFields();
-
-/// A value as a user writes it, in the form `ChannelField::text` gives: blanks around it
+/// A value as a user writes it, in the form fieldText gives: blanks around it
 /// dropped, "yes"/"on"/"1" -> "true" and "no"/"off"/"0" -> "false", parity and power letters
 /// upper case, leading zeros of a number dropped. Numbers and frequencies are otherwise kept
 /// as written: the window judges them. nullopt (with `problem`) when the value cannot be one
 /// of the field's (an empty value, "maybe" for a flag, "X" for parity).
-std::optional<std::string> normalizedValue(const ChannelField& field, std::string_view value,
+std::optional<std::string> normalizedValue(const SchemaField& field, std::string_view value,
                                            std::string& problem);
 
 /// What became of a value entered into the window.
@@ -75,7 +38,7 @@ struct FieldEntryResult {
 /// Why the window keeps the field of channel `row` (0..5) out of a user's reach: under the
 /// frame that covers the rows a sub-band does not use, or hidden by the active group;
 /// nullopt when the window shows it. A shown field may still be disabled.
-std::optional<std::string> fieldHidden(const MainForm& form, int row, const ChannelField& field);
+std::optional<std::string> fieldHidden(const MainForm& form, int row, const SchemaField& field);
 
 /// Enters `value` (as normalizedValue gives it) into channel `row` (0..5) as a user does,
 /// and judges what the window made of it. Refused: a field the window does not show or
@@ -83,7 +46,7 @@ std::optional<std::string> fieldHidden(const MainForm& form, int row, const Chan
 /// band's limit or cannot read, a number field given text or a baud rate not in the list,
 /// an active box the group's rules clear again. Accepted: a number repaired to its field's
 /// maximum (with the window's message); a value the window enters in its own form.
-FieldEntryResult enterField(MainForm& form, int row, const ChannelField& field,
+FieldEntryResult enterField(MainForm& form, int row, const SchemaField& field,
                             const std::string& value);
 
 /// A configuration file in the main window's form, for the command line: opened with
@@ -102,7 +65,7 @@ public:
 
     /// Enters `value` (as the user writes it) into `field` of channel `row` (0..5). Prints
     /// "channel N FIELD: message" on `err` for a repair or a refusal; false when refused.
-    bool set(int row, const ChannelField& field, std::string_view value);
+    bool set(int row, const SchemaField& field, std::string_view value);
 
     /// The port selector's OK on port 1..16; false (message on `err`) for another number.
     bool setPort(int port);

@@ -5,6 +5,7 @@
 #include "cli/JsonReader.h"
 #include "cli/Options.h"
 #include "cli/SaveAs.h"
+#include "engine/FieldDifferences.h"
 #include "files/AtomicFileWriter.h"
 #include "files/ConfigFile.h"
 #include "files/ConfigFileCodec.h"
@@ -32,24 +33,24 @@ constexpr int kChannels = ChannelTable::kChannels;
 constexpr std::size_t kMaxInputBytes = 1 << 20;
 constexpr std::size_t kRecordHexDigits = 2 * ConfigFileData::kStoredBytes;
 
-/// Keys `show --json` prints beside the fields, computed from them: read, never written.
-const char* const kReadOnlyKeys[] = {"rxHz", "txHz", "pwSavOffMs", "pwSavaMs"};
-
+/// Keys `show --json` prints beside the fields, computed from them ("rxHz"): read, never
+/// written.
 bool isReadOnlyKey(std::string_view key) {
-    return std::any_of(std::begin(kReadOnlyKeys), std::end(kReadOnlyKeys),
-                       [&](const char* k) { return key == k; });
+    const auto& schema = channelSchema();
+    return std::any_of(schema.begin(), schema.end(), [&](const SchemaField& f) {
+        return f.extraName != nullptr && key == f.extraName;
+    });
 }
 
-const GlobalField* findGlobalField(std::string_view name) {
-    for (const GlobalField& g : globalFields())
-        if (name == g.name) return &g;
-    return nullptr;
+bool isGlobalField(std::string_view name) {
+    const auto& names = telim::globalFieldNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string globalFieldNames() {
+std::string globalFieldList() {
     std::string names;
-    for (const GlobalField& g : globalFields())
-        names += std::string(names.empty() ? "" : ", ") + g.name;
+    for (const std::string& name : telim::globalFieldNames())
+        names += std::string(names.empty() ? "" : ", ") + name;
     return names;
 }
 
@@ -67,9 +68,9 @@ std::string recordRaw(const ConfigFileData& data, int c) {
 }
 
 /// A field's value as an export writes it: a code without text is left out.
-std::optional<std::string> exportedText(const ChannelField& f,
-                                        const ConfigurationReport::Channel& ch) {
-    std::string text = f.text(ch);
+std::optional<std::string> exportedText(const SchemaField& f, const ConfigurationReport& report,
+                                        int c) {
+    std::string text = report.text(f, c);
     if (text.rfind("code ", 0) == 0) return std::nullopt;
     return text;
 }
@@ -105,24 +106,24 @@ std::string csvCell(const std::string& text) {
 std::string exportCsv(const ConfigFileData& data) {
     const ConfigurationReport report(data);
     std::vector<std::string> header{"channel"};
-    for (const GlobalField& g : globalFields())
-        header.emplace_back(g.name);
-    for (const ChannelField& f : channelFields())
-        header.emplace_back(f.name);
+    for (const std::string& name : globalFieldNames())
+        header.push_back(name);
+    for (const SchemaField* f : channelFields())
+        header.emplace_back(f->name);
     header.emplace_back("raw");
 
     std::vector<std::vector<std::string>> rows{header};
     std::vector<std::string> file{"file"};
-    for (const GlobalField& g : globalFields())
-        file.push_back(g.text(report));
+    for (const std::string& name : globalFieldNames())
+        file.push_back(globalFieldText(data, name));
     file.resize(file.size() + channelFields().size());
     file.push_back(headRaw(data));
     rows.push_back(file);
     for (int c = 0; c < kChannels; ++c) {
         std::vector<std::string> row{std::to_string(c + 1)};
-        row.resize(row.size() + globalFields().size());
-        for (const ChannelField& f : channelFields())
-            row.push_back(exportedText(f, report.channel(c)).value_or(""));
+        row.resize(row.size() + globalFieldNames().size());
+        for (const SchemaField* f : channelFields())
+            row.push_back(exportedText(*f, report, c).value_or(""));
         row.push_back(recordRaw(data, c));
         rows.push_back(row);
     }
@@ -205,11 +206,11 @@ bool fromJson(const std::string& text, Imported& in, std::string& problem) {
             channels = &value;
         } else if (key == "raw") {
             in.head = rawText(value, "raw", problem);
-        } else if (findGlobalField(key) != nullptr) {
+        } else if (isGlobalField(key)) {
             if (auto t = scalarText(value, key, problem)) in.globals[key] = *t;
         } else {
             problem =
-                "unknown key \"" + key + "\" (the keys: " + globalFieldNames() + ", channels, raw)";
+                "unknown key \"" + key + "\" (the keys: " + globalFieldList() + ", channels, raw)";
         }
         if (!problem.empty()) return false;
     }
@@ -336,9 +337,9 @@ bool fromCsv(const std::string& text, Imported& in, std::string& problem) {
             problem = "the column '" + name + "' appears twice";
             return false;
         }
-        if (name != "channel" && name != "raw" && !findGlobalField(name) &&
-            !findChannelField(name) && !isReadOnlyKey(name)) {
-            problem = "unknown column '" + name + "' (the columns: channel, " + globalFieldNames() +
+        if (name != "channel" && name != "raw" && !isGlobalField(name) && !findChannelField(name) &&
+            !isReadOnlyKey(name)) {
+            problem = "unknown column '" + name + "' (the columns: channel, " + globalFieldList() +
                       ", " + channelFieldNames() + ", raw)";
             return false;
         }
@@ -373,7 +374,7 @@ bool fromCsv(const std::string& text, Imported& in, std::string& problem) {
             const std::string& name = header[k];
             const std::string value = trimmedCell(row.cells[k]);
             if (value.empty() || isReadOnlyKey(name)) continue;
-            const bool global = findGlobalField(name) != nullptr;
+            const bool global = isGlobalField(name);
             if (name == "raw") {
                 if (fileRow) in.head = value;
                 else in.raw[static_cast<std::size_t>(c)] = value;
@@ -478,7 +479,7 @@ private:
 
 struct Edit {
     int row;
-    const ChannelField* field;
+    const SchemaField* field;
     std::string value; // normalized
 };
 
@@ -515,8 +516,7 @@ int importConfiguration(const Imported& in, const std::string& inName, const std
     // The global values: only the port can change as the window changes it.
     std::optional<int> port;
     for (const auto& [name, given] : in.globals) {
-        const GlobalField& g = *findGlobalField(name);
-        const std::string stored = g.text(report);
+        const std::string stored = globalFieldText(start, name);
         std::string value = given;
         if (name == "spacing25" || name == "secondFamily") {
             const auto flag = flagWord(given);
@@ -543,7 +543,8 @@ int importConfiguration(const Imported& in, const std::string& inName, const std
 
     std::vector<Edit> edits;
     for (int c = 0; c < kChannels; ++c) {
-        for (const ChannelField& f : channelFields()) {
+        for (const SchemaField* fp : channelFields()) {
+            const SchemaField& f = *fp;
             const auto& given = in.fields[static_cast<std::size_t>(c)];
             const auto it = given.find(f.name);
             if (it == given.end()) continue;
@@ -552,7 +553,7 @@ int importConfiguration(const Imported& in, const std::string& inName, const std
                 err << inName << ": channel " << c + 1 << " " << f.name << ": " << problem << "\n";
                 return CommandDispatcher::kFailed;
             }
-            if (*value != f.text(report.channel(c))) edits.push_back({c, &f, *value});
+            if (*value != report.text(f, c)) edits.push_back({c, &f, *value});
         }
     }
     std::stable_sort(edits.begin(), edits.end(),

@@ -12,7 +12,7 @@ namespace {
 
 struct Assignment {
     int row = -1; // 0..5, or -1 for every channel
-    const ChannelField* field = nullptr;
+    const SchemaField* field = nullptr;
     std::string value;
 };
 

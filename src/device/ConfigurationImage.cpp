@@ -1,10 +1,12 @@
 #include "device/ConfigurationImage.h"
 
+#include "model/RecordFields.h"
+
 namespace telim {
 
 std::uint16_t recordChecksum(const std::uint8_t* record) {
     unsigned sum = 0;
-    for (int i = 0; i < 22; ++i)
+    for (int i = 0; i < field::kSummedBytes; ++i)
         sum += record[i];
     return static_cast<std::uint16_t>(sum);
 }
@@ -18,7 +20,7 @@ int firstBadRecord(const std::uint8_t* image, bool (*unprogrammedFirst)(const st
             if (stoppedByRule) *stoppedByRule = true;
             return c;
         }
-        if (recordChecksum(record) != record[22] + 256u * record[23]) return c;
+        if (recordChecksum(record) != field::kChecksum.getIn(record)) return c;
     }
     return -1;
 }
@@ -29,9 +31,7 @@ std::uint16_t recordChecksum(const ChannelRecord& record) {
 
 void storeChecksums(ChannelTable& table) {
     for (int c = 0; c < ChannelTable::kChannels; ++c) {
-        const std::uint16_t sum = recordChecksum(table.channel(c));
-        table.at(c, 23) = static_cast<std::uint8_t>(sum % 256);
-        table.at(c, 24) = static_cast<std::uint8_t>(sum / 256);
+        field::kChecksum.set(table.channel(c), recordChecksum(table.channel(c)));
     }
 }
 

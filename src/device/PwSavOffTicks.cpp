@@ -1,6 +1,7 @@
 #include "device/PwSavOffTicks.h"
 
 #include "model/Numbers.h"
+#include "model/RecordFields.h"
 
 #include <cmath>
 
@@ -44,12 +45,11 @@ std::uint16_t pwSavOffTicks(double offTimeValue, bool spacing25, int activeCount
 
 void computePwSavOffTicks(ChannelTable& table, const std::array<double, 6>& offTimeValues,
                           int activeCount) {
-    const bool spacing25 = (table.at(0, 2) & 0x80) != 0;
+    const bool spacing25 = field::kSpacing25.on(table.channel(0));
     for (int c = 0; c < ChannelTable::kChannels; ++c) {
         const std::uint16_t ticks =
             pwSavOffTicks(offTimeValues[static_cast<std::size_t>(c)], spacing25, activeCount);
-        table.at(c, 15) = static_cast<std::uint8_t>(ticks % 256);
-        table.at(c, 16) = static_cast<std::uint8_t>(ticks / 256);
+        field::kPwSavOffTicks.set(table.channel(c), ticks);
     }
 }
 

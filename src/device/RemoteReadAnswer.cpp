@@ -3,6 +3,7 @@
 #include "device/ConfigurationImage.h"
 #include "device/DeviceMessages.h"
 #include "device/ReadAnswer.h"
+#include "model/RecordFields.h"
 
 namespace telim {
 
@@ -17,7 +18,8 @@ RemoteReadAnswer judgeRemoteReadAnswer(const Bytes& answer, std::uint8_t targetA
     // modem was never programmed for this band.
     bool notProgrammed = false;
     const int bad = firstBadRecord(
-        image, [](const std::uint8_t* record) { return record[23] >= 128; }, &notProgrammed);
+        image, [](const std::uint8_t* record) { return field::kChecksum.getIn(record) >= 0x8000; },
+        &notProgrammed);
     if (bad >= 0) {
         out.outcome = notProgrammed ? RemoteReadAnswer::Outcome::NotProgrammed
                                     : RemoteReadAnswer::Outcome::NewAttempt;

@@ -3,6 +3,7 @@
 #include "device/DeviceMessages.h"
 #include "model/Variants.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace telim {
@@ -10,10 +11,9 @@ namespace telim {
 namespace {
 
 bool senderAndEchoMatch(const Bytes& answer, std::uint8_t target, const ChannelRecord& rec0) {
-    if (answer.size() < 7 || answer[0] != target) return false;
-    for (int b = 1; b <= 6; ++b)
-        if (answer[static_cast<std::size_t>(b)] != rec0.byte(b)) return false;
-    return true;
+    if (answer.size() < 1 + kEchoedRecordBytes || answer[0] != target) return false;
+    return std::equal(answer.begin() + 1, answer.begin() + 1 + kEchoedRecordBytes,
+                      rec0.raw().begin());
 }
 
 RemoteWriteAnswer ending(RemoteWriteAnswer::Outcome outcome, std::string message) {

@@ -10,6 +10,9 @@
 
 namespace telim {
 
+/// The bytes of channel 1's record a remote modem echoes after its address.
+inline constexpr int kEchoedRecordBytes = 6;
+
 struct RemoteWriteAnswer {
     enum class Outcome {
         Accepted,   ///< written; the caller takes `subBand` as the current sub-band

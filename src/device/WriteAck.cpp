@@ -1,6 +1,7 @@
 #include "device/WriteAck.h"
 
 #include "device/DeviceMessages.h"
+#include "model/RecordFields.h"
 #include "model/Variants.h"
 
 namespace telim {
@@ -44,8 +45,9 @@ WriteAck judgeWriteAck(const Bytes& answer, int currentVariant, bool secondFamil
     return out;
 }
 
-std::uint8_t familyByteAfterMismatch(std::uint8_t byte3, bool secondFamily) {
-    return static_cast<std::uint8_t>((byte3 & 0x3F) | (secondFamily ? 0x80 : 0x00));
+void applyFamilyAfterMismatch(ChannelRecord& first, bool secondFamily) {
+    field::kActiveChannels.set(first, field::kActiveChannels.get(first) & 0x3F);
+    field::kSecondFamily.setOn(first, secondFamily);
 }
 
 } // namespace telim

@@ -3,6 +3,7 @@
 // sub-band in bits 4-7 and the code 6 (first family) or 7 (second family) in bits 0-3; the
 // second byte carries nothing.
 #include "model/Bytes.h"
+#include "model/ChannelRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -37,7 +38,8 @@ struct WriteAck {
 /// second-family flag of channel index 0 in the table.
 WriteAck judgeWriteAck(const Bytes& answer, int currentVariant, bool secondFamilyFlag);
 
-/// Byte 3 of channel index 0 after a mismatch: bits 0-5 kept, bit 6 cleared, bit 7 := x.
-std::uint8_t familyByteAfterMismatch(std::uint8_t byte3, bool secondFamily);
+/// Channel 1's record after a mismatch: the active flags of the six channels kept, the
+/// seventh bit of the active mask cleared, the second-family flag as the modem answered.
+void applyFamilyAfterMismatch(ChannelRecord& first, bool secondFamily);
 
 } // namespace telim

@@ -42,41 +42,47 @@ bool ctlOnAdvancedTab(Ctl c) {
     return static_cast<int>(c) >= static_cast<int>(Ctl::LabelChan2);
 }
 
+std::optional<FieldId> fieldOfCtl(Ctl c) {
+    static const std::array<std::optional<FieldId>, kCtlCount> fields = [] {
+        std::array<std::optional<FieldId>, kCtlCount> out{};
+        for (const SchemaField& f : channelSchema()) {
+            if (f.control == nullptr) continue;
+            for (int k = 0; k < kCtlCount; ++k)
+                if (std::string_view(f.control) == ctlName(static_cast<Ctl>(k)))
+                    out[static_cast<std::size_t>(k)] = f.id;
+        }
+        // The active box of the "Advanced" tab shows the one of the "Basic" tab.
+        out[static_cast<std::size_t>(Ctl::ChAttivo2)] = FieldId::Active;
+        return out;
+    }();
+    if (c == Ctl::Count) return std::nullopt;
+    return fields[static_cast<std::size_t>(c)];
+}
+
+Ctl ctlOfField(FieldId id) {
+    for (int k = 0; k < kCtlCount; ++k)
+        if (fieldOfCtl(static_cast<Ctl>(k)) == id) return static_cast<Ctl>(k);
+    return Ctl::Count;
+}
+
+std::optional<FieldKind> kindOfCtl(Ctl c) {
+    const auto id = fieldOfCtl(c);
+    if (!id) return std::nullopt;
+    return schemaField(*id).kind;
+}
+
 bool ctlIsTextField(Ctl c) {
-    switch (c) {
-    case Ctl::SysCode:
-    case Ctl::RxFreq:
-    case Ctl::TxFreq:
-    case Ctl::TimeDtx:
-    case Ctl::BaudDte:
-    case Ctl::DigRepeatT:
-    case Ctl::ItsAdr:
-    case Ctl::TarAdr:
-    case Ctl::DigAdr:
-    case Ctl::Repeat:
-    case Ctl::PwSavOff:
-    case Ctl::PwSava: return true;
-    default: return false;
-    }
+    const auto id = fieldOfCtl(c);
+    if (!id) return false;
+    const FieldEntry entry = schemaField(*id).entry;
+    return entry == FieldEntry::Number || entry == FieldEntry::Frequency;
 }
 
 bool ctlIsCheckBox(Ctl c) {
-    switch (c) {
-    case Ctl::Broad:
-    case Ctl::Cts485:
-    case Ctl::Rt485:
-    case Ctl::RtcUpd:
-    case Ctl::Lbt:
-    case Ctl::ChAttivo:
-    case Ctl::ChAttivo2:
-    case Ctl::Ack:
-    case Ctl::Nak2Dte:
-    case Ctl::Echo:
-    case Ctl::Add2Dte:
-    case Ctl::RxAddForTx:
-    case Ctl::AddFromDte: return true;
-    default: return false;
-    }
+    const auto id = fieldOfCtl(c);
+    if (!id) return false;
+    const FieldEntry entry = schemaField(*id).entry;
+    return entry == FieldEntry::Flag || entry == FieldEntry::Active;
 }
 
 } // namespace telim

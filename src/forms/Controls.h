@@ -1,5 +1,8 @@
 #pragma once
 // Names and states of the main window's controls, as the presentation model sees them.
+#include "model/ChannelSchema.h"
+#include "model/FieldRules.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -49,6 +52,14 @@ constexpr int kCtlCount = static_cast<int>(Ctl::Count);
 const char* ctlName(Ctl c);
 /// True for the controls shown on the "Advanced" tab.
 bool ctlOnAdvancedTab(Ctl c);
+/// The record field a per-channel control shows (both active boxes show FieldId::Active);
+/// nullopt for the channel labels.
+std::optional<FieldId> fieldOfCtl(Ctl c);
+/// The control that shows a field (the "Basic" tab's active box for FieldId::Active);
+/// Ctl::Count for a field the window does not show.
+Ctl ctlOfField(FieldId id);
+/// The numeric kind whose checks run when the control is left; nullopt for the others.
+std::optional<FieldKind> kindOfCtl(Ctl c);
 /// True for the twelve per-channel text fields (Up/Down move between their rows).
 bool ctlIsTextField(Ctl c);
 /// True for check boxes.

@@ -287,7 +287,7 @@ private:
     void runClickRules(Ctl c, int r);
     void activeClick(int i);
     void clearAndDisable(Ctl c, int r);
-    void showStored(Ctl c, int r, int byteNumber);
+    void showStored(Ctl c, int r);
     void setRowVisible(int r, bool visible, bool frequenciesToo = true);
 
     // commands
@@ -352,7 +352,7 @@ private:
     FormTimer& linkTestTimer() override { return timer3_; }
     LtStep linkTestStep() const override { return ltStep_; }
     void setLinkTestStep(LtStep step) override { ltStep_ = step; }
-    bool linkTestWideSpacing() const override { return (table_.at(0, 2) & 0x80) != 0; }
+    bool linkTestWideSpacing() const override;
     void focusLinkTestItem(Item item) override { requestFocusItem(item); }
     void linkTextTestEnded() override { enableReadWriteButtons(); }
     void linkTestLineFailed(const LinkStatus& status) override { showLinkError(status); }

@@ -8,6 +8,7 @@
 #include "device/SerialLink.h"
 #include "files/KeptConfigurations.h"
 #include "model/Numbers.h"
+#include "model/RecordFields.h"
 #include "model/Variants.h"
 
 namespace telim {
@@ -247,7 +248,7 @@ void MainForm::timer1Tick() {
         applyReadOutcome(local_.finishRead(link_));
         return;
     }
-    const bool flag = (table_.at(0, 3) & 0x80) != 0;
+    const bool flag = field::kSecondFamily.on(table_.channel(0));
     applyWriteOutcome(local_.finishWrite(link_, currentVariant_, flag));
 }
 
@@ -290,7 +291,7 @@ void MainForm::computeTicksFromForm() {
 
 void MainForm::applyReceivedImage(const ReceivedImage& image) {
     // A channel copied under another sub-band or family may not be pasted.
-    const bool tableFamily = (table_.at(0, 3) & 0x80) != 0;
+    const bool tableFamily = field::kSecondFamily.on(table_.channel(0));
     if (image.secondFamily != tableFamily || image.subBand != currentSubBand_) {
         it(Item::paste).enabled = false;
         it(Item::paste_to_all).enabled = false;
@@ -307,7 +308,7 @@ void MainForm::applyReceivedImage(const ReceivedImage& image) {
 void MainForm::applyWriteOutcome(const LocalWriteOutcome& outcome) {
     const WriteAck& ack = outcome.ack;
     if (outcome.kind == LocalWriteOutcome::Kind::BandMismatch) {
-        table_.at(0, 3) = familyByteAfterMismatch(table_.at(0, 3), ack.secondFamily);
+        applyFamilyAfterMismatch(table_.channel(0), ack.secondFamily);
         currentSubBand_ = ack.answerSubBand;
         selectVariant(subBandToVariant(currentSubBand_));
         selectSubBand(currentSubBand_);

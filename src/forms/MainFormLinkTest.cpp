@@ -9,11 +9,16 @@
 #include "device/LinkTestInput.h"
 #include "device/SerialLink.h"
 #include "model/Numbers.h"
+#include "model/RecordFields.h"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace telim {
+
+bool MainForm::linkTestWideSpacing() const {
+    return field::kSpacing25.on(table_.channel(0));
+}
 
 std::string MainForm::linkTestTempFile() const {
     std::filesystem::path folder = settings_.workFolder.empty()

@@ -1,7 +1,9 @@
 // Menus, buttons, variants and sub-bands, defaults, copy and paste, the code dialog.
 #include "forms/MainForm.h"
 
+#include "model/CodeTables.h"
 #include "model/DefaultPlan.h"
+#include "model/RecordFields.h"
 #include "model/Variants.h"
 
 namespace telim {
@@ -156,7 +158,7 @@ void MainForm::mouseMoveItem(const std::string& name) {
 // ---- variants and sub-bands --------------------------------------------------------------------
 
 std::optional<Item> MainForm::variantItem(int variant) const {
-    const bool second = (table_.at(0, 3) & 0x80) != 0;
+    const bool second = field::kSecondFamily.on(table_.channel(0));
     switch (variant) {
     case 1: return Item::kt169;
     case 2: return Item::kt433;
@@ -210,12 +212,8 @@ void MainForm::selectSubBand(int subBand) {
         for (int r = 0; r < kRows; ++r) {
             ControlState& p = at(Ctl::PowerSel, r);
             p.enabled = true;
-            switch (table_.at(r, 18) & 0x03) {
-            case 1: p.text = "L"; break;
-            case 2: p.text = "M"; break;
-            case 3: p.text = "H"; break;
-            default: break;
-            }
+            if (auto power = powerFromCode(field::kPower.get(table_.channel(r))))
+                p.text = std::string(1, *power);
         }
     }
     for (int r = 0; r < kRows; ++r) {
@@ -230,8 +228,7 @@ void MainForm::modelItemClick(const std::string& name) {
         if (name == m.item) model = &m;
     if (!model) return;
     if (!model->secondFamily && model->variant != 4 && item(name).checked) return;
-    if (model->secondFamily) table_.at(0, 3) |= 0x80;
-    else table_.at(0, 3) &= 0x7F;
+    field::kSecondFamily.setOn(table_.channel(0), model->secondFamily);
     selectVariant(model->variant);
     subBandItemClick(model->defaultSubBand);
 }
@@ -251,8 +248,7 @@ void MainForm::spacingItemClick(bool to25) {
     it(Item::khz25).checked = to25;
     for (int r = 0; r < kRows; ++r) {
         setChecked(Ctl::ChAttivo, r, false);
-        std::uint8_t& b2 = table_.at(r, 2);
-        b2 = static_cast<std::uint8_t>(to25 ? (b2 | 0x80) : (b2 & 0x7F));
+        field::kSpacing25.setOn(table_.channel(r), to25);
     }
     loadDefault();
 }

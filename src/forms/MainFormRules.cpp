@@ -2,6 +2,7 @@
 #include "forms/MainForm.h"
 
 #include "model/ActiveGroup.h"
+#include "model/ChannelSchema.h"
 #include "model/FieldRules.h"
 #include "model/OptionHelp.h"
 
@@ -9,45 +10,19 @@ namespace telim {
 
 namespace {
 
-std::optional<FieldKind> kindOf(Ctl c) {
-    switch (c) {
-    case Ctl::SysCode: return FieldKind::SysCode;
-    case Ctl::TimeDtx: return FieldKind::TimeDtx;
-    case Ctl::BaudDte: return FieldKind::BaudDte;
-    case Ctl::DigRepeatT: return FieldKind::DigRepeatT;
-    case Ctl::ItsAdr: return FieldKind::ItsAdr;
-    case Ctl::TarAdr: return FieldKind::TarAdr;
-    case Ctl::DigAdr: return FieldKind::DigAdr;
-    case Ctl::Repeat: return FieldKind::Repeat;
-    case Ctl::PwSavOff: return FieldKind::PwSavOff;
-    case Ctl::PwSava: return FieldKind::PwSava;
-    default: return std::nullopt;
-    }
-}
-
+/// The control of a numeric kind.
 Ctl ctlOfKind(int kind) {
-    switch (static_cast<FieldKind>(kind)) {
-    case FieldKind::SysCode: return Ctl::SysCode;
-    case FieldKind::TimeDtx: return Ctl::TimeDtx;
-    case FieldKind::BaudDte: return Ctl::BaudDte;
-    case FieldKind::DigRepeatT: return Ctl::DigRepeatT;
-    case FieldKind::ItsAdr: return Ctl::ItsAdr;
-    case FieldKind::TarAdr: return Ctl::TarAdr;
-    case FieldKind::DigAdr: return Ctl::DigAdr;
-    case FieldKind::Repeat: return Ctl::Repeat;
-    case FieldKind::PwSavOff: return Ctl::PwSavOff;
-    case FieldKind::PwSava: return Ctl::PwSava;
-    }
+    for (const SchemaField& f : channelSchema())
+        if (f.kind && static_cast<int>(*f.kind) == kind) return ctlOfField(f.id);
     return Ctl::Count;
 }
 
-// The per-channel fields of a row that the active group shows and hides together.
-const Ctl kRowFields[] = {
-    Ctl::SysCode,  Ctl::RxFreq,      Ctl::TxFreq,     Ctl::RtcUpd,   Ctl::Lbt,
-    Ctl::PowerSel, Ctl::Broad,       Ctl::Cts485,     Ctl::Rt485,    Ctl::TimeDtx,
-    Ctl::BaudDte,  Ctl::ParityLabel, Ctl::DigRepeatT, Ctl::ItsAdr,   Ctl::TarAdr,
-    Ctl::DigAdr,   Ctl::Ack,         Ctl::Nak2Dte,    Ctl::Add2Dte,  Ctl::RxAddForTx,
-    Ctl::Echo,     Ctl::AddFromDte,  Ctl::Repeat,     Ctl::PwSavOff, Ctl::PwSava};
+/// The per-channel fields of a row that the active group shows and hides together: every
+/// field but the active boxes themselves.
+bool isRowField(Ctl c) {
+    const auto id = fieldOfCtl(c);
+    return id && *id != FieldId::Active;
+}
 
 } // namespace
 
@@ -64,8 +39,8 @@ void MainForm::clearAndDisable(Ctl c, int r) {
     at(c, r).enabled = false;
 }
 
-void MainForm::showStored(Ctl c, int r, int byteNumber) {
-    at(c, r).text = std::to_string(table_.at(r, byteNumber));
+void MainForm::showStored(Ctl c, int r) {
+    at(c, r).text = std::to_string(schemaField(*fieldOfCtl(c)).at.get(table_.channel(r)));
 }
 
 void MainForm::runClickRules(Ctl c, int r) {
@@ -127,9 +102,9 @@ void MainForm::runClickRules(Ctl c, int r) {
             at(Ctl::RxAddForTx, r).enabled = true;
             for (Ctl f : {Ctl::SysCode, Ctl::TarAdr, Ctl::DigAdr})
                 at(f, r).enabled = true;
-            showStored(Ctl::SysCode, r, 10);
-            showStored(Ctl::TarAdr, r, 12);
-            showStored(Ctl::DigAdr, r, 13);
+            showStored(Ctl::SysCode, r);
+            showStored(Ctl::TarAdr, r);
+            showStored(Ctl::DigAdr, r);
             at(Ctl::Broad, r).enabled = true;
         }
         break;
@@ -144,8 +119,8 @@ void MainForm::runClickRules(Ctl c, int r) {
             at(Ctl::AddFromDte, r).enabled = true;
             at(Ctl::TarAdr, r).enabled = true;
             at(Ctl::DigAdr, r).enabled = true;
-            showStored(Ctl::TarAdr, r, 12);
-            showStored(Ctl::DigAdr, r, 13);
+            showStored(Ctl::TarAdr, r);
+            showStored(Ctl::DigAdr, r);
         }
         break;
     case Ctl::Rt485:
@@ -158,7 +133,7 @@ void MainForm::runClickRules(Ctl c, int r) {
             at(Ctl::TimeDtx, r).enabled = false;
         } else {
             at(Ctl::TimeDtx, r).enabled = true;
-            showStored(Ctl::TimeDtx, r, 19);
+            showStored(Ctl::TimeDtx, r);
         }
         break;
     case Ctl::ChAttivo: activeClick(r); break;
@@ -170,7 +145,9 @@ void MainForm::runClickRules(Ctl c, int r) {
 // ---- the active channel group ---------------------------------------------------------------
 
 void MainForm::setRowVisible(int r, bool visible, bool frequenciesToo) {
-    for (Ctl f : kRowFields) {
+    for (int k = 0; k < kCtlCount; ++k) {
+        const Ctl f = static_cast<Ctl>(k);
+        if (!isRowField(f)) continue;
         if (!frequenciesToo && (f == Ctl::RxFreq || f == Ctl::TxFreq)) continue;
         at(f, r).visible = visible;
     }
@@ -222,7 +199,7 @@ void MainForm::focusIn(Ctl c, int r) {
         setErrMsg1(rxFreqMessage_);
     } else if (c == Ctl::TxFreq) {
         setErrMsg1(txFreqMessage_);
-    } else if (auto kind = kindOf(c)) {
+    } else if (auto kind = kindOfCtl(c)) {
         fieldKind_ = static_cast<int>(*kind);
         const std::string& message = fieldMessages_[static_cast<std::size_t>(fieldKind_ - 1)];
         if (messageLabelOf(*kind) == 1) setErrMsg1(message);
@@ -237,7 +214,7 @@ void MainForm::focusInItem(const std::string& name) {
 void MainForm::focusOut(Ctl c, int r) {
     if (c == Ctl::RxFreq || c == Ctl::TxFreq) {
         frequencyFocusOut(c, r);
-    } else if (kindOf(c)) {
+    } else if (kindOfCtl(c)) {
         numericFocusOut(c, r);
     } else if (c == Ctl::ChAttivo) {
         storeChannelTable();
@@ -245,7 +222,7 @@ void MainForm::focusOut(Ctl c, int r) {
 }
 
 void MainForm::numericFocusOut(Ctl c, int r) {
-    const FieldKind kind = *kindOf(c);
+    const FieldKind kind = *kindOfCtl(c);
     fieldKind_ = static_cast<int>(kind);
     const FieldValidation v = validateNumericField(kind, row(c, r).text);
     fieldMessages_[static_cast<std::size_t>(fieldKind_ - 1)] = v.message;
@@ -275,7 +252,7 @@ void MainForm::click(Ctl c, int r) {
 }
 
 std::string MainForm::helpText(Ctl c, int r) const {
-    if (auto kind = kindOf(c)) return fieldHelpText(*kind);
+    if (auto kind = kindOfCtl(c)) return fieldHelpText(*kind);
     if (c == Ctl::RxFreq) return "Set receive frequency   (F5 to decrement  F6 to increment)";
     if (c == Ctl::TxFreq) return "Set transmit frequency   (F5 to decrement  F6 to increment)";
     if (c == Ctl::ChAttivo || c == Ctl::ChAttivo2) {
@@ -291,7 +268,7 @@ std::string MainForm::helpText(Ctl c, int r) const {
 
 void MainForm::mouseMove(Ctl c, int r) {
     int label = ctlOnAdvancedTab(c) ? 2 : 1;
-    if (auto kind = kindOf(c)) label = messageLabelOf(*kind);
+    if (auto kind = kindOfCtl(c)) label = messageLabelOf(*kind);
     else if (c != Ctl::RxFreq && c != Ctl::TxFreq && c != Ctl::ChAttivo && c != Ctl::ChAttivo2 &&
              c != Ctl::LabelChan && c != Ctl::LabelChan2)
         label = optionHelpLabel(ctlName(c));

@@ -1,6 +1,7 @@
 // Moving the channel table to the form and back, and the frequency fields.
 #include "forms/MainForm.h"
 
+#include "model/ChannelSchema.h"
 #include "model/CodeTables.h"
 #include "model/FieldRules.h"
 #include "model/FieldText.h"
@@ -15,37 +16,33 @@ namespace telim {
 
 namespace {
 
-struct FlagBit {
-    Ctl ctl;
-    RecordField field;
-};
-// Byte 17: one option per bit.
-const FlagBit kByte17[] = {{Ctl::Broad, field::kBroad},
-                           {Ctl::Ack, field::kAck},
-                           {Ctl::Echo, field::kEcho},
-                           {Ctl::Nak2Dte, field::kNak2Dte},
-                           {Ctl::Add2Dte, field::kAdd2Dte},
-                           {Ctl::RxAddForTx, field::kRxAddForTx},
-                           {Ctl::AddFromDte, field::kAddFromDte},
-                           {Ctl::Cts485, field::kCts485}};
-// Byte 18: the line options beside the power code.
-const FlagBit kByte18[] = {
-    {Ctl::Lbt, field::kLbt}, {Ctl::RtcUpd, field::kRtcUpd}, {Ctl::Rt485, field::kRt485}};
-
 /// The byte a number field stores. Callers make sure it fits (firstUnfitNumberField).
 std::uint8_t fieldByte(const std::string& text) {
     return byteFromText(text).value_or(0);
 }
 
-struct ByteField {
-    Ctl ctl;
-    RecordField field;
-};
-// The number fields stored as one byte each.
-const ByteField kByteFields[] = {{Ctl::SysCode, field::kSysCode},   {Ctl::ItsAdr, field::kItsAdr},
-                                 {Ctl::TarAdr, field::kTarAdr},     {Ctl::DigAdr, field::kDigAdr},
-                                 {Ctl::TimeDtx, field::kTimeDtx},   {Ctl::Repeat, field::kRepeat},
-                                 {Ctl::PwSavOff, field::kPwSavOff}, {Ctl::PwSava, field::kPwSava}};
+/// The rows of the schema a channel row takes in byte order: `flags` its option boxes,
+/// `bytes` its number fields stored as a whole byte each.
+std::vector<const SchemaField*> channelRows(bool flags) {
+    std::vector<const SchemaField*> out;
+    for (const SchemaField& f : channelSchema()) {
+        if (f.scope != FieldScope::Channel) continue;
+        const bool byteNumber =
+            f.codec == FieldCodec::Number && f.at.mask == 0xFF && f.at.width == 1;
+        if (flags ? f.codec == FieldCodec::Flag : byteNumber) out.push_back(&f);
+    }
+    return out;
+}
+
+const std::vector<const SchemaField*>& optionBoxes() {
+    static const std::vector<const SchemaField*> rows = channelRows(true);
+    return rows;
+}
+
+const std::vector<const SchemaField*>& byteNumbers() {
+    static const std::vector<const SchemaField*> rows = channelRows(false);
+    return rows;
+}
 
 } // namespace
 
@@ -84,8 +81,9 @@ void MainForm::showChannelTable() {
             at(Ctl::BaudDte, c).text = std::to_string(*baud);
         if (auto parity = parityFromCode(field::kParity.get(rec)))
             at(Ctl::ParityLabel, c).text = std::string(1, *parity);
-        for (const auto& f : kByte17)
-            setChecked(f.ctl, c, f.field.on(rec));
+        // The option boxes in byte order; each runs its click rules, as a click does.
+        for (const SchemaField* f : optionBoxes())
+            setChecked(ctlOfField(f->id), c, f->at.on(rec));
         at(Ctl::Repeat, c).text = std::to_string(field::kRepeat.get(rec));
         if (!choice) {
             at(Ctl::PowerSel, c).text.clear();
@@ -94,8 +92,6 @@ void MainForm::showChannelTable() {
             if (auto p = powerFromCode(field::kPower.get(rec)))
                 at(Ctl::PowerSel, c).text = std::string(1, *p);
         }
-        for (const auto& f : kByte18)
-            setChecked(f.ctl, c, f.field.on(rec));
         // serial-line interlock
         if (secondFamily) {
             setChecked(Ctl::Rt485, c, true);
@@ -203,8 +199,9 @@ void MainForm::updateRowBlanking(int subBand) {
 
 std::optional<std::pair<Ctl, int>> MainForm::firstUnfitNumberField() const {
     for (int c = 0; c < kRows; ++c)
-        for (const auto& f : kByteFields)
-            if (!byteFromText(row(f.ctl, c).text)) return std::make_pair(f.ctl, c);
+        for (const SchemaField* f : byteNumbers())
+            if (!byteFromText(row(ctlOfField(f->id), c).text))
+                return std::make_pair(ctlOfField(f->id), c);
     return std::nullopt;
 }
 
@@ -226,18 +223,16 @@ bool MainForm::storeChannelTable() {
         ChannelRecord& rec = table_.channel(c);
         field::kSpacing25.setOn(rec, !it(Item::khz12_5).checked);
         field::kActiveChannels.set(rec, mask);
-        for (const auto& f : kByteFields)
-            f.field.set(rec, fieldByte(row(f.ctl, c).text));
+        for (const SchemaField* f : byteNumbers())
+            f->at.set(rec, fieldByte(row(ctlOfField(f->id), c).text));
         if (auto code = baudCodeFromText(row(Ctl::BaudDte, c).text)) field::kBaud.set(rec, *code);
         if (auto code = parityCodeFromText(row(Ctl::ParityLabel, c).text))
             field::kParity.set(rec, *code);
-        for (const auto& f : kByte17)
-            f.field.setOn(rec, row(f.ctl, c).checked);
+        for (const SchemaField* f : optionBoxes())
+            f->at.setOn(rec, row(ctlOfField(f->id), c).checked);
         std::optional<int> power = choice ? powerCodeFromText(row(Ctl::PowerSel, c).text)
                                           : fixedPowerCode(currentSubBand_);
         if (power) field::kPower.set(rec, *power);
-        for (const auto& f : kByte18)
-            f.field.setOn(rec, row(f.ctl, c).checked);
         // Derived: the DTE time-out is fixed with CTS on a non-RS-485 line; repetitions
         // only count with acknowledges.
         if (!row(Ctl::Rt485, c).checked && field::kCts485.on(rec)) field::kTimeDtx.set(rec, 10);
@@ -274,18 +269,13 @@ void MainForm::checkFrequency(bool receive, int r) {
     }
     value = checked.value;
     at(field, r).text = checked.text;
-    const auto bytes = encodeFrequency(value, currentSubBand_, receive);
-    const int firstByte = receive ? 4 : 7;
-    for (int k = 0; k < 3; ++k)
-        table_.at(r, firstByte + k) = bytes[static_cast<std::size_t>(k)];
+    writeFrequency(table_.channel(r), receive, value, currentSubBand_);
 }
 
 void MainForm::showRxFrequencies() {
     freqPreset_ = true;
     for (int r = 0; r < kRows; ++r) {
-        const ChannelRecord& rec = table_.channel(r);
-        rxFreqValue_ =
-            decodeFrequency(rec.byte(4), rec.byte(5), rec.byte(6), currentSubBand_, true);
+        rxFreqValue_ = readFrequency(table_.channel(r), true, currentSubBand_);
         checkFrequency(true, r);
     }
     freqPreset_ = false;
@@ -294,9 +284,7 @@ void MainForm::showRxFrequencies() {
 void MainForm::showTxFrequencies() {
     freqPreset_ = true;
     for (int r = 0; r < kRows; ++r) {
-        const ChannelRecord& rec = table_.channel(r);
-        txFreqValue_ =
-            decodeFrequency(rec.byte(7), rec.byte(8), rec.byte(9), currentSubBand_, false);
+        txFreqValue_ = readFrequency(table_.channel(r), false, currentSubBand_);
         checkFrequency(false, r);
     }
     freqPreset_ = false;

@@ -1,8 +1,8 @@
 #pragma once
 // The fields of a channel record: where each lives (byte 1..24) and which bits of that
-// byte it takes. The table binding of the main window, the configuration report, the
-// default records and the file and JSON output all read and write fields through these
-// declarations; no other code knows a field's bit positions.
+// byte it takes, or which run of whole bytes (low byte first). The channel schema
+// (ChannelSchema.h) lists them with their names, controls and codecs; every other layer
+// reads and writes a record through these declarations and knows no byte number.
 #include "model/ChannelRecord.h"
 
 #include <cstdint>
@@ -10,8 +10,9 @@
 namespace telim {
 
 struct RecordField {
-    int byte;          ///< 1..24
-    std::uint8_t mask; ///< the field's bits, in place
+    int byte;          ///< 1..24: the field's (first) byte
+    std::uint8_t mask; ///< the field's bits, in place (0xFF for a run of whole bytes)
+    int width = 1;     ///< bytes taken: more than one for a value stored low byte first
 
     /// The lowest bit of the mask.
     constexpr int shift() const {
@@ -20,12 +21,28 @@ struct RecordField {
             ++s;
         return s;
     }
-    /// The field's value, shifted down.
-    int get(const ChannelRecord& rec) const { return (rec.byte(byte) & mask) >> shift(); }
+    /// The field's value, shifted down (a run of bytes: low byte first).
+    int get(const ChannelRecord& rec) const { return getIn(rec.raw().data()); }
+    /// The same from a record's 24 bytes in a buffer (`record` points at its byte 1).
+    int getIn(const std::uint8_t* record) const {
+        if (width > 1) {
+            int value = 0;
+            for (int k = width - 1; k >= 0; --k)
+                value = value * 256 + record[byte - 1 + k];
+            return value;
+        }
+        return (record[byte - 1] & mask) >> shift();
+    }
     /// True when any of the field's bits is set (for one-bit fields: the flag).
-    bool on(const ChannelRecord& rec) const { return (rec.byte(byte) & mask) != 0; }
-    /// Stores `value` in the field; the byte's other bits are kept.
+    bool on(const ChannelRecord& rec) const { return get(rec) != 0; }
+    /// Stores `value` in the field; the byte's other bits are kept (a run of bytes takes
+    /// the value's low `width` bytes).
     void set(ChannelRecord& rec, int value) const {
+        if (width > 1) {
+            for (int k = 0; k < width; ++k, value /= 256)
+                rec.byte(byte + k) = static_cast<std::uint8_t>(value % 256);
+            return;
+        }
         const int placed = (value << shift()) & mask;
         rec.byte(byte) = static_cast<std::uint8_t>((rec.byte(byte) & ~mask) | placed);
     }
@@ -40,12 +57,15 @@ inline constexpr RecordField kDigRepeat{2, 0x7F};      ///< digital-input repeat
 inline constexpr RecordField kSpacing25{2, 0x80};      ///< 25 kHz spacing (first record)
 inline constexpr RecordField kActiveChannels{3, 0x7F}; ///< bit n: channel n active (first record)
 inline constexpr RecordField kSecondFamily{3, 0x80};   ///< second family (first record)
+inline constexpr RecordField kRxWord{4, 0xFF, 3}; ///< receive synthesizer word N, F low, F high
+inline constexpr RecordField kTxWord{7, 0xFF, 3}; ///< transmit synthesizer word
 inline constexpr RecordField kSysCode{10, 0xFF};
 inline constexpr RecordField kItsAdr{11, 0xFF};
 inline constexpr RecordField kTarAdr{12, 0xFF};
 inline constexpr RecordField kDigAdr{13, 0xFF};
-inline constexpr RecordField kBaud{14, 0x0F};   ///< baud-rate code
-inline constexpr RecordField kParity{14, 0xF0}; ///< parity code
+inline constexpr RecordField kBaud{14, 0x0F};             ///< baud-rate code
+inline constexpr RecordField kParity{14, 0xF0};           ///< parity code
+inline constexpr RecordField kPwSavOffTicks{15, 0xFF, 2}; ///< power-save off time in bit ticks
 // Byte 17: the radio options, one per bit.
 inline constexpr RecordField kBroad{17, 0x01};
 inline constexpr RecordField kAck{17, 0x02};
@@ -55,15 +75,24 @@ inline constexpr RecordField kAdd2Dte{17, 0x10};
 inline constexpr RecordField kRxAddForTx{17, 0x20};
 inline constexpr RecordField kAddFromDte{17, 0x40};
 inline constexpr RecordField kCts485{17, 0x80};
-// Byte 18: power code and line options.
+// Byte 18: power code and line options; bits 5-7 are kept as they are.
 inline constexpr RecordField kPower{18, 0x03};
 inline constexpr RecordField kLbt{18, 0x04};
 inline constexpr RecordField kRtcUpd{18, 0x08};
 inline constexpr RecordField kRt485{18, 0x10};
+inline constexpr RecordField kSpare18{18, 0xE0};
 inline constexpr RecordField kTimeDtx{19, 0xFF};
 inline constexpr RecordField kRepeat{20, 0xFF};
 inline constexpr RecordField kPwSavOff{21, 0xFF};
 inline constexpr RecordField kPwSava{22, 0xFF};
+inline constexpr RecordField kChecksum{23, 0xFF, 2}; ///< sum of bytes 1-22, low byte first
+/// Bytes 1-22, whose sum the checksum holds.
+inline constexpr int kSummedBytes = kChecksum.byte - 1;
 } // namespace field
+
+/// The sub-band a record's header names (the header is sub-band * 16 + channel index).
+inline int headerSubBand(const ChannelRecord& rec) {
+    return field::kHeader.get(rec) >> 4;
+}
 
 } // namespace telim

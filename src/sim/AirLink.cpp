@@ -3,6 +3,7 @@
 #include "device/ConfigurationImage.h"
 #include "device/LinkTestFrame.h"
 #include "model/Numbers.h"
+#include "model/RecordFields.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -167,7 +168,8 @@ std::optional<AirLink::Answer> AirLink::relay(const RadioFrame& frame, std::size
         }
         if (!garbage && a.faults.has(Fault::WrongBand) &&
             w.kind == RemoteModem::WriteOutcome::Kind::Stored) {
-            a.bytes.push_back(remote->configuration().at(0, 1));
+            a.bytes.push_back(
+                static_cast<std::uint8_t>(field::kHeader.get(remote->configuration().channel(0))));
             a.notes += " wrong-band";
         }
         a.delayMs = configDelay();

@@ -2,7 +2,9 @@
 
 #include "device/ConfigurationImage.h"
 #include "device/PwSavOffTicks.h"
+#include "device/RemoteWriteAnswer.h"
 #include "model/Numbers.h"
+#include "model/RecordFields.h"
 #include "model/Variants.h"
 #include "sim/StartConfiguration.h"
 
@@ -28,13 +30,16 @@ RemoteModem::RemoteModem(const RemoteModemSetup& remoteSetup, int systemCode, in
     table_ = StartConfiguration::forBand(subBand_, remoteSetup.secondFamily)->table;
     const auto pwSavOff = static_cast<std::uint8_t>(std::clamp(remoteSetup.pwSavOff, 0, 255));
     for (int c = 0; c < ChannelTable::kChannels; ++c) {
-        table_.at(c, 10) = systemCode_;
-        table_.at(c, 11) = address_;
-        table_.at(c, 21) = pwSavOff;
+        ChannelRecord& rec = table_.channel(c);
+        field::kSysCode.set(rec, systemCode_);
+        field::kItsAdr.set(rec, address_);
+        field::kPwSavOff.set(rec, pwSavOff);
     }
     std::array<double, ChannelTable::kChannels> offTimes{};
     offTimes.fill(pwSavOff);
-    const int active = static_cast<int>(std::bitset<6>(table_.at(0, 3) & 0x3F).count());
+    const int active = static_cast<int>(
+        std::bitset<ChannelTable::kChannels>(field::kActiveChannels.get(table_.channel(0)))
+            .count());
     computePwSavOffTicks(table_, offTimes, active);
     storeChecksums(table_);
 }
@@ -55,13 +60,13 @@ RemoteModem::WriteOutcome RemoteModem::write(const Bytes& image) {
     }
     for (int c = 0; c < ChannelTable::kChannels; ++c) {
         const std::uint8_t* r = image.data() + 24 * c;
-        if (recordChecksum(r) != r[22] + 256u * r[23]) {
+        if (recordChecksum(r) != field::kChecksum.getIn(r)) {
             out.kind = WriteOutcome::Kind::BadChecksum;
             out.badChannel = c;
             return out;
         }
     }
-    out.imageSubBand = image[0] >> 4;
+    out.imageSubBand = field::kHeader.getIn(image.data()) >> 4;
     const bool usable = out.imageSubBand >= 1 && out.imageSubBand <= 14 &&
                         subBandToVariant(out.imageSubBand) == subBandToVariant(subBand_);
     out.answer.push_back(address_);
@@ -70,15 +75,15 @@ RemoteModem::WriteOutcome RemoteModem::write(const Bytes& image) {
         // one byte more than a good answer (its own first record byte).
         out.kind = WriteOutcome::Kind::OtherVariant;
         out.answer.insert(out.answer.end(), image.begin(), image.begin() + 6);
-        out.answer.push_back(table_.at(0, 1));
+        out.answer.push_back(static_cast<std::uint8_t>(field::kHeader.get(table_.channel(0))));
         return out;
     }
     for (int c = 0; c < ChannelTable::kChannels; ++c)
-        for (int n = 1; n <= ChannelRecord::kSize; ++n)
-            table_.at(c, n) = image[static_cast<std::size_t>(24 * c + n - 1)];
+        std::copy_n(image.begin() + ChannelRecord::kSize * c, ChannelRecord::kSize,
+                    table_.channel(c).raw().begin());
     ++writesStored_;
-    for (int n = 1; n <= 6; ++n)
-        out.answer.push_back(table_.at(0, n));
+    const auto& first = table_.channel(0).raw();
+    out.answer.insert(out.answer.end(), first.begin(), first.begin() + kEchoedRecordBytes);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "sim/SimModem.h"
 
 #include "device/ConfigModeFrame.h"
+#include "model/RecordFields.h"
 #include "model/Variants.h"
 
 #include <algorithm>
@@ -31,13 +32,14 @@ std::string shownHex(const Bytes& bytes) {
 
 void fixRecordChecksum(Bytes& image, std::size_t record) {
     std::uint8_t* r = image.data() + 24 * record;
-    const std::uint16_t sum = recordChecksum(r);
-    r[22] = static_cast<std::uint8_t>(sum % 256);
-    r[23] = static_cast<std::uint8_t>(sum / 256);
+    ChannelRecord rec;
+    std::copy_n(r, ChannelRecord::kSize, rec.raw().begin());
+    field::kChecksum.set(rec, recordChecksum(r));
+    std::copy_n(rec.raw().begin(), ChannelRecord::kSize, r);
 }
 
 bool recordChecksumSound(const std::uint8_t* record) {
-    return recordChecksum(record) == record[22] + 256u * record[23];
+    return recordChecksum(record) == field::kChecksum.getIn(record);
 }
 
 } // namespace
@@ -112,15 +114,16 @@ void SimModem::lineOpened(std::int64_t nowMs) {
 }
 
 bool SimModem::addRemote(const RemoteModemSetup& setup, std::string* error) {
-    return air_.addRemote(RemoteModem(setup, setup.systemCode.value_or(table_.at(0, 10)),
-                                      setup.subBand.value_or(subBand_)),
-                          error);
+    return air_.addRemote(
+        RemoteModem(setup, setup.systemCode.value_or(field::kSysCode.get(table_.channel(0))),
+                    setup.subBand.value_or(subBand_)),
+        error);
 }
 
 AirLink::Conditions SimModem::airConditions() const {
     AirLink::Conditions c;
-    c.spacing25 = (table_.at(0, 2) & 0x80) != 0;
-    c.powerSaveOff = table_.at(0, 21);
+    c.spacing25 = field::kSpacing25.on(table_.channel(0));
+    c.powerSaveOff = field::kPwSavOff.get(table_.channel(0));
     return c;
 }
 
@@ -181,7 +184,7 @@ std::vector<std::string> SimModem::writeFrameProblems(const Bytes& frame) {
         const std::uint8_t* r = frame.data() + 1 + 24 * c;
         if (recordChecksumSound(r)) continue;
         problems.push_back("write frame: channel " + std::to_string(c + 1) + " has checksum " +
-                           hex4(r[22] + 256u * r[23]) +
+                           hex4(static_cast<unsigned>(field::kChecksum.getIn(r))) +
                            " in bytes 23-24, but its bytes 1-22 add up to " +
                            hex4(recordChecksum(r)));
     }
@@ -302,8 +305,9 @@ void SimModem::onWriteFrame(const Bytes& frame, std::int64_t nowMs) {
     }
     // A careful modem keeps its own configuration when the image is for a modem of another
     // variant or family: it answers with its own band, and the program says they differ.
-    const int written = frame[1] >> 4;
-    const bool writtenSecondFamily = (frame[1 + 2] & 0x80) != 0;
+    const std::uint8_t* image = frame.data() + 1;
+    const int written = field::kHeader.getIn(image) >> 4;
+    const bool writtenSecondFamily = field::kSecondFamily.getIn(image) != 0;
     if (subBandToVariant(written) != subBandToVariant(subBand_) ||
         (secondFamily_ && !writtenSecondFamily)) {
         trace("refused a configuration of sub-band " + std::to_string(written) +
@@ -312,8 +316,8 @@ void SimModem::onWriteFrame(const Bytes& frame, std::int64_t nowMs) {
               "; nothing stored");
     } else {
         for (int c = 0; c < ChannelTable::kChannels; ++c)
-            for (int n = 1; n <= ChannelRecord::kSize; ++n)
-                table_.at(c, n) = frame[static_cast<std::size_t>(1 + 24 * c + n - 1)];
+            std::copy_n(image + ChannelRecord::kSize * c, ChannelRecord::kSize,
+                        table_.channel(c).raw().begin());
         ++writesStored_;
     }
     const int code = secondFamily_ ? 7 : 6;

@@ -4,6 +4,7 @@
 #include "files/ConfigFile.h"
 #include "model/DefaultPlan.h"
 #include "model/Frequency.h"
+#include "model/RecordFields.h"
 #include "model/Variants.h"
 
 namespace telim {
@@ -16,8 +17,8 @@ std::optional<StartConfiguration> StartConfiguration::forBand(int subBand, bool 
     const bool spacing25 = subBand != 1;
     ChannelTable& table = out.table;
     for (int c = 0; c < ChannelTable::kChannels; ++c)
-        table.at(c, 2) = spacing25 ? 0x80 : 0x00;
-    if (secondFamily) table.at(0, 3) = 0x80;
+        field::kSpacing25.setOn(table.channel(c), spacing25);
+    field::kSecondFamily.setOn(table.channel(0), secondFamily);
     const auto planned = plannedFrequencies(subBand, spacing25);
     for (int c = 0; c < ChannelTable::kChannels; ++c) {
         const auto& f = planned[static_cast<std::size_t>(c)];
@@ -30,9 +31,9 @@ std::optional<StartConfiguration> StartConfiguration::forBand(int subBand, bool 
     // and the fixed power level of a sub-band whose power cannot be chosen.
     const auto fixedPower = fixedPowerCode(subBand);
     for (int c = 0; c < ChannelTable::kChannels; ++c) {
-        if ((table.at(c, 17) & 0x02) == 0) table.at(c, 20) = 0;
-        if (fixedPower)
-            table.at(c, 18) = static_cast<std::uint8_t>((table.at(c, 18) & 0xFC) | *fixedPower);
+        ChannelRecord& rec = table.channel(c);
+        if (!field::kAck.on(rec)) field::kRepeat.set(rec, 0);
+        if (fixedPower) field::kPower.set(rec, *fixedPower);
     }
     storeChecksums(table);
     return out;
@@ -54,12 +55,12 @@ std::optional<StartConfiguration> StartConfiguration::fromFile(const std::string
     storeChecksums(out.table);
     out.subBand = data.subBand;
     out.port = data.port;
-    out.secondFamily = (out.table.at(0, 3) & 0x80) != 0;
+    out.secondFamily = field::kSecondFamily.on(out.table.channel(0));
     return out;
 }
 
 ConfigFileData StartConfiguration::fileData(const ChannelTable& table, int subBand, int port) {
-    const int header = table.at(0, 1) >> 4;
+    const int header = headerSubBand(table.channel(0));
     const int band = header >= 1 && header <= 14 ? header : subBand;
     return ConfigFileData::fromTable(band, port, table);
 }

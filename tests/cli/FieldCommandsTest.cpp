@@ -88,7 +88,7 @@ protected:
     /// A channel field's value in a file, as show --json writes it.
     static std::string value(const std::string& file, int channel, const std::string& field) {
         const ConfigurationReport report(data(file));
-        return findChannelField(field)->text(report.channel(channel - 1));
+        return report.text(*findChannelField(field), channel - 1);
     }
 };
 

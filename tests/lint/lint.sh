@@ -31,7 +31,7 @@ tidy)
   command -v clang-tidy >/dev/null || { echo "SKIP: clang-tidy is not installed"; exit 77; }
   [ -f "$build/compile_commands.json" ] || { echo "FAIL: no $build/compile_commands.json"; exit 1; }
   status=0
-  git ls-files 'src/model/*.cpp' 'src/device/*.cpp' 'src/files/*.cpp' 'src/service/*.cpp' \
+  git ls-files 'src/model/*.cpp' 'src/device/*.cpp' 'src/files/*.cpp' 'src/service/*.cpp' 'src/engine/*.cpp' \
     'src/procedures/*.cpp' 'src/forms/*.cpp' 'src/sim/*.cpp' 'src/cli/*.cpp' 'tools/modem-sim/*.cpp' |
     xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null || status=$?
   [ "$status" = 0 ] && echo "clang-tidy found nothing"
@@ -48,13 +48,14 @@ layers)
         allowed["src/device"] = " device model "
         allowed["src/files"] = " files model "
         allowed["src/service"] = " service files model "
+        allowed["src/engine"] = " engine files device model "
         allowed["src/procedures"] = " procedures device model "
-        allowed["src/forms"] = " forms procedures service files device model "
+        allowed["src/forms"] = " forms procedures service engine files device model "
         allowed["src/sim"] = " sim files device model "
-        allowed["src/cli"] = " cli forms procedures service files device model "
+        allowed["src/cli"] = " cli forms procedures service engine files device model "
         allowed["tools/modem-sim"] = " sim files device model "
-        allowed["src/qt"] = " qt forms procedures service files device model "
-        allowed["src/app"] = " app qt cli forms procedures service files device model "
+        allowed["src/qt"] = " qt forms procedures service engine files device model "
+        allowed["src/app"] = " app qt cli forms procedures service engine files device model "
         qt["src/qt"] = 1; qt["src/app"] = 1
       }
       {

@@ -87,9 +87,20 @@ TEST(WriteAck, Cases) {
     }
 }
 
-TEST(WriteAck, FamilyByteAfterMismatch) {
-    EXPECT_EQ(familyByteAfterMismatch(0xFF, false), 0x3F);
-    EXPECT_EQ(familyByteAfterMismatch(0xFF, true), 0xBF);
-    EXPECT_EQ(familyByteAfterMismatch(0x41, true), 0x81);
-    EXPECT_EQ(familyByteAfterMismatch(0x80, false), 0x00);
+TEST(WriteAck, FamilyAfterMismatchKeepsTheSixActiveFlagsOnly) {
+    struct Case {
+        std::uint8_t byte3;
+        bool secondFamily;
+        std::uint8_t after;
+    };
+    const Case cases[] = {
+        {0xFF, false, 0x3F}, {0xFF, true, 0xBF}, {0x41, true, 0x81}, {0x80, false, 0x00}};
+    for (const Case& c : cases) {
+        ChannelRecord first;
+        first.byte(3) = c.byte3;
+        first.byte(2) = 0xA5; // a neighbour byte stays as it is
+        applyFamilyAfterMismatch(first, c.secondFamily);
+        EXPECT_EQ(first.byte(3), c.after) << int(c.byte3) << " " << c.secondFamily;
+        EXPECT_EQ(first.byte(2), 0xA5);
+    }
 }

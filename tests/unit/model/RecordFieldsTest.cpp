@@ -1,49 +1,51 @@
-// The channel record's field declarations: each field keeps to its bits, and no two
-// fields of one byte share a bit.
+// The channel record's field declarations: each field keeps to its bits, runs of bytes are
+// stored low byte first, and the schema's rows take every bit of bytes 1-24 exactly once.
 #include "model/RecordFields.h"
+#include "model/ChannelSchema.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <array>
 
 namespace telim {
 namespace {
 
-const RecordField kAll[] = {
-    field::kHeader,       field::kDigRepeat,  field::kSpacing25, field::kActiveChannels,
-    field::kSecondFamily, field::kSysCode,    field::kItsAdr,    field::kTarAdr,
-    field::kDigAdr,       field::kBaud,       field::kParity,    field::kBroad,
-    field::kAck,          field::kEcho,       field::kNak2Dte,   field::kAdd2Dte,
-    field::kRxAddForTx,   field::kAddFromDte, field::kCts485,    field::kPower,
-    field::kLbt,          field::kRtcUpd,     field::kRt485,     field::kTimeDtx,
-    field::kRepeat,       field::kPwSavOff,   field::kPwSava};
-
-TEST(RecordFields, FieldsOfOneByteShareNoBit) {
-    std::map<int, int> taken; // byte -> bits declared so far
-    for (const RecordField& f : kAll) {
-        ASSERT_GE(f.byte, 1);
-        ASSERT_LE(f.byte, ChannelRecord::kSize);
-        ASSERT_NE(f.mask, 0);
-        EXPECT_EQ(taken[f.byte] & f.mask, 0) << "byte " << f.byte << " mask " << int(f.mask);
-        taken[f.byte] |= f.mask;
+TEST(RecordFields, TheSchemaTakesEveryBitOfTheRecordExactlyOnce) {
+    std::array<int, ChannelRecord::kSize + 1> taken{}; // byte -> bits declared so far
+    for (const SchemaField& f : channelSchema()) {
+        SCOPED_TRACE(testing::Message() << "field " << static_cast<int>(f.id));
+        ASSERT_GE(f.at.byte, 1);
+        ASSERT_LE(f.at.byte + f.at.width - 1, ChannelRecord::kSize);
+        ASSERT_NE(f.at.mask, 0);
+        for (int b = f.at.byte; b < f.at.byte + f.at.width; ++b) {
+            EXPECT_EQ(taken[static_cast<std::size_t>(b)] & f.at.mask, 0) << "byte " << b;
+            taken[static_cast<std::size_t>(b)] |= f.at.mask;
+        }
     }
+    for (int b = 1; b <= ChannelRecord::kSize; ++b)
+        EXPECT_EQ(taken[static_cast<std::size_t>(b)], 0xFF)
+            << "byte " << b << " has bits no field takes";
 }
 
 TEST(RecordFields, SetWritesOnlyItsBitsAndGetReadsThemBack) {
-    for (const RecordField& f : kAll) {
+    for (const SchemaField& s : channelSchema()) {
+        const RecordField& f = s.at;
         SCOPED_TRACE(testing::Message() << "byte " << f.byte << " mask " << int(f.mask));
         for (const std::uint8_t before :
              {std::uint8_t{0x00}, std::uint8_t{0xFF}, std::uint8_t{0xA5}}) {
             ChannelRecord rec;
-            rec.byte(f.byte) = before;
-            const int largest = f.mask >> f.shift();
+            rec.raw().fill(before);
+            const int largest = f.width > 1 ? (1 << (8 * f.width)) - 1 : f.mask >> f.shift();
             f.set(rec, largest);
             EXPECT_EQ(f.get(rec), largest);
+            EXPECT_EQ(f.getIn(rec.raw().data()), largest);
             EXPECT_TRUE(f.on(rec));
-            EXPECT_EQ(rec.byte(f.byte) & ~f.mask & 0xFF, before & ~f.mask & 0xFF);
             f.setOn(rec, false);
             EXPECT_EQ(f.get(rec), 0);
-            EXPECT_EQ(rec.byte(f.byte), before & ~f.mask & 0xFF);
+            for (int b = 1; b <= ChannelRecord::kSize; ++b) {
+                const bool mine = b >= f.byte && b < f.byte + f.width;
+                EXPECT_EQ(rec.byte(b), mine ? (before & ~f.mask & 0xFF) : before) << "byte " << b;
+            }
             f.set(rec, largest + 1); // too large: cut to the field's bits
             EXPECT_EQ(f.get(rec), (largest + 1) & largest);
         }
@@ -65,6 +67,15 @@ TEST(RecordFields, KnownPositions) {
     EXPECT_TRUE(field::kActiveChannels.bitOf(rec, 0));
     EXPECT_FALSE(field::kActiveChannels.bitOf(rec, 1));
     EXPECT_TRUE(field::kActiveChannels.bitOf(rec, 2));
+    // Runs of bytes are stored low byte first.
+    field::kPwSavOffTicks.set(rec, 0x1234);
+    EXPECT_EQ(rec.byte(15), 0x34);
+    EXPECT_EQ(rec.byte(16), 0x12);
+    field::kChecksum.set(rec, 0xBEEF);
+    EXPECT_EQ(rec.byte(23), 0xEF);
+    EXPECT_EQ(rec.byte(24), 0xBE);
+    rec.byte(1) = 0x95;
+    EXPECT_EQ(headerSubBand(rec), 9);
 }
 
 } // namespace
