@@ -5,7 +5,7 @@
 // repairs. `ConfigurationEditor` opens a file in the form, enters values and saves it with
 // Save As: what `telimctl set` and `telimctl import` do.
 #include "cli/HeadlessView.h"
-#include "forms/Controls.h"
+#include "engine/Controls.h"
 #include "forms/MainForm.h"
 #include "model/ChannelSchema.h"
 #include "model/FieldRules.h"

@@ -4,7 +4,7 @@
 // It lives on the main window's "Link Test" tab and shares the main window's Timer3, status
 // line and serial line, which its host (the main form) lends it. Step 1 and Exit / Restore
 // write configurations and stay with the main form.
-#include "forms/Controls.h"
+#include "engine/Controls.h"
 #include "forms/FormTimer.h"
 #include "forms/MainItems.h"
 #include "procedures/LinkTestRun.h"

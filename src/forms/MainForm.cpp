@@ -106,11 +106,11 @@ MainForm::MainForm(MainFormView& view, FormSettings settings)
 }
 
 ControlState& MainForm::at(Ctl c, int r) {
-    return rows_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+    return grid_.at(c, r);
 }
 
 const ControlState& MainForm::row(Ctl c, int r) const {
-    return rows_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
+    return grid_.row(c, r);
 }
 
 ItemState& MainForm::it(Item item) {
@@ -161,11 +161,10 @@ void MainForm::load() {
     it(Item::save).enabled = false;
     it(Item::paste).enabled = false;
     it(Item::paste_to_all).enabled = false;
-    fieldKind_ = 1;
     it(Item::PassOption).visible = false;
     linkTestForm_.keep(1, 0);
     linkTestForm_.resetSignalCaption();
-    fieldMessages_.fill(std::string());
+    grid_.resetMessages();
     setMode(Mode::Local);
     it(Item::khz12_5).checked = true;
     it(Item::ChBlanked).visible = true;
@@ -184,18 +183,11 @@ void MainForm::load() {
     it(Item::LTSaveCfg).enabled = false;
 
     if (currentSubBand_ == 1) {
-        freqPreset_ = true;
         const bool wide = it(Item::khz25).checked;
         const int count = wide ? 3 : 6;
-        for (int c = 0; c < count; ++c) {
-            const float v = wide ? 169412.5f + 25.0f * static_cast<float>(c)
-                                 : 169406.25f + 12.5f * static_cast<float>(c);
-            rxFreqValue_ = v;
-            txFreqValue_ = v;
-            checkFrequency(true, c);
-            checkFrequency(false, c);
-        }
-        freqPreset_ = false;
+        for (int c = 0; c < count; ++c)
+            grid_.presetFrequencies(c, wide ? 169412.5f + 25.0f * static_cast<float>(c)
+                                            : 169406.25f + 12.5f * static_cast<float>(c));
         for (int r = 0; r < kRows; ++r) {
             at(Ctl::RxFreq, r).locked = true;
             at(Ctl::TxFreq, r).locked = true;

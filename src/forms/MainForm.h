@@ -3,8 +3,10 @@
 // menus, buttons, status and help lines, the channel table behind them, and every event
 // handler of the window. Plain C++: the Qt window renders this state and forwards the
 // user's events; tests and the command line drive it directly.
+#include "engine/ChannelGrid.h"
+#include "engine/Controls.h"
+#include "engine/GridHost.h"
 #include "files/ConfigFileData.h"
-#include "forms/Controls.h"
 #include "forms/FormSettings.h"
 #include "forms/FormTimer.h"
 #include "forms/LinkTestForm.h"
@@ -69,7 +71,7 @@ struct KeyOutcome {
     int setCaret = -1;     // put the caret of the focused field here first (when >= 0)
 };
 
-class MainForm : private RemoteDialogHost, private LinkTestHost {
+class MainForm : private RemoteDialogHost, private LinkTestHost, private GridHost {
 public:
     static constexpr const char* kProgramName = "Telim  Configuration Utility";
     static constexpr int kRows = ChannelTable::kChannels;
@@ -87,7 +89,7 @@ public:
     const ItemState& item(const std::string& name) const;
     const std::string& windowCaption() const { return caption_; }
     /// Rows the covering frames leave usable (they cover rows usable+1..6).
-    int usableChannels() const { return usableChannels_; }
+    int usableChannels() const { return grid_.usableChannels(); }
     /// Takes the pending focus request (a handler that moves the focus sets one).
     std::optional<FocusTarget> takeFocusRequest();
     std::optional<FocusTarget> peekFocusRequest() const { return focusRequest_; }
@@ -271,24 +273,17 @@ private:
     void requestFocus(Ctl c, int r);
     void requestFocusItem(Item item);
 
-    // table <-> form
-    void applyOptionInterlocks(int c);
-    void updateRowBlanking(int subBand);
-    void showRxFrequencies();
-    void showTxFrequencies();
-    void checkFrequency(bool receive, int r);
-    FrequencyLimits currentLimits(bool receive);
     bool spacing25() const;
-    bool powerChoice() const;
-    bool wideLimits() const;
-    std::optional<std::pair<Ctl, int>> firstUnfitNumberField() const;
-
-    // rules
-    void runClickRules(Ctl c, int r);
-    void activeClick(int i);
-    void clearAndDisable(Ctl c, int r);
-    void showStored(Ctl c, int r);
-    void setRowVisible(int r, bool visible, bool frequenciesToo = true);
+    // what the channel grid asks of this window
+    int gridSubBand() const override;
+    bool gridSpacing25() const override;
+    bool gridOneActiveChannelModel() const override;
+    const std::string& gridVariantCode() const override;
+    const UnlockCodes& gridUnlockCodes() const override;
+    void gridBeep() override;
+    void gridFocus(Ctl c, int r) override;
+    void gridStatus(int label, const std::string& text) override;
+    void gridActiveGroupChanged(bool editItemsVisible, std::optional<int> popupChannel) override;
 
     // commands
     void loadDefault();
@@ -306,8 +301,6 @@ private:
     void fileSave();
     void fileSaveAs();
     bool fileGateOpen() const;
-    void numericFocusOut(Ctl c, int r);
-    void frequencyFocusOut(Ctl c, int r);
     /// Closes the port when open. With `keepPort`, the port stays this program's until the
     /// procedure opens it again (the link test's hand-overs); without, it is given up.
     void closePortIfOpen(bool keepPort = false);
@@ -370,15 +363,15 @@ private:
     FormSettings settings_;
     SerialLink* link_ = nullptr;
 
-    std::array<std::array<ControlState, kRows>, kCtlCount> rows_{};
+    ChannelGrid grid_{*this};
+    ChannelTable& table_ = grid_.table();
     std::array<ItemState, kItemCount> items_{};
     ItemState scratch_;
     std::string caption_ = kProgramName;
     std::optional<FocusTarget> focusRequest_;
     std::optional<FocusTarget> focused_;
 
-    ChannelTable table_;
-    std::array<std::uint8_t, ChannelRecord::kSize> copyBuffer_{};
+    ChannelRecord copyBuffer_;
     int currentSubBand_ = 1;
     int currentVariant_ = 1;
     int portNumber_ = 1;
@@ -387,7 +380,6 @@ private:
     int popupChannel_ = 0;
     int tab_ = 0;
     int ltTab_ = 0;
-    int usableChannels_ = 6;
     int messageCountdown_ = 0;
     std::string variantCode_;
     std::string activeFileName_;
@@ -398,7 +390,7 @@ private:
     std::vector<std::string> keptOffered_; // kept configurations offered (or told of)
     void restoreFailed();
     // changed fields and the question before they are replaced (MainFormChanges.cpp)
-    using FieldValues = std::array<std::array<ControlState, kRows>, kCtlCount>;
+    using FieldValues = ChannelGrid::Rows;
     FieldValues baselineValues_{};
     FieldValues writtenValues_{}; // what the write under way sends, the baseline once accepted
     Baseline baseline_ = Baseline::Start;
@@ -422,18 +414,6 @@ private:
     /// Sounds the view's beep unless the form works quietly.
     void beep();
     bool quiet_ = false; // keepUnsavedChanges at work: no beeps
-
-    // frequency working values
-    float rxFreqValue_ = 0.0f;
-    float txFreqValue_ = 0.0f;
-    bool freqPreset_ = false;
-    FrequencyLimits limits_{};
-    std::string rxFreqMessage_;
-    std::string txFreqMessage_;
-
-    // numeric field messages, by kind code 1..19
-    std::array<std::string, 19> fieldMessages_{};
-    int fieldKind_ = 1;
 
     RemoteDialogForm remoteDialog_{*this};
     LinkTestForm linkTestForm_{*this};

@@ -42,7 +42,7 @@ int MainForm::changedFieldCount() const {
     for (int c = 0; c < kCtlCount; ++c) {
         const Ctl ctl = static_cast<Ctl>(c);
         if (ctl == Ctl::ChAttivo2) continue;
-        for (int r = 0; r < usableChannels_; ++r)
+        for (int r = 0; r < grid_.usableChannels(); ++r)
             if (fieldChanged(ctl, r)) ++count;
     }
     return count;
@@ -56,7 +56,7 @@ std::string MainForm::changedFieldsText() const {
 }
 
 void MainForm::markBaseline(Baseline baseline) {
-    baselineValues_ = rows_;
+    baselineValues_ = grid_.rows();
     baseline_ = baseline;
 }
 

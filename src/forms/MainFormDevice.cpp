@@ -166,7 +166,7 @@ void MainForm::writeDataClick() {
         return;
     }
     computeTicksFromForm();
-    writtenValues_ = rows_;
+    writtenValues_ = grid_.rows();
     if (tab_ == 2 && ltTab_ == 0) {
         // Step 1 of the link test writes the link-test configuration.
         const LinkTestConfiguration kept = applyLinkTestConfiguration(table_);

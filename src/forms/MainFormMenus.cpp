@@ -254,15 +254,8 @@ void MainForm::spacingItemClick(bool to25) {
 }
 
 void MainForm::loadDefault() {
-    freqPreset_ = true;
-    runChannelPlan(currentSubBand_, spacing25(), [this](int c, float value) {
-        rxFreqValue_ = value;
-        txFreqValue_ = value;
-        checkFrequency(true, c);
-        checkFrequency(false, c);
-        return rxFreqValue_;
-    });
-    freqPreset_ = false;
+    runChannelPlan(currentSubBand_, spacing25(),
+                   [this](int c, float value) { return grid_.presetFrequencies(c, value); });
     writeDefaultRecords(table_, currentSubBand_);
     showChannelTable();
 }
@@ -272,8 +265,7 @@ void MainForm::loadDefault() {
 
 void MainForm::copyChannel() {
     if (!storeChannelTable()) return;
-    for (int b = 2; b <= 22; ++b)
-        copyBuffer_[static_cast<std::size_t>(b - 1)] = table_.at(popupChannel_, b);
+    copyChannelSettings(table_.channel(popupChannel_), copyBuffer_);
     it(Item::paste).enabled = true;
     it(Item::paste_to_all).enabled = true;
 }
@@ -281,8 +273,7 @@ void MainForm::copyChannel() {
 void MainForm::pasteChannel(bool toAll) {
     for (int c = 0; c < kRows; ++c) {
         if (!toAll && c != popupChannel_) continue;
-        for (int b = 2; b <= 22; ++b)
-            table_.at(c, b) = copyBuffer_[static_cast<std::size_t>(b - 1)];
+        copyChannelSettings(copyBuffer_, table_.channel(c));
     }
     showChannelTable();
 }

@@ -28,7 +28,7 @@ void MainForm::remoteClick(bool read) {
     view_.openRemoteDialog();
     if (remoteDialog_.confirmed()) {
         remoteTarget_ = remoteDialog_.target();
-        if (!read) writtenValues_ = rows_;
+        if (!read) writtenValues_ = grid_.rows();
         remote_.setTarget(remoteDialog_.target());
         beginExchange();
         disableReadWriteButtons();

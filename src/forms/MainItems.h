@@ -3,7 +3,7 @@
 // and menu items. The form keys their states by `Item`, so a misspelt name does not
 // compile; the window and the command line name a control by its text name (the
 // widget's object name), which itemNamed() maps back.
-#include "forms/Controls.h"
+#include "engine/Controls.h"
 
 #include <array>
 #include <cstddef>

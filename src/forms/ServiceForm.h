@@ -8,7 +8,7 @@
 // The Qt window renders items() (buttons, option buttons, labels, "Stop Update", the
 // viewer frame), the CalibView text and colours, and forwards clicks by control name,
 // the timer's ticks, the line's events and the window closing.
-#include "forms/Controls.h"
+#include "engine/Controls.h"
 #include "forms/FormTimer.h"
 #include "forms/ServiceFormView.h"
 #include "forms/ServiceItems.h"

@@ -2,7 +2,7 @@
 // The service window's named controls. The form keys their states by `ServiceItem`, so a
 // misspelt name does not compile; the window names a control by its text name (the
 // widget's object name), which serviceItemNamed() maps back.
-#include "forms/Controls.h"
+#include "engine/Controls.h"
 
 #include <array>
 #include <cstddef>

@@ -5,6 +5,7 @@
 // reads and writes a record through these declarations and knows no byte number.
 #include "model/ChannelRecord.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace telim {
@@ -89,6 +90,13 @@ inline constexpr RecordField kChecksum{23, 0xFF, 2}; ///< sum of bytes 1-22, low
 /// Bytes 1-22, whose sum the checksum holds.
 inline constexpr int kSummedBytes = kChecksum.byte - 1;
 } // namespace field
+
+/// Copies what a channel holds of its own, bytes 2-22 (all but the header and the
+/// checksum), from `from` into `to`.
+inline void copyChannelSettings(const ChannelRecord& from, ChannelRecord& to) {
+    std::copy(from.raw().begin() + field::kHeader.byte, from.raw().begin() + field::kSummedBytes,
+              to.raw().begin() + field::kHeader.byte);
+}
 
 /// The sub-band a record's header names (the header is sub-band * 16 + channel index).
 inline int headerSubBand(const ChannelRecord& rec) {

@@ -1,6 +1,6 @@
 // The named controls: every name the model's tables hand to the form is one of the
 // window's items, and names map to items and back.
-#include "forms/Controls.h"
+#include "engine/Controls.h"
 #include "forms/MainItems.h"
 #include "forms/ServiceItems.h"
 #include "model/Variants.h"

@@ -1,4 +1,4 @@
-#include "forms/Controls.h"
+#include "engine/Controls.h"
 
 namespace telim {
 
