@@ -81,7 +81,7 @@ TakeResult takeValue(MainForm& form, const FieldDifference& d) {
     std::string problem;
     const auto value = normalizedValue(*field, d.b, problem);
     if (!value) return {false, problem};
-    return enterField(form, d.channel - 1, *field, *value);
+    return form.enterValue(d.channel - 1, *field, *value);
 }
 
 std::optional<std::string> untakeableReason(const FieldDifference& d, CompareSource source) {

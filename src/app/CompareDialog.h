@@ -13,8 +13,8 @@
 // The dialog itself knows no form: the caller gives it a function that compares again and
 // one that takes a value. `onScreenConfiguration` and `takeValue` are those for the main
 // form, and the constructor that takes a MainForm wires them.
-#include "cli/ConfigurationDiff.h"
-#include "cli/ConfigurationFields.h"
+#include "engine/FieldDifferences.h"
+#include "engine/ValueEntry.h"
 #include "files/ConfigFileData.h"
 
 #include <QDialog>
@@ -64,7 +64,7 @@ std::optional<ConfigFileData> onScreenConfiguration(MainForm& form, std::string&
 /// Enters the other side's value `d.b` into field `d.field` of channel `d.channel` (1..6),
 /// as `telimctl set` enters a value: typed and left, or clicked, through the window's
 /// checks. Refused for a global value (channel 0, or the record header) and for a value the
-/// window has no entry for ("code 9"); otherwise as `enterField` judges it.
+/// window has no entry for ("code 9"); otherwise as `MainForm::enterValue` judges it.
 TakeResult takeValue(MainForm& form, const FieldDifference& d);
 
 /// Why the difference cannot be taken field by field, worded for where the other side comes

@@ -1,6 +1,6 @@
 #include "cli/ExportImportCommands.h"
 
-#include "cli/ConfigurationFields.h"
+#include "cli/ConfigurationEditor.h"
 #include "cli/ConfigurationReport.h"
 #include "cli/JsonReader.h"
 #include "cli/Options.h"
@@ -457,26 +457,6 @@ std::string rawLine(const Imported& in, std::string& problem) {
     return line;
 }
 
-/// A private folder for the configuration the import starts from, removed at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "telimctl-import-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 struct Edit {
     int row;
     const SchemaField* field;
@@ -559,19 +539,9 @@ int importConfiguration(const Imported& in, const std::string& inName, const std
     std::stable_sort(edits.begin(), edits.end(),
                      [](const Edit& a, const Edit& b) { return editStage(a) < editStage(b); });
 
-    // Opened as File/Open opens it: the window's checks and messages.
-    ScratchFolder scratch;
-    if (scratch.path().empty()) {
-        err << "cannot make a temporary folder: " << std::strerror(errno) << "\n";
-        return CommandDispatcher::kFailed;
-    }
-    const std::string startFile = scratch.path() + "/import.qcf";
-    if (const FileWriteResult w = ConfigFile::write(startFile, start); !w.ok) {
-        err << startFile << ": " << w.description << "\n";
-        return CommandDispatcher::kFailed;
-    }
+    // Taken as File/Open takes a file: the window's checks and messages.
     ConfigurationEditor editor(err);
-    if (!editor.open(startFile, inName)) return CommandDispatcher::kFailed;
+    editor.load(start, inName);
 
     if (edits.empty() && !port) {
         // Nothing edited: the raw bytes as they were.

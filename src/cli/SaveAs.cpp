@@ -2,6 +2,7 @@
 
 #include "files/RegularFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -29,19 +30,29 @@ std::string outputFileProblem(const std::string& path, bool force) {
     return {};
 }
 
+std::string savedFileName(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) return path;
+    if (path.size() >= 4) {
+        std::string ext = path.substr(path.size() - 4);
+        for (char& c : ext)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".qcf") return path;
+    }
+    return path + ".qcf";
+}
+
 bool saveAs(MainForm& form, HeadlessView& view, const std::string& path, bool force,
             std::ostream& err) {
+    // The window asks before it replaces the file its dialog completes the name to.
+    std::error_code ec;
+    if (!force && std::filesystem::is_regular_file(savedFileName(path), ec)) {
+        err << path << " exists (use --force to replace it)\n";
+        return false;
+    }
     view.savePath = path;
     view.overwrite = force;
-    const std::size_t boxes = view.boxes.size();
     form.runMenuItem("saveas");
-    for (std::size_t i = boxes; i < view.boxes.size(); ++i) {
-        const MessageBoxRequest& box = view.boxes[i];
-        if (box.title == "File Overwrite" && !force) {
-            err << path << " exists (use --force to replace it)\n";
-            return false;
-        }
-    }
     // A failed attempt's message is on err; the outcome is the last attempt's.
     return form.lastFileWrite() == FileWrite::Written;
 }

@@ -1,6 +1,6 @@
 #include "cli/SetCommand.h"
 
-#include "cli/ConfigurationFields.h"
+#include "cli/ConfigurationEditor.h"
 #include "cli/Options.h"
 #include "cli/SaveAs.h"
 
@@ -43,21 +43,17 @@ int usage(std::ostream& err, const std::string& problem) {
     return CommandDispatcher::kUsage;
 }
 
-/// Enters an assignment; false when the window refused it.
+/// Enters an assignment; false when it was refused. A channel the window does not show
+/// takes the value too, and is named.
 bool apply(ConfigurationEditor& editor, const Assignment& a, std::ostream& err) {
-    if (a.row >= 0) return editor.set(a.row, *a.field, a.value);
-    std::vector<int> rows;
-    for (int r = 0; r < MainForm::kRows; ++r) {
-        if (const auto why = fieldHidden(editor.form(), r, *a.field))
-            err << "channel " << r + 1 << " " << a.field->name << ": skipped: " << *why << "\n";
-        else rows.push_back(r);
-    }
-    if (rows.empty()) {
-        err << "all." << a.field->name << ": the window shows the field on no channel\n";
-        return false;
-    }
-    for (int r : rows)
+    const int first = a.row >= 0 ? a.row : 0;
+    const int last = a.row >= 0 ? a.row : ChannelGrid::kRows - 1;
+    for (int r = first; r <= last; ++r) {
         if (!editor.set(r, *a.field, a.value)) return false;
+        if (const auto why = notShownReason(editor.engine().grid(), r, *a.field))
+            err << "channel " << r + 1 << " " << a.field->name
+                << ": set, though the window does not show it: " << *why << "\n";
+    }
     return true;
 }
 

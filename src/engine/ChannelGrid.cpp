@@ -3,6 +3,7 @@
 #include "model/ActiveGroup.h"
 #include "model/ChannelSchema.h"
 #include "model/CodeTables.h"
+#include "model/DefaultPlan.h"
 #include "model/FieldRules.h"
 #include "model/FieldText.h"
 #include "model/RecordFields.h"
@@ -81,6 +82,71 @@ const std::string& ChannelGrid::fieldMessage(Ctl c) const {
     static const std::string none;
     const auto kind = kindOfCtl(c);
     return kind ? fieldMessages_[static_cast<std::size_t>(static_cast<int>(*kind) - 1)] : none;
+}
+
+void ChannelGrid::giveFocus(Ctl c, int r) {
+    focusGiven_ = std::make_pair(c, r);
+    host_.gridFocus(c, r);
+}
+
+std::optional<std::pair<Ctl, int>> ChannelGrid::takeFocusGiven() {
+    auto given = focusGiven_;
+    focusGiven_.reset();
+    return given;
+}
+
+void ChannelGrid::showSubBand(int subBand) {
+    const SubBandInfo* info = subBandInfo(subBand);
+    const bool free = info && info->powerFree;
+    if (!free) {
+        for (int r = 0; r < kRows; ++r) {
+            ControlState& p = at(Ctl::PowerSel, r);
+            if (host_.gridVariantCode() == host_.gridUnlockCodes().power) {
+                p.text = "L";
+                p.enabled = true;
+            } else {
+                p.text.clear();
+                p.enabled = false;
+            }
+        }
+    }
+    if (subBand == 1) {
+        for (int r = 0; r < kRows; ++r) {
+            ControlState& p = at(Ctl::PowerSel, r);
+            p.enabled = true;
+            if (auto power = powerFromCode(field::kPower.get(table_.channel(r))))
+                p.text = std::string(1, *power);
+        }
+    }
+    for (int r = 0; r < kRows; ++r) {
+        at(Ctl::RxFreq, r).locked = subBand == 1;
+        at(Ctl::TxFreq, r).locked = subBand == 1;
+    }
+}
+
+void ChannelGrid::showStartup(bool spacing25) {
+    const int count = spacing25 ? 3 : 6;
+    for (int c = 0; c < count; ++c)
+        presetFrequencies(c, spacing25 ? 169412.5f + 25.0f * static_cast<float>(c)
+                                       : 169406.25f + 12.5f * static_cast<float>(c));
+    for (int r = 0; r < kRows; ++r) {
+        at(Ctl::RxFreq, r).locked = true;
+        at(Ctl::TxFreq, r).locked = true;
+    }
+    writeStartupRecords(table_, 1);
+    for (int r = 0; r < kRows; ++r)
+        at(Ctl::PowerSel, r).text = "H";
+}
+
+bool ChannelGrid::storeIfFit() {
+    if (auto bad = firstUnfitNumberField()) {
+        leaveField(bad->first, bad->second);
+        giveFocus(bad->first, bad->second);
+        showFieldMessage(bad->first);
+        return false;
+    }
+    storeTable();
+    return true;
 }
 
 void ChannelGrid::resetMessages() {
@@ -272,7 +338,7 @@ void ChannelGrid::checkFrequency(bool receive, int r) {
     host_.gridStatus(1, frequencyStatus_);
     if (checked.violation != LimitViolation::None) {
         host_.gridBeep();
-        host_.gridFocus(field, r);
+        giveFocus(field, r);
     }
     value = checked.value;
     at(field, r).text = checked.text;
@@ -306,7 +372,7 @@ void ChannelGrid::frequencyLeft(Ctl c, int r) {
         at(c, r).text.clear();
         host_.gridStatus(1, kFrequencyInputError);
         host_.gridBeep();
-        host_.gridFocus(c, r);
+        giveFocus(c, r);
         message = kFrequencyInputError;
         return;
     }
@@ -499,7 +565,7 @@ void ChannelGrid::numberLeft(Ctl c, int r) {
     fieldMessages_[static_cast<std::size_t>(fieldKind_ - 1)] = v.message;
     if (v.repaired) {
         host_.gridBeep();
-        host_.gridFocus(ctlOfKind(fieldKind_), r);
+        giveFocus(ctlOfKind(fieldKind_), r);
     }
     at(c, r).text = repairEmptyField(kind, v.text);
 }

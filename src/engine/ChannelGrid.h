@@ -47,6 +47,15 @@ public:
     /// Rows to table for all six channels. Callers make sure every number fits its byte
     /// (firstUnfitNumberField).
     void storeTable();
+    /// The rows as a sub-band shows them: the power selectors (fixed, or free to choose) and
+    /// the frequencies (fixed on sub-band 1).
+    void showSubBand(int subBand);
+    /// The rows of the program's start on sub-band 1 (with 25 kHz spacing or not): its
+    /// records and frequencies, the frequencies fixed, power "H". The table is shown next.
+    void showStartup(bool spacing25);
+    /// Rows to table, as leaving the active box does: a number that does not fit its byte
+    /// is repaired as if it had been left, with its message, and keeps the focus (false).
+    bool storeIfFit();
     /// Recounts the rows the covering frames leave usable on `subBand`.
     void updateRowBlanking(int subBand);
     /// Shows `value` (kHz) in both frequency fields of row `r` as a stored frequency is
@@ -71,6 +80,10 @@ public:
     const std::string& fieldMessage(Ctl c) const;
     /// Forgets every field's message.
     void resetMessages();
+    /// Takes the last control a rule gave the focus back to (since the last take).
+    std::optional<std::pair<Ctl, int>> takeFocusGiven();
+    /// What the rules know of the configuration beyond the rows.
+    const GridHost& context() const { return host_; }
 
 private:
     void applyOptionInterlocks(int c);
@@ -85,6 +98,7 @@ private:
     FrequencyLimits currentLimits();
     bool powerChoice() const;
     bool wideLimits() const;
+    void giveFocus(Ctl c, int r);
 
     GridHost& host_;
     Rows rows_{};
@@ -103,6 +117,7 @@ private:
     // number field messages, by kind code 1..19
     std::array<std::string, 19> fieldMessages_{};
     int fieldKind_ = 1;
+    std::optional<std::pair<Ctl, int>> focusGiven_;
 };
 
 } // namespace telim

@@ -182,20 +182,7 @@ void MainForm::load() {
     disableReadWriteButtons();
     it(Item::LTSaveCfg).enabled = false;
 
-    if (currentSubBand_ == 1) {
-        const bool wide = it(Item::khz25).checked;
-        const int count = wide ? 3 : 6;
-        for (int c = 0; c < count; ++c)
-            grid_.presetFrequencies(c, wide ? 169412.5f + 25.0f * static_cast<float>(c)
-                                            : 169406.25f + 12.5f * static_cast<float>(c));
-        for (int r = 0; r < kRows; ++r) {
-            at(Ctl::RxFreq, r).locked = true;
-            at(Ctl::TxFreq, r).locked = true;
-        }
-    }
-    writeStartupRecords(table_, currentSubBand_);
-    for (int r = 0; r < kRows; ++r)
-        at(Ctl::PowerSel, r).text = "H";
+    grid_.showStartup(it(Item::khz25).checked);
     showChannelTable();
     markBaseline(Baseline::Start);
 }

@@ -6,6 +6,7 @@
 #include "engine/ChannelGrid.h"
 #include "engine/Controls.h"
 #include "engine/GridHost.h"
+#include "engine/ValueEntry.h"
 #include "files/ConfigFileData.h"
 #include "forms/FormSettings.h"
 #include "forms/FormTimer.h"
@@ -95,6 +96,12 @@ public:
     std::optional<FocusTarget> peekFocusRequest() const { return focusRequest_; }
 
     // ---- data -----------------------------------------------------------------------
+    /// The channel rows and their rules.
+    const ChannelGrid& grid() const { return grid_; }
+    /// Enters `value` (as normalizedValue gives it) into `field` of channel `row` (0..5)
+    /// through the rules, as `telimctl set` does; refused too for a field this window does
+    /// not show (the Compare window takes only what the user can see).
+    FieldEntryResult enterValue(int row, const SchemaField& field, const std::string& value);
     const ChannelTable& table() const { return table_; }
     ChannelTable& mutableTable() { return table_; }
     int currentSubBand() const { return currentSubBand_; }

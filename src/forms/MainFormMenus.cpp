@@ -191,35 +191,10 @@ void MainForm::showVariantSubBands(int variant) {
 }
 
 void MainForm::selectSubBand(int subBand) {
-    const SubBandInfo* info = subBandInfo(subBand);
-    const bool free = info && info->powerFree;
-    if (!free) {
-        for (int r = 0; r < kRows; ++r) {
-            ControlState& p = at(Ctl::PowerSel, r);
-            if (variantCode_ == settings_.codes.power) {
-                p.text = "L";
-                p.enabled = true;
-            } else {
-                p.text.clear();
-                p.enabled = false;
-            }
-        }
-    }
     if (subBand >= 1 && subBand <= 14)
         for (int k = 1; k <= 14; ++k)
             itemOf(subBandItemName(k)).checked = k == subBand;
-    if (subBand == 1) {
-        for (int r = 0; r < kRows; ++r) {
-            ControlState& p = at(Ctl::PowerSel, r);
-            p.enabled = true;
-            if (auto power = powerFromCode(field::kPower.get(table_.channel(r))))
-                p.text = std::string(1, *power);
-        }
-    }
-    for (int r = 0; r < kRows; ++r) {
-        at(Ctl::RxFreq, r).locked = subBand == 1;
-        at(Ctl::TxFreq, r).locked = subBand == 1;
-    }
+    grid_.showSubBand(subBand);
 }
 
 void MainForm::modelItemClick(const std::string& name) {

@@ -36,6 +36,16 @@ bool MainForm::storeChannelTable() {
     return true;
 }
 
+FieldEntryResult MainForm::enterValue(int row, const SchemaField& field, const std::string& value) {
+    if (auto why = notShownReason(grid_, row, field))
+        return {false, *why, false, RefusalReason::NotShown};
+    const FieldEntryResult result = telim::enterValue(grid_, row, field, value);
+    // A field typed into and left keeps no focus request: the user is in another window.
+    if (field.entry == FieldEntry::Number || field.entry == FieldEntry::Frequency)
+        focusRequest_.reset();
+    return result;
+}
+
 // ---- what the grid asks of the window ------------------------------------------------------
 
 int MainForm::gridSubBand() const {

@@ -3,9 +3,9 @@
 #include "FakeMainFormView.h"
 #include "TempFolder.h"
 #include "cli/ConfigurationDiff.h"
-#include "cli/ConfigurationFields.h"
 #include "cli/ConfigurationReport.h"
 #include "cli/JsonReader.h"
+#include "engine/ValueEntry.h"
 #include "files/ConfigFile.h"
 #include "forms/MainForm.h"
 #include "model/RecordFields.h"
@@ -237,15 +237,7 @@ TEST_F(FieldCommands, ARefusedValueLeavesTheFileByteForByteUntouched) {
         {9,
          {"1.active=true", "3.active=true", "5.active=true", "6.active=true"},
          "channel 6 active: neighbouring channels"},
-        {9,
-         {"1.active=true", "2.sysCode=5"},
-         "channel 2 sysCode: hidden while channel 1 is active"},
-        {9,
-         {"1.active=true", "3.active=true", "3.sysCode=5"},
-         "channel 3 sysCode: only the frequencies of this channel are shown while channels 1 "
-         "and 3 are active (channel 1 is the main channel)"},
         {7, {"1.power=H"}, "channel 1 power: the power level is fixed on sub-band 7"},
-        {7, {"3.sysCode=1"}, "channel 3 sysCode: not in use on sub-band 7 with 25 kHz spacing"},
         {1, {"1.rxFreq=169.412.50"}, "channel 1 rxFreq: the frequencies are fixed on sub-band 1"},
     };
     for (const Case& c : cases) {
@@ -288,31 +280,70 @@ TEST_F(FieldCommands, SetRefusesAMalformedCommandLine) {
     }
 }
 
-TEST_F(FieldCommands, AllSetsEveryChannelTheWindowShowsAndSkipsTheOthers) {
+TEST_F(FieldCommands, AChannelTheWindowDoesNotShowTakesTheValueAndIsNamed) {
+    struct Case {
+        int subBand;
+        std::vector<std::string> assignments;
+        int channel;
+        const char* note;
+    };
+    const Case cases[] = {
+        {9,
+         {"1.active=true", "2.sysCode=5"},
+         2,
+         "channel 2 sysCode: set, though the window does not show it: hidden while channel 1 "
+         "is active"},
+        {9,
+         {"1.active=true", "3.active=true", "3.sysCode=5"},
+         3,
+         "channel 3 sysCode: set, though the window does not show it: only the frequencies of "
+         "this channel are shown while channels 1 and 3 are active (channel 1 is the main "
+         "channel)"},
+        {7,
+         {"3.sysCode=5"},
+         3,
+         "channel 3 sysCode: set, though the window does not show it: not in use on sub-band 7 "
+         "with 25 kHz spacing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assignments.back());
+        const std::string file = defaults(c.subBand, "band.qcf");
+        std::vector<std::string> args{"set", file};
+        args.insert(args.end(), c.assignments.begin(), c.assignments.end());
+        const CliRun r = telimctl(args);
+        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_TRUE(contains(r.err, c.note)) << r.err;
+        EXPECT_EQ(value(file, c.channel, "sysCode"), "5");
+        std::filesystem::remove(file);
+    }
+}
+
+TEST_F(FieldCommands, AllSetsEveryChannelAndNamesThoseTheWindowDoesNotShow) {
     const std::string nine = defaults(9, "nine.qcf");
     CliRun r = telimctl({"set", nine, "all.baud=4800"});
     ASSERT_EQ(r.rc, 0) << r.err;
     for (int c = 1; c <= 6; ++c)
         EXPECT_EQ(value(nine, c, "baud"), "4800") << c;
 
-    // Sub-band 7 at 25 kHz uses two channel rows: the others keep their values.
+    // Sub-band 7 at 25 kHz uses two channel rows: the others take the value too, named.
     const std::string seven = defaults(7, "seven.qcf");
-    const std::string before = value(seven, 3, "sysCode");
     r = telimctl({"set", seven, "all.sysCode=9"});
     ASSERT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(value(seven, 1, "sysCode"), "9");
-    EXPECT_EQ(value(seven, 2, "sysCode"), "9");
-    for (int c = 3; c <= 6; ++c) {
-        EXPECT_EQ(value(seven, c, "sysCode"), before) << c;
-        EXPECT_TRUE(contains(r.err, "channel " + std::to_string(c) +
-                                        " sysCode: skipped: not in use on sub-band 7"))
+    for (int c = 1; c <= 6; ++c) {
+        EXPECT_EQ(value(seven, c, "sysCode"), "9") << c;
+        EXPECT_EQ(contains(r.err, "channel " + std::to_string(c) +
+                                      " sysCode: set, though the window does not show it: not "
+                                      "in use on sub-band 7"),
+                  c >= 3)
             << r.err;
     }
 
-    // A field the window shows on no channel is refused.
+    // A field a rule keeps as it is on every channel is refused, and nothing is written.
+    const std::string before = test::slurp(seven);
     r = telimctl({"set", seven, "all.power=H"});
     EXPECT_EQ(r.rc, 1);
     EXPECT_TRUE(contains(r.err, "the power level is fixed on sub-band 7")) << r.err;
+    EXPECT_EQ(test::slurp(seven), before);
 }
 
 TEST_F(FieldCommands, OutputIsCheckedBeforeAnythingIsDone) {

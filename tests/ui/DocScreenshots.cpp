@@ -13,13 +13,13 @@
 #include "app/ProtocolLogWindow.h"
 #include "app/RemoteDialog.h"
 #include "app/ServiceWindow.h"
-#include "cli/ConfigurationFields.h"
 #include "cli/HeadlessView.h"
 #include "device/ConfigModeFrame.h"
 #include "device/ConfigurationImage.h"
 #include "device/PortAdvice.h"
 #include "device/PortInventory.h"
 #include "device/ReadAnswer.h"
+#include "engine/ValueEntry.h"
 #include "model/Variants.h"
 
 #include <QLabel>
@@ -60,7 +60,7 @@ protected:
     }
     /// Enters `value` into `field` of channel `channel` (1..6) of `form` as a user does.
     static void enter(MainForm& form, int channel, const char* field, const std::string& value) {
-        const FieldEntryResult r = enterField(form, channel - 1, *findChannelField(field), value);
+        const FieldEntryResult r = form.enterValue(channel - 1, *findChannelField(field), value);
         ASSERT_TRUE(r.accepted) << field << " " << value << ": " << r.message;
     }
     /// The button `name` of `w`, clicked.
