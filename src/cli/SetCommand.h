@@ -1,7 +1,8 @@
 #pragma once
-// `telimctl set FILE CH.FIELD=VALUE ... [-o OUT] [--force]`: opens a configuration file in
-// the window's form, enters each value as a user would (with the window's checks, repairs
-// and messages) and saves it with Save As; nothing is written when a value is refused.
+// `telimctl set FILE CH.FIELD=VALUE ... [-o OUT] [--force]`: opens a configuration file as
+// the window does, enters each value through the configuration engine (the window's checks,
+// repairs and messages) and saves it as Save As does; nothing is written when a value is
+// refused.
 #include "cli/CommandDispatcher.h"
 
 namespace telim {
@@ -16,9 +17,9 @@ public:
         "does in the window, in the order given, and saves the result with Save As: into FILE "
         "itself (replaced at once, never half-written), or into OUT with -o.\n"
         "\n"
-        "CH is a channel, 1 to 6, or 'all': every channel on which the window shows the "
-        "field (a channel under the frame of a sub-band's unused rows, or hidden by the "
-        "active channels, is skipped with a note). FIELD is a name as 'telimctl show FILE "
+        "CH is a channel, 1 to 6, or 'all': every channel. A channel the window does not "
+        "show (under the frame of a sub-band's unused rows, or hidden by the active "
+        "channels) takes the value too, with a note on standard error. FIELD is a name as 'telimctl show FILE "
         "--json' prints it: rxFreq, txFreq, sysCode, itsAdr, tarAdr, digAdr, baud, parity, "
         "power, broad, ack, echo, nak2Dte, add2Dte, rxAddForTx, addFromDte, cts485, lbt, "
         "rtcUpd, rt485, active, timeDtx, repeat, pwSavOff, pwSava, digRepeatT. VALUE is "
