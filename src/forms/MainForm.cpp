@@ -178,7 +178,7 @@ void MainForm::load() {
     selectVariant(1);
     showVariantSubBands(1);
     setPower(Power::Off);
-    ltStep_ = LtStep::SwitchOn;
+    sequence_.setStep(LtStep::SwitchOn);
     disableReadWriteButtons();
     it(Item::LTSaveCfg).enabled = false;
 
@@ -294,11 +294,11 @@ void MainForm::endExchange(ExchangeResult result) {
 // ---- tabs ------------------------------------------------------------------------------
 
 void MainForm::tabChanged(int tab) {
-    tab_ = tab;
+    showTabs(tab, ltTab_);
 }
 
 void MainForm::ltTabChanged(int tab) {
-    ltTab_ = tab;
+    showTabs(tab_, tab);
 }
 
 void MainForm::tabMousePress() {
@@ -307,7 +307,7 @@ void MainForm::tabMousePress() {
 }
 
 void MainForm::tabMouseRelease() {
-    if (tab_ == 0 || tab_ == 1) ltTab_ = 0;
+    if (tab_ == 0 || tab_ == 1) showTabs(tab_, 0);
 }
 
 // ---- ending ------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "procedures/ConfigModeSwitch.h"
 #include "procedures/ExchangeOutcome.h"
 #include "procedures/LinkTestRun.h"
+#include "procedures/LinkTestSequence.h"
 #include "procedures/LocalExchange.h"
 #include "procedures/RemoteExchange.h"
 
@@ -113,7 +114,7 @@ public:
     int popupChannel() const { return popupChannel_; }
     int currentTab() const { return tab_; }
     int ltTab() const { return ltTab_; }
-    LtStep ltStep() const { return ltStep_; }
+    LtStep ltStep() const { return sequence_.step(); }
     const UnlockCodes& unlockCodes() const { return settings_.codes; }
     // ---- typed state: what the captions and check marks show ----
     Power power() const { return power_; }
@@ -345,13 +346,15 @@ private:
     bool exchangeRunning() const { return exchange_.result == ExchangeResult::Running; }
     void ltSaveCfgClick();
     void ltExitRestoreClick();
+    /// Shows tab `tab` and link-test step page `ltTab`; the sequence takes its page from them.
+    void showTabs(int tab, int ltTab);
     // what the link test's Step 2 uses of this window
     ItemState& linkTestItem(Item item) override { return it(item); }
     SerialLink* openLinkTestLine() override;
     SerialLink* linkTestLine() override { return link_; }
     FormTimer& linkTestTimer() override { return timer3_; }
-    LtStep linkTestStep() const override { return ltStep_; }
-    void setLinkTestStep(LtStep step) override { ltStep_ = step; }
+    LtStep linkTestStep() const override { return sequence_.step(); }
+    void setLinkTestStep(LtStep step) override { sequence_.setStep(step); }
     bool linkTestWideSpacing() const override;
     void focusLinkTestItem(Item item) override { requestFocusItem(item); }
     void linkTextTestEnded() override { enableReadWriteButtons(); }
@@ -376,14 +379,13 @@ private:
     ItemState scratch_;
     std::string caption_ = kProgramName;
     std::optional<FocusTarget> focusRequest_;
-    std::optional<FocusTarget> focused_;
 
     ChannelRecord copyBuffer_;
     int currentSubBand_ = 1;
     int currentVariant_ = 1;
     int portNumber_ = 1;
     int answerSubBand_ = 1;
-    LtStep ltStep_ = LtStep::SwitchOn;
+    LinkTestSequence sequence_;
     int popupChannel_ = 0;
     int tab_ = 0;
     int ltTab_ = 0;

@@ -49,7 +49,7 @@ void MainForm::portSelectorOk(int index) {
     closePortIfOpen();
     portNumber_ = index + 1;
     setPower(Power::Off);
-    ltStep_ = LtStep::SwitchOn;
+    sequence_.setStep(LtStep::SwitchOn);
     disableReadWriteButtons();
 }
 
@@ -61,7 +61,7 @@ void MainForm::turnOnOffClick() {
         // A port that cannot be opened leaves the button at "Turn ON" with its message.
         if (!openPortIfClosed(false)) return;
         if (mode_ == Mode::Local) {
-            ltStep_ = LtStep::SwitchOn;
+            sequence_.setStep(LtStep::SwitchOn);
             timer3_.setInterval(ConfigModeSwitch::kStartDelayMs);
             timer3_.setEnabled(true);
         } else {
@@ -76,13 +76,13 @@ void MainForm::turnOnOffClick() {
 void MainForm::switchOff() {
     closePortIfOpen();
     setPower(Power::Off);
-    ltStep_ = LtStep::SwitchOn;
+    sequence_.setStep(LtStep::SwitchOn);
     disableReadWriteButtons();
     it(Item::LTSaveCfg).enabled = false;
 }
 
 void MainForm::configModeStep() {
-    ltStep_ = LtStep::AwaitConfigMode;
+    sequence_.setStep(LtStep::AwaitConfigMode);
     timer3_.setInterval(ConfigModeSwitch::kPollIntervalMs);
     timer3_.setEnabled(true);
     setPower(Power::SwitchingOn);
@@ -107,12 +107,10 @@ void MainForm::configModeWait() {
     if (poll != ConfigModeSwitch::Poll::Waiting) {
         setPower(Power::On);
         enableReadWriteButtons();
-        if (!(tab_ == 2 && ltTab_ == 0)) it(Item::LTSaveCfg).enabled = true;
+        if (sequence_.okEnabledWhenOn()) it(Item::LTSaveCfg).enabled = true;
         timer3_.setInterval(0);
         timer3_.setEnabled(false);
-        ltStep_ = LtStep::Idle;
-        if (tab_ == 2 && ltTab_ == 1) {
-            ltStep_ = LtStep::Restore;
+        if (sequence_.switchedOn()) {
             timer3_.setInterval(LinkTestRun::kOnToRestoreMs);
             timer3_.setEnabled(true);
         } else {
@@ -167,7 +165,7 @@ void MainForm::writeDataClick() {
     }
     computeTicksFromForm();
     writtenValues_ = grid_.rows();
-    if (tab_ == 2 && ltTab_ == 0) {
+    if (sequence_.writesLinkTestConfiguration()) {
         // Step 1 of the link test writes the link-test configuration.
         const LinkTestConfiguration kept = applyLinkTestConfiguration(table_);
         linkTestForm_.keep(kept.sysCode, kept.powerSaveOff);
@@ -206,8 +204,9 @@ void MainForm::lineVanished() {
     } else if (timer3_.running()) {
         // Only the steps that look at the line end now; a step in between (a pause before
         // reopening, say) meets the failure itself a moment later.
-        const bool readsLine = ltStep_ == LtStep::AwaitConfigMode ||
-                               ltStep_ == LtStep::SignalCycle || linkTestForm_.textTestRunning();
+        const bool readsLine = sequence_.step() == LtStep::AwaitConfigMode ||
+                               sequence_.step() == LtStep::SignalCycle ||
+                               linkTestForm_.textTestRunning();
         if (!readsLine) return;
         timer3Tick();
     }
@@ -268,7 +267,7 @@ void MainForm::applyReadOutcome(const LocalReadOutcome& outcome) {
     applyReceivedImage(outcome.answer.image);
     setErrMsg1(outcome.message);
     endExchange(ExchangeResult::Succeeded);
-    const bool linkTestStep1 = tab_ == 2 && ltTab_ == 0;
+    const bool linkTestStep1 = sequence_.readIsStep1();
     markBaseline(Baseline::Read);
     keepInUserHistory(linkTestStep1 ? "link test" : "read");
     // Step 1 of the link test keeps the configuration just read in its temporary file.
@@ -338,26 +337,30 @@ void MainForm::applyWriteOutcome(const LocalWriteOutcome& outcome) {
     setErrMsg1(outcome.message);
     endExchange(ExchangeResult::Succeeded);
     // Step 1 of the link test writes the link-test configuration, not what is on screen.
-    if (!(tab_ == 2 && ltTab_ == 0)) {
+    const bool linkTestConfiguration = sequence_.writesLinkTestConfiguration();
+    if (!linkTestConfiguration) {
         baselineValues_ = writtenValues_;
         baseline_ = Baseline::Written;
         keepInUserHistory("written");
     }
-    if (tab_ == 2 && ltTab_ == 0) {
+    switch (sequence_.writeAccepted()) {
+    case LinkTestSequence::AfterWrite::ToStep2:
         // Step 1 done: Step 2 opens after the port was reopened; it stays ours meanwhile.
         closePortIfOpen(true);
-        ltStep_ = LtStep::ToStep2;
         timer3_.setInterval(LinkTestRun::kToStep2Ms);
         timer3_.setEnabled(true);
-    } else if (tab_ == 2 && ltTab_ == 1) {
+        break;
+    case LinkTestSequence::AfterWrite::RestoreDone:
         // The restore is written: back to the first tab.
         it(Item::LTSaveCfg).enabled = true;
-        tab_ = 0;
+        showTabs(0, ltTab_);
         restoring_ = false;
         if (!keptThisSession_.empty()) { // an earlier attempt failed and kept a copy
             forgetKeptConfiguration(keptThisSession_);
             keptThisSession_.clear();
         }
+        break;
+    case LinkTestSequence::AfterWrite::Nothing: break;
     }
     timer1_.setInterval(0);
     timer1_.setEnabled(false);

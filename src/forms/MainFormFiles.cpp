@@ -36,7 +36,7 @@ bool fileExists(const std::string& path) {
 } // namespace
 
 bool MainForm::fileGateOpen() const {
-    return !(ltStep_ == LtStep::Idle && !readWriteEnabled_);
+    return !(sequence_.step() == LtStep::Idle && !readWriteEnabled_);
 }
 
 bool MainForm::writeConfigFile() {
@@ -48,8 +48,8 @@ bool MainForm::writeConfigFile() {
         if (result.ok) {
             fileWrite_ = FileWrite::Written;
             // The link test's own file keeps what was just read; that stays the baseline.
-            if (!(tab_ == 2 && ltTab_ == 0)) markBaseline(Baseline::Saved);
-            if (tab_ == 2 && ltTab_ == 0) {
+            if (!sequence_.keptFileStartsWrite()) markBaseline(Baseline::Saved);
+            if (sequence_.keptFileStartsWrite()) {
                 activeFileName_ = savedFileName_;
                 timer3_.setInterval(LinkTestRun::kKeptFileToWriteMs);
                 timer3_.setEnabled(true);
@@ -102,7 +102,7 @@ bool MainForm::readConfigFile() {
         itemOf(m.item).enabled = true;
     showChannelTable();
     markBaseline(Baseline::Opened);
-    if (tab_ == 2 && ltTab_ == 1) {
+    if (sequence_.openedFileIsWrittenBack()) {
         // Exit / Restore: the kept configuration goes back into the modem.
         activeFileName_ = savedFileName_;
         writeDataClick();
@@ -124,7 +124,7 @@ bool MainForm::openFile(const std::string& path) {
 }
 
 bool MainForm::openCopyOf(const std::string& path) {
-    if (tab_ == 2 || !fileGateOpen() || !mayReplaceChanges()) return false;
+    if (sequence_.linkTestShown() || !fileGateOpen() || !mayReplaceChanges()) return false;
     const std::string active = activeFileName_;
     const bool saveEnabled = item(Item::save).enabled;
     activeFileName_ = path;

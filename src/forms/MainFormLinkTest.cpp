@@ -30,54 +30,53 @@ std::string MainForm::linkTestTempFile() const {
 // ---- the Timer3 machine -------------------------------------------------------------------------
 
 void MainForm::timer3Tick() {
-    if (mode_ == Mode::Local) {
-        switch (ltStep_) {
-        case LtStep::Restore: // restore the kept configuration
-            savedFileName_ = activeFileName_;
-            activeFileName_ = linkTestTempFile();
-            ltStep_ = LtStep::Idle;
-            timer3_.setInterval(0);
-            timer3_.setEnabled(false);
-            if (!readConfigFile()) {
-                activeFileName_ = savedFileName_;
-                if (restoring_) restoreFailed();
-            }
-            return;
-        case LtStep::ReopenPort: // reopen the port before restoring
-            reopenKeptPort();
-            ltStep_ = LtStep::SwitchOn;
-            timer3_.setInterval(LinkTestRun::kReopenToSwitchOnMs);
-            timer3_.setEnabled(true);
-            return;
-        case LtStep::ToStep2: // hand-over to Step 2
-            ltStep_ = LtStep::Idle;
-            timer3_.setInterval(0);
-            timer3_.setEnabled(false);
-            reopenKeptPort();
-            ltTab_ = 1;
-            return;
-        case LtStep::SwitchOn: configModeStep(); return;
-        case LtStep::AwaitConfigMode: configModeWait(); return;
-        case LtStep::SignalCycle: linkTestForm_.signalCycle(); return;
-        default: break;
+    switch (sequence_.tick(mode_ == Mode::Local)) {
+    case LinkTestSequence::Tick::ReadKeptBack: // restore the kept configuration
+        savedFileName_ = activeFileName_;
+        activeFileName_ = linkTestTempFile();
+        timer3_.setInterval(0);
+        timer3_.setEnabled(false);
+        if (!readConfigFile()) {
+            activeFileName_ = savedFileName_;
+            if (restoring_) restoreFailed();
         }
-    }
-    const bool onSaveCfg =
-        focused_ && focused_->ctl == Ctl::Count && focused_->name == itemName(Item::LTSaveCfg);
-    if (tab_ == 2 && ltTab_ == 0 && onSaveCfg) {
+        return;
+    case LinkTestSequence::Tick::ReopenForSwitch: // reopen the port before restoring
+        reopenKeptPort();
+        timer3_.setInterval(LinkTestRun::kReopenToSwitchOnMs);
+        timer3_.setEnabled(true);
+        return;
+    case LinkTestSequence::Tick::ShowStep2: // hand-over to Step 2
+        timer3_.setInterval(0);
+        timer3_.setEnabled(false);
+        reopenKeptPort();
+        showTabs(tab_, 1);
+        return;
+    case LinkTestSequence::Tick::SwitchOn: configModeStep(); return;
+    case LinkTestSequence::Tick::AwaitConfigMode: configModeWait(); return;
+    case LinkTestSequence::Tick::SignalCycle: linkTestForm_.signalCycle(); return;
+    case LinkTestSequence::Tick::WriteLinkTest:
         it(Item::LTSaveCfg).enabled = false;
         timer3_.setInterval(0);
         timer3_.setEnabled(false);
         writeDataClick();
         return;
+    case LinkTestSequence::Tick::TextCycle: linkTestForm_.textCycle(); return;
     }
-    linkTestForm_.textCycle();
+}
+
+void MainForm::showTabs(int tab, int ltTab) {
+    tab_ = tab;
+    ltTab_ = ltTab;
+    sequence_.pageShown(tab_ != 2     ? StepShown::Other
+                        : ltTab_ == 0 ? StepShown::Step1
+                                      : StepShown::Step2);
 }
 
 // ---- Step 1 and Exit / Restore ----------------------------------------------------------------
 
 void MainForm::ltSaveCfgClick() {
-    focused_ = FocusTarget{Ctl::Count, 0, itemName(Item::LTSaveCfg)}; // a click focuses the button
+    sequence_.okFocused(true); // a click focuses the button
     setMode(Mode::Local);
     readDataClick();
     savedFileName_ = activeFileName_;
@@ -87,7 +86,7 @@ void MainForm::ltSaveCfgClick() {
 void MainForm::ltExitRestoreClick() {
     setMode(Mode::Local);
     restoring_ = settings_.guardKeptConfigurations;
-    ltStep_ = LtStep::ReopenPort;
+    sequence_.exitRestoreClicked();
     closePortIfOpen(true); // kept: no other program gets the port before the restore
     timer3_.setInterval(LinkTestRun::kCloseToReopenMs);
     timer3_.setEnabled(true);
@@ -119,7 +118,7 @@ void MainForm::restoreFailed() {
 }
 
 void MainForm::offerKeptConfiguration() {
-    if (!settings_.guardKeptConfigurations || tab_ == 2) return;
+    if (!settings_.guardKeptConfigurations || sequence_.linkTestShown()) return;
     for (const KeptConfiguration& k : keptConfigurations()) {
         if (std::find(keptOffered_.begin(), keptOffered_.end(), k.path) != keptOffered_.end() &&
             k.path != keptThisSession_)

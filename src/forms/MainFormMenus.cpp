@@ -52,7 +52,7 @@ void MainForm::runMenuItem(const std::string& name) {
     case Item::remoto: remoteModeClick(); return;
     case Item::configport: {
         // Refused while a read or write is under way.
-        const bool busy = !readWriteEnabled_ && ltStep_ == LtStep::Idle;
+        const bool busy = !readWriteEnabled_ && sequence_.step() == LtStep::Idle;
         if (!busy) view_.openPortSelector();
         return;
     }
@@ -260,7 +260,7 @@ void MainForm::localModeClick() {
     setMode(Mode::Local);
     closePortIfOpen();
     setPower(Power::Off);
-    ltStep_ = LtStep::SwitchOn;
+    sequence_.setStep(LtStep::SwitchOn);
     disableReadWriteButtons();
 }
 
@@ -269,13 +269,13 @@ void MainForm::remoteModeClick() {
     if (power_ == Power::On) {
         closePortIfOpen();
         setPower(Power::Off);
-        ltStep_ = LtStep::SwitchOn;
+        sequence_.setStep(LtStep::SwitchOn);
         disableReadWriteButtons();
     }
 }
 
 void MainForm::aboutClick() {
-    if (ltStep_ == LtStep::Idle && !readWriteEnabled_) return;
+    if (sequence_.step() == LtStep::Idle && !readWriteEnabled_) return;
     view_.openAbout();
 }
 

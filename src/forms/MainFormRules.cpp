@@ -26,13 +26,13 @@ void MainForm::keyUp(Ctl c, int r) {
     grid_.keyUp(c, r);
 }
 
-void MainForm::focusIn(Ctl c, int r) {
-    focused_ = FocusTarget{c, r, {}};
+void MainForm::focusIn(Ctl c, int) {
+    sequence_.okFocused(false);
     grid_.showFieldMessage(c);
 }
 
 void MainForm::focusInItem(const std::string& name) {
-    focused_ = FocusTarget{Ctl::Count, 0, name};
+    sequence_.okFocused(itemNamed(name) == Item::LTSaveCfg);
 }
 
 void MainForm::focusOut(Ctl c, int r) {
