@@ -45,25 +45,6 @@ std::string trimmed(const std::string& s) {
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-/// One word as a POSIX shell reads it: quotes and backslashes taken away.
-std::string unquoted(const std::string& word) {
-    std::string out;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i];
-        if (c == '\'') {
-            const auto end = word.find('\'', i + 1);
-            if (end == std::string::npos) return word; // not a shell word after all
-            out += word.substr(i + 1, end - i - 1);
-            i = end;
-        } else if (c == '\\' && i + 1 < word.size()) {
-            out += word[++i];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 bool allDigits(const std::string& s) {
     return !s.empty() &&
            std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
@@ -73,25 +54,34 @@ QString orNone(const std::string& text) {
     return text.empty() ? QString::fromUtf8(kNone) : QString::fromStdString(text);
 }
 
+/// True when the entry came from the line `text` names; false when it names none.
+bool onLineNamed(const HistoryEntry& entry, const std::string& text) {
+    const std::optional<HistoryLine> line = HistoryLine::parse(text);
+    return line && historyEntryOnLine(entry, *line);
+}
+
 } // namespace
 
-std::string historyPortText(const std::string& line) {
-    if (startsWith(line, "--port ")) return trimmed(line.substr(7));
-    if (startsWith(line, "--device ")) return unquoted(trimmed(line.substr(9)));
-    return line;
+std::string historyPortText(const HistoryLine& line) {
+    if (const auto port = line.port()) return std::to_string(*port);
+    if (line.isDevice()) return line.device();
+    return line.text();
 }
 
 bool historyEntryMatches(const HistoryEntry& entry, const std::string& filter) {
-    const std::string f = lower(trimmed(filter));
+    const std::string given = trimmed(filter);
+    const std::string f = lower(given);
     if (f.empty()) return true;
     for (const char* prefix : {"--port ", "port ", "port"}) {
         if (!startsWith(f, prefix)) continue;
         const std::string number = trimmed(f.substr(std::string(prefix).size()));
-        if (allDigits(number)) return historyEntryOnLine(entry, number);
+        if (allDigits(number)) return onLineNamed(entry, number);
     }
-    if (allDigits(f)) return historyEntryOnLine(entry, f);
+    if (allDigits(f)) return onLineNamed(entry, f);
+    // Options name one line exactly (a device's path in the case given).
+    if (startsWith(given, "--") && HistoryLine::parse(given)) return onLineNamed(entry, given);
     auto holds = [&f](const std::string& text) { return lower(text).find(f) != std::string::npos; };
-    return holds(historyPortText(entry.line)) || holds(entry.line) || holds(entry.origin);
+    return holds(historyPortText(entry.line)) || holds(entry.line.text()) || holds(entry.origin);
 }
 
 // ---- the dialog ---------------------------------------------------------------------------

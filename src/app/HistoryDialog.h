@@ -8,6 +8,7 @@
 // An entry whose file has gone since the list was read is not handed to the caller: the
 // dialog says so and reads the list again (as it does after an action that leaves it open).
 #include "files/ConfigHistory.h"
+#include "files/HistoryLine.h"
 
 #include <QDialog>
 #include <QString>
@@ -54,13 +55,14 @@ struct HistorySource {
     std::function<std::string()> folder = [] { return historyFolder(); };
 };
 
-/// The line of an entry as the Port column shows it: "3" for "--port 3", the device for
-/// "--device /dev/ttyUSB0" (its quotes dropped), "" when the entry cannot tell.
-std::string historyPortText(const std::string& line);
+/// The line of an entry as the Port column shows it: "3" for port 3, the device's path for a
+/// device, the text the entry keeps for a line it cannot tell ("" when it keeps none).
+std::string historyPortText(const HistoryLine& line);
 
-/// True when the entry matches the filter's text (blanks around it dropped, any case): a
-/// port number ("3", "port 3", "--port 3") matches the entries of exactly that port; other
-/// text matches when the Port column, the line or the origin holds it ("writ" matches
+/// True when the entry matches the filter's text (blanks around it dropped): a port number
+/// ("3", "port 3", "--port 3") matches the entries of exactly that port, and a device given
+/// as an option ("--device /dev/ttyUSB0") those of exactly that device; other text matches,
+/// in any case, when the Port column, the line or the origin holds it ("writ" matches
 /// "written" and "before write", "ttyUSB" every USB adapter). Empty text matches every entry.
 bool historyEntryMatches(const HistoryEntry& entry, const std::string& filter);
 

@@ -4,7 +4,9 @@
 #include "cli/Options.h"
 #include "cli/TextTable.h"
 #include "files/ConfigHistory.h"
+#include "files/HistoryLine.h"
 
+#include <optional>
 #include <ostream>
 
 namespace telim {
@@ -21,7 +23,7 @@ void printJson(const std::vector<HistoryEntry>& entries, std::ostream& out) {
         const HistoryEntry& e = entries[i];
         out << "  {\"name\": " << jsonString(e.name) << ", \"path\": " << jsonString(e.path)
             << ", \"time\": " << jsonString(historyIsoTime(e.timeMs))
-            << ", \"timeMs\": " << e.timeMs << ", \"line\": " << jsonStringOrNull(e.line)
+            << ", \"timeMs\": " << e.timeMs << ", \"line\": " << jsonStringOrNull(e.line.text())
             << ", \"subBand\": " << (e.subBand > 0 ? std::to_string(e.subBand) : "null")
             << ", \"origin\": " << jsonStringOrNull(e.origin) << "}"
             << (i + 1 < entries.size() ? ",\n" : "\n");
@@ -33,7 +35,7 @@ void printTable(const std::vector<HistoryEntry>& entries, std::ostream& out) {
     TextTable table({"NAME", "TIME", "LINE", "SUB-BAND", "ORIGIN"});
     auto orDash = [](const std::string& text) { return text.empty() ? std::string("-") : text; };
     for (const HistoryEntry& e : entries)
-        table.addRow({e.name, historyTimeText(e.timeMs), orDash(e.line),
+        table.addRow({e.name, historyTimeText(e.timeMs), orDash(e.line.text()),
                       e.subBand > 0 ? std::to_string(e.subBand) : "-", orDash(e.origin)});
     table.print(out);
 }
@@ -58,9 +60,10 @@ int HistoryCommand::run(const CommandDispatcher::Args& args, std::ostream& out, 
     const Options opts(words, {"--line"}, {"--json"});
     std::string problem = opts.error();
     const auto line = opts.value("--line");
+    const auto wanted = line ? HistoryLine::parse(*line) : std::nullopt;
     if (problem.empty() && !opts.positional().empty())
         problem = "unexpected '" + opts.positional().front() + "'";
-    if (problem.empty() && line && !isHistoryLine(*line))
+    if (problem.empty() && line && !wanted)
         problem = "--line takes a port or a device: \"3\", \"--port 3\", \"/dev/ttyUSB0\" or "
                   "\"--device /dev/ttyUSB0\"";
     if (!problem.empty()) {
@@ -76,10 +79,10 @@ int HistoryCommand::run(const CommandDispatcher::Args& args, std::ostream& out, 
     }
     std::vector<HistoryEntry> entries = historyEntries();
     const bool anyKept = !entries.empty();
-    if (line) {
+    if (wanted) {
         std::vector<HistoryEntry> onLine;
         for (HistoryEntry& e : entries)
-            if (historyEntryOnLine(e, *line)) onLine.push_back(std::move(e));
+            if (historyEntryOnLine(e, *wanted)) onLine.push_back(std::move(e));
         entries = std::move(onLine);
     }
 

@@ -16,10 +16,10 @@ std::set<std::string> withLineOptions(std::set<std::string> more) {
     return more;
 }
 
-std::string keepBackup(ModemSession& session, const std::string& line, const std::string& origin,
-                       std::ostream& err) {
+std::string keepBackup(ModemSession& session, const std::string& origin, std::ostream& err) {
     std::string why;
-    if (const auto entry = keepInHistory(session.configuration(), line, origin, why)) {
+    if (const auto entry =
+            keepInHistory(session.configuration(), session.historyLine(), origin, why)) {
         err << "Backup kept: " << entry->name << " (telimctl restore " << entry->name
             << " puts it back)\n";
         return entry->name;
@@ -65,7 +65,7 @@ int writeOne(const LineTarget& line, const std::string& file, const std::string&
     if (!opts.has("--no-backup")) {
         progress.setState("backing up");
         if (session.exchangeQuietly("ReadData")) {
-            backup = keepBackup(session, session.lineArguments(), backupOrigin, err);
+            backup = keepBackup(session, backupOrigin, err);
         } else if (!ModemSession::interrupted()) {
             err << "No backup was kept: the modem's configuration could not be read ("
                 << session.status() << "); writing all the same\n";

@@ -46,11 +46,10 @@ int writeOnLines(const std::vector<LineTarget>& lines, const std::string& file,
                  const std::string& backupOrigin, const Options& opts, std::ostream& out,
                  std::ostream& err);
 
-/// Keeps what the session's form holds (just read from the modem) in the history; tells
-/// on `err` under which name, or that no backup was kept and why. Returns the entry's name
-/// ("" when none was kept).
-std::string keepBackup(ModemSession& session, const std::string& line, const std::string& origin,
-                       std::ostream& err);
+/// Keeps what the session's form holds (just read from the modem) in the history, as of
+/// the session's line; tells on `err` under which name, or that no backup was kept and why.
+/// Returns the entry's name ("" when none was kept).
+std::string keepBackup(ModemSession& session, const std::string& origin, std::ostream& err);
 
 /// Compares what was written with what the modem holds now; false (with the differences
 /// on `err`) when they disagree.

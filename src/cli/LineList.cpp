@@ -71,16 +71,4 @@ std::string readLines(const Options& opts, std::vector<LineTarget>& lines) {
     return {};
 }
 
-std::string shellQuoted(const std::string& text) {
-    const bool plain =
-        !text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                "0123456789/._-+=,:") == std::string::npos;
-    if (plain) return text;
-    std::string out = "'";
-    for (const char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 } // namespace telim

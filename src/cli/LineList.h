@@ -3,6 +3,7 @@
 // `--device /dev/ttyUSB0`, `--device A,B`. One line runs as before; several run side by
 // side, one modem each.
 #include "cli/Options.h"
+#include "files/ShellWords.h"
 
 #include <optional>
 #include <string>
@@ -24,8 +25,5 @@ struct LineTarget {
 /// Reads --port and --device (either, not both) into one line or more. Returns what was
 /// wrong ("" when all is well): a malformed list, a port outside 1..16, a line given twice.
 std::string readLines(const Options& opts, std::vector<LineTarget>& lines);
-
-/// `text` as one word for a POSIX shell (quoted when it holds anything but plain characters).
-std::string shellQuoted(const std::string& text);
 
 } // namespace telim

@@ -20,6 +20,8 @@ namespace telim {
 
 namespace {
 
+static_assert(HistoryLine::kLastPort == PortMap::kPorts, "the history knows every port");
+
 constexpr int kSwitchOnTimeoutMs = 10000; // 60 polls of 70 ms end well before
 constexpr int kExchangeTimeoutMs = 10000;
 
@@ -203,8 +205,8 @@ std::string ModemSession::configureLine(const LineTarget& line, Options& opts) {
         makeForm(settings);
     }
     form_->load();
-    lineArguments_ = line.arguments();
-    if (portNumber) lineArguments_ += " --port-number " + std::to_string(*portNumber);
+    historyLine_ = line.port ? HistoryLine::onPort(*line.port, portNumber)
+                             : HistoryLine::onDevice(line.device, portNumber);
     if (!line.port) {
         const int n = portNumber ? *portNumber : 1;
         ports.set(n <= PortMap::kPorts ? n : 1, line.device);

@@ -11,6 +11,7 @@
 #include "device/PosixSerialLink.h"
 #include "device/TracingLink.h"
 #include "files/ConfigFileData.h"
+#include "files/HistoryLine.h"
 #include "forms/MainForm.h"
 
 #include <csignal>
@@ -64,8 +65,10 @@ public:
     /// what was wrong, or "".
     std::string configureLine(const LineTarget& line, Options& opts);
     /// The options that name this session's line again ("--device /dev/ttyUSB0" or
-    /// "--port 3"), quoted for a shell.
-    const std::string& lineArguments() const { return lineArguments_; }
+    /// "--port 3", with --port-number when it was given), quoted for a shell.
+    const std::string& lineArguments() const { return historyLine_.text(); }
+    /// The line as the history keeps it (after configure).
+    const HistoryLine& historyLine() const { return historyLine_; }
     MainForm& form() { return *form_; }
     /// Writes every byte of the line into `trace`, named `label` (after configure).
     void traceInto(ProtocolTrace& trace, const std::string& label);
@@ -120,7 +123,7 @@ private:
     std::ostream& err_;
     std::string workFolder_;
     int slot_ = -1; // in the table the signal handler cleans up
-    std::string lineArguments_;
+    HistoryLine historyLine_;
     bool toldInterruptWaits_ = false;
     bool toldWentPast_ = false;
     HeadlessView view_;

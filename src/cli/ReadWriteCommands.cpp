@@ -5,7 +5,7 @@
 #include "cli/ModemSession.h"
 #include "cli/SaveAs.h"
 #include "files/ConfigHistory.h"
-#include "files/ShellWords.h"
+#include "files/HistoryLine.h"
 
 #include <ostream>
 
@@ -105,18 +105,17 @@ int RestoreCommand::run(const CommandDispatcher::Args& args, std::ostream& out, 
     }
     if (historyEntryIsRemote(*entry)) {
         err << entry->name << " is the configuration of a remote modem: write it back over the "
-            << "air with\n  telimctl remote-write " << entry->line << " --system S --target T "
-            << shellQuoted(entry->path) << "\n";
+            << "air with\n  telimctl remote-write " << entry->line.text()
+            << " --system S --target T " << shellQuoted(entry->path) << "\n";
         return CommandDispatcher::kFailed;
     }
     std::vector<LineTarget> lines;
     if (!opts.has("--port") && !opts.has("--device")) {
-        // The line the entry came from: "--port 3" or "--device PATH".
-        Options from(shellWords(entry->line), {"--port", "--device", "--port-number"}, {});
-        problem = readLines(from, lines);
-        if (!problem.empty() || lines.size() != 1)
+        // The line the entry came from (the --port-number it kept is not taken back).
+        if (entry->line.isUnknown())
             return usage(err, kName, kUsage,
                          "the entry does not say its port or device: give --port or --device");
+        lines.push_back(LineTarget{entry->line.port(), entry->line.device()});
     } else if (std::string p = readLines(opts, lines); !p.empty()) {
         return usage(err, kName, kUsage, p);
     }

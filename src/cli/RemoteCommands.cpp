@@ -109,7 +109,7 @@ int RemoteWriteCommand::run(const CommandDispatcher::Args& args, std::ostream&, 
     std::string backup;
     if (!opts.has("--no-backup")) {
         if (runRemote(session, opts, true, err, true) == CommandDispatcher::kOk) {
-            backup = keepBackup(session, session.lineArguments(), kRemoteBackupOrigin, err);
+            backup = keepBackup(session, kRemoteBackupOrigin, err);
         } else if (!ModemSession::interrupted()) {
             err << "No backup was kept: the remote modem's configuration could not be read ("
                 << session.status() << "); writing all the same\n";

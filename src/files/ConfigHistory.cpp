@@ -1,7 +1,5 @@
 #include "files/ConfigHistory.h"
 
-#include "files/ShellWords.h"
-
 #include "files/AtomicFileWriter.h"
 #include "files/ConfigFile.h"
 #include "files/ConfigFileCodec.h"
@@ -30,9 +28,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSuffix = ".qcf";
 constexpr const char* kInfoSuffix = ".info";
-constexpr std::size_t kStampLength = 19;   // YYYYmmdd-HHMMSS-mmm
-constexpr std::size_t kMaxTagLength = 120; // the line's part of a name
-constexpr int kMaxCounter = 999;           // entries of one line within one millisecond
+constexpr std::size_t kStampLength = 19; // YYYYmmdd-HHMMSS-mmm
+constexpr int kMaxCounter = 999;         // entries of one line within one millisecond
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
@@ -50,82 +47,6 @@ template <class Number> std::optional<Number> numberIn(const std::string& text) 
     const auto [p, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || p != end || text.empty()) return std::nullopt;
     return value;
-}
-
-// ---- The line: "--port 3", "--device /dev/ttyUSB0" (shell-quoted), "3", "/dev/ttyUSB0".
-
-struct LineKey {
-    bool port = false;
-    std::string value; // the port number without leading zeros, or the device's path
-    bool operator==(const LineKey& o) const { return port == o.port && value == o.value; }
-};
-
-std::optional<LineKey> portKey(const std::string& number) {
-    if (!allDigits(number)) return std::nullopt;
-    const auto first = number.find_first_not_of('0');
-    return LineKey{true, first == std::string::npos ? "0" : number.substr(first)};
-}
-
-std::optional<LineKey> deviceKey(const std::string& path) {
-    if (path.empty()) return std::nullopt;
-    std::string normal = fs::path(path).lexically_normal().string();
-    while (normal.size() > 1 && normal.back() == '/')
-        normal.pop_back();
-    return LineKey{false, normal};
-}
-
-std::optional<LineKey> lineKey(const std::string& line) {
-    // A bare port or device is taken as it is; options as a shell would split them.
-    if (!line.empty() && line[0] != '-') return allDigits(line) ? portKey(line) : deviceKey(line);
-    const std::vector<std::string> words = shellWords(line);
-    std::optional<LineKey> key;
-    auto take = [&key](std::optional<LineKey> k) {
-        if (!k || key) return false; // malformed, or a second port or device
-        key = std::move(k);
-        return true;
-    };
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& w = words[i];
-        const bool hasNext = i + 1 < words.size();
-        bool ok = true;
-        if (w == "--port" && hasNext) ok = take(portKey(words[++i]));
-        else if (w.rfind("--port=", 0) == 0) ok = take(portKey(w.substr(7)));
-        else if (w == "--device" && hasNext) ok = take(deviceKey(words[++i]));
-        else if (w.rfind("--device=", 0) == 0) ok = take(deviceKey(w.substr(9)));
-        else if (w == "--port-number" && hasNext) ++i; // the number a device stands for
-        else if (w.rfind("--port-number=", 0) == 0) continue;
-        else ok = false;
-        if (!ok) return std::nullopt;
-    }
-    return key;
-}
-
-// The line as a part of a file name: "port3", "dev-ttyUSB0".
-std::string safeForName(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const bool keep =
-            std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' || c == '+';
-        if (keep) out += c;
-        else if (!out.empty() && out.back() != '-') out += '-';
-    }
-    if (out.size() > kMaxTagLength) out.resize(kMaxTagLength);
-    while (!out.empty() && (out.back() == '-' || out.back() == '.'))
-        out.pop_back();
-    const auto first = out.find_first_not_of(".-");
-    return first == std::string::npos ? std::string() : out.substr(first);
-}
-
-std::string tagOf(const LineKey& key) {
-    if (key.port) return "port" + key.value;
-    const std::string tag = safeForName(key.value);
-    return tag.empty() ? "device" : tag;
-}
-
-std::string lineTag(const std::string& line) {
-    if (const auto key = lineKey(line)) return tagOf(*key);
-    const std::string tag = safeForName(line);
-    return tag.empty() ? "line" : tag;
 }
 
 // ---- Names: STAMP-TAG-sbN[-CCC].
@@ -241,7 +162,7 @@ std::map<std::string, std::string> readInfo(const std::string& path) {
 }
 
 std::string infoText(const HistoryEntry& e) {
-    return "line=" + escaped(e.line) + "\n" + "origin=" + escaped(e.origin) + "\n" +
+    return "line=" + escaped(e.line.text()) + "\n" + "origin=" + escaped(e.origin) + "\n" +
            "subBand=" + std::to_string(e.subBand) + "\n" + "timeMs=" + std::to_string(e.timeMs) +
            "\n" + "time=" + historyIsoTime(e.timeMs) + "\n";
 }
@@ -289,9 +210,9 @@ HistoryEntry entryOf(const std::string& path, const std::string& name) {
     else if (parts) e.timeMs = parts->timeMs;
     else e.timeMs = modifiedMs(path);
 
-    if (const std::string* v = value("line")) e.line = *v;
+    if (const std::string* v = value("line")) e.line = HistoryLine::stored(*v);
     else if (parts && parts->tag.rfind("port", 0) == 0 && allDigits(parts->tag.substr(4)))
-        e.line = "--port " + parts->tag.substr(4);
+        e.line = HistoryLine::stored("--port " + parts->tag.substr(4));
 
     if (const std::string* v = value("subBand"); v && numberIn<int>(*v)) {
         e.subBand = *numberIn<int>(*v);
@@ -316,14 +237,14 @@ std::string historyFolder() {
     return {};
 }
 
-std::optional<HistoryEntry> keepInHistory(const ConfigFileData& data, const std::string& line,
+std::optional<HistoryEntry> keepInHistory(const ConfigFileData& data, const HistoryLine& line,
                                           const std::string& origin, std::string& problem) {
     const auto now =
         std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
     return keepInHistory(data, line, origin, now.time_since_epoch().count(), problem);
 }
 
-std::optional<HistoryEntry> keepInHistory(const ConfigFileData& data, const std::string& line,
+std::optional<HistoryEntry> keepInHistory(const ConfigFileData& data, const HistoryLine& line,
                                           const std::string& origin, std::int64_t timeMs,
                                           std::string& problem) {
     const std::string folder = historyFolder();
@@ -341,7 +262,7 @@ std::optional<HistoryEntry> keepInHistory(const ConfigFileData& data, const std:
     // The name is taken by creating its .qcf file (O_EXCL): a keeper in another thread or
     // process that chose the same name goes on to the next counter.
     const std::string base =
-        stampOf(timeMs) + "-" + lineTag(line) + "-sb" + std::to_string(data.subBand);
+        stampOf(timeMs) + "-" + line.nameTag() + "-sb" + std::to_string(data.subBand);
     HistoryEntry entry;
     for (int counter = 0; entry.path.empty(); ++counter) {
         if (counter > kMaxCounter) {
@@ -448,20 +369,13 @@ std::optional<HistoryEntry> findHistoryEntry(const std::string& nameOrPath, std:
     return std::nullopt;
 }
 
-bool historyEntryOnLine(const HistoryEntry& entry, const std::string& line) {
-    const auto wanted = lineKey(line);
-    if (!wanted) return false;
-    if (!entry.line.empty()) {
-        const auto key = lineKey(entry.line);
-        return key && *key == *wanted;
-    }
+bool historyEntryOnLine(const HistoryEntry& entry, const HistoryLine& line) {
+    if (line.isUnknown()) return false;
+    if (!entry.line.isUnknown()) return entry.line == line;
+    if (!entry.line.text().empty()) return false; // it keeps text that names no line
     // Without its .info file an entry tells its line by its name only.
     const auto parts = nameParts(entry.name);
-    return parts && parts->tag == tagOf(*wanted);
-}
-
-bool isHistoryLine(const std::string& line) {
-    return lineKey(line).has_value();
+    return parts && parts->tag == line.nameTag();
 }
 
 std::string historyTimeText(std::int64_t timeMs) {

@@ -6,11 +6,13 @@
 // when the first entry is kept).
 //
 // An entry is NAME.qcf, a plain configuration file any tool opens, and NAME.info beside it:
-// "key=value" lines with the line it came from, the time and the origin. The name is the
-// local time to the millisecond, the line and the sub-band, e.g.
+// "key=value" lines with the line it came from (as the user names it: "--port 3"), the time
+// and the origin. The name is the local time to the millisecond, the line and the sub-band,
+// e.g.
 // 20261213-094107-123-dev-ttyUSB0-sb9, with "-001", "-002" ... added when entries of one
 // line are kept within the same millisecond, so names sort as the entries were kept.
 #include "files/ConfigFileData.h"
+#include "files/HistoryLine.h"
 
 #include <cstdint>
 #include <ctime>
@@ -28,9 +30,9 @@ struct HistoryEntry {
     /// When it was kept, in milliseconds since 1970 (the file's time for a file dropped in
     /// by hand).
     std::int64_t timeMs = 0;
-    /// The port or device it came from as the user names it ("--device /dev/ttyUSB0",
-    /// "--port 3"); "" when it cannot be told.
-    std::string line;
+    /// The port or device it came from, written as its NAME.info keeps it
+    /// ("--device /dev/ttyUSB0", "--port 3"); unknown when it cannot be told.
+    HistoryLine line;
     /// The sub-band of the configuration; 0 when it cannot be told.
     int subBand = 0;
     /// Why it was kept: "before write", "before remote write", "read", "written",
@@ -47,11 +49,11 @@ std::string historyFolder();
 /// Keeps a configuration in the history, stamped with the current time. Never replaces an
 /// entry, and may be called from several threads (and processes) at once. Returns the new
 /// entry, or nullopt with `problem` said (nothing is left behind then).
-std::optional<HistoryEntry> keepInHistory(const ConfigFileData& data, const std::string& line,
+std::optional<HistoryEntry> keepInHistory(const ConfigFileData& data, const HistoryLine& line,
                                           const std::string& origin, std::string& problem);
 
 /// The same, stamped with the time `timeMs` (milliseconds since 1970).
-std::optional<HistoryEntry> keepInHistory(const ConfigFileData& data, const std::string& line,
+std::optional<HistoryEntry> keepInHistory(const ConfigFileData& data, const HistoryLine& line,
                                           const std::string& origin, std::int64_t timeMs,
                                           std::string& problem);
 
@@ -65,16 +67,13 @@ std::vector<HistoryEntry> historyEntries();
 /// is none, or when more than one name begins with it.
 std::optional<HistoryEntry> findHistoryEntry(const std::string& nameOrPath, std::string& problem);
 
-/// True when the entry came from `line`: "3", "--port 3", "/dev/ttyUSB0" or
-/// "--device /dev/ttyUSB0" (as the user gives it, or as an entry holds it).
-bool historyEntryOnLine(const HistoryEntry& entry, const std::string& line);
+/// True when the entry came from `line` (an unknown line is no line: false). An entry that
+/// keeps no line at all tells it by its name.
+bool historyEntryOnLine(const HistoryEntry& entry, const HistoryLine& line);
 
 /// True when the entry holds a remote modem's configuration ("before remote write",
 /// "remote read", "remote written"): it goes back over the air, not into the local modem.
 bool historyEntryIsRemote(const HistoryEntry& entry);
-
-/// True when `line` names a port or a device as historyEntryOnLine takes it.
-bool isHistoryLine(const std::string& line);
 
 /// "2026-12-13 09:41:07": when an entry was kept, in local time.
 std::string historyTimeText(std::int64_t timeMs);

@@ -37,4 +37,16 @@ std::vector<std::string> shellWords(const std::string& text) {
     return words;
 }
 
+std::string shellQuoted(const std::string& text) {
+    const bool plain =
+        !text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                "0123456789/._-+=,:") == std::string::npos;
+    if (plain) return text;
+    std::string out = "'";
+    for (const char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 } // namespace telim

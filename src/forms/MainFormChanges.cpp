@@ -5,6 +5,7 @@
 #include "device/ReceivedImage.h"
 #include "files/ConfigFileData.h"
 #include "files/ConfigHistory.h"
+#include "files/HistoryLine.h"
 
 namespace telim {
 
@@ -78,9 +79,10 @@ void MainForm::keepInUserHistory(const char* origin) {
     if (!settings_.keepHistory) return;
     std::string problem;
     // The window says nothing when the history cannot be kept: the exchange itself
-    // succeeded, and the history is a convenience.
+    // succeeded, and the history is a convenience. A port number outside 1..16 (from a file)
+    // names no line: the entry is kept without one.
     keepInHistory(ConfigFileData::fromTable(currentSubBand_, portNumber_, table_),
-                  "--port " + std::to_string(portNumber_), origin, problem);
+                  HistoryLine::onPort(portNumber_), origin, problem);
 }
 
 void MainForm::keepUnsavedChanges() {

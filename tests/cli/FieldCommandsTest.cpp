@@ -1,5 +1,8 @@
-// telimctl set, export and import enter values as the window does, and the comparison of two
-// configurations: the built telimctl run on copies of the stored files, the engines in-process.
+// telimctl set, export and import enter values as the window does, the comparison of two
+// configurations, and the history's lines as history and restore take them: the built telimctl
+// run on copies of the stored files (and on a history of the test's own), the engines
+// in-process.
+#include "EnvVar.h"
 #include "FakeMainFormView.h"
 #include "TempFolder.h"
 #include "cli/ConfigurationDiff.h"
@@ -7,6 +10,8 @@
 #include "cli/JsonReader.h"
 #include "engine/ValueEntry.h"
 #include "files/ConfigFile.h"
+#include "files/ConfigHistory.h"
+#include "files/HistoryLine.h"
 #include "forms/MainForm.h"
 #include "model/RecordFields.h"
 
@@ -585,6 +590,155 @@ TEST_F(FieldCommands, ExportAndImportRefuseABadCommandLine) {
     const CliRun exists = telimctl({"export", file, "--csv", "-o", file});
     EXPECT_EQ(exists.rc, 1);
     EXPECT_TRUE(contains(exists.err, "exists (use --force to replace it)")) << exists.err;
+}
+
+// ---- history and restore -------------------------------------------------------------------
+
+// A history of the test's own (XDG_DATA_HOME in its folder, which telimctl inherits), its
+// entries kept as the modem commands keep them.
+class HistoryCommands : public FieldCommands {
+protected:
+    test::EnvVar dataHome{"XDG_DATA_HOME", folder.file("data")};
+    static constexpr std::int64_t kStart = 1'800'000'000'000; // a time in 2027
+
+    /// Keeps an entry `seconds` after the start; its name.
+    std::string keep(const HistoryLine& line, const std::string& origin, int seconds) {
+        ConfigFileData d;
+        d.subBand = 9;
+        d.port = 1;
+        std::string problem;
+        const auto e = keepInHistory(d, line, origin, kStart + seconds * 1000LL, problem);
+        EXPECT_TRUE(e) << problem;
+        return e ? e->name : std::string();
+    }
+
+    /// The names a plain `history` table lists, in its order.
+    static std::vector<std::string> namesListed(const std::string& table) {
+        std::vector<std::string> names;
+        std::istringstream lines(table);
+        std::string line;
+        std::getline(lines, line); // the heading
+        while (std::getline(lines, line))
+            names.push_back(line.substr(0, line.find(' ')));
+        return names;
+    }
+};
+
+TEST_F(HistoryCommands, LineListsTheEntriesOfThatPortOrDeviceHoweverItIsWritten) {
+    const std::string port3 = keep(HistoryLine::onPort(3), "read", 0);
+    const std::string port13 = keep(HistoryLine::onPort(13), "read", 60);
+    const std::string usb = keep(HistoryLine::onDevice("/dev/ttyUSB0", 2), "before write", 120);
+    const std::string odd = keep(HistoryLine::onDevice("/dev/odd name"), "written", 180);
+    const std::string again = keep(HistoryLine::onPort(3), "written", 240);
+    struct Case {
+        std::vector<std::string> line; // the words after --line
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {{"3"}, {again, port3}},
+        {{"03"}, {again, port3}},
+        {{"--port 3"}, {again, port3}},
+        {{"--port", "3"}, {again, port3}},
+        {{"--port=3"}, {again, port3}},
+        {{"13"}, {port13}},
+        {{"/dev/ttyUSB0"}, {usb}},
+        {{"--device", "/dev//ttyUSB0/"}, {usb}},
+        {{"/dev/ttyUSB0 --port-number 5"}, {}}, // a bare path is taken whole
+        {{"--device /dev/ttyUSB0 --port-number 5"}, {usb}},
+        {{"/dev/odd name"}, {odd}},
+        {{"--device", "/dev/odd name"}, {odd}},
+        {{"--device '/dev/odd name'"}, {odd}},
+        {{"--device", "/dev/odd"}, {}},
+        {{"16"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.front() + (c.line.size() > 1 ? " " + c.line.back() : ""));
+        std::vector<std::string> args{"history", "--line"};
+        args.insert(args.end(), c.line.begin(), c.line.end());
+        const CliRun r = telimctl(args);
+        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(namesListed(r.out), c.listed) << r.out;
+        EXPECT_EQ(contains(r.err, "nothing kept for "), c.listed.empty()) << r.err;
+    }
+}
+
+TEST_F(HistoryCommands, LineRefusesWhatNamesNoPortOrDevice) {
+    keep(HistoryLine::onPort(3), "read", 0);
+    for (const char* line : {"0", "17", "", "--port", "--port x", "--port 3 --port 4", "--bogus"}) {
+        SCOPED_TRACE(line);
+        const CliRun r = telimctl({"history", "--line", line});
+        EXPECT_EQ(r.rc, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(contains(r.err, "telimctl history: --line takes a port or a device: \"3\", "
+                                    "\"--port 3\", \"/dev/ttyUSB0\" or \"--device /dev/ttyUSB0\""))
+            << r.err;
+    }
+}
+
+// Each entry's line is listed exactly as it was kept, in the table and in JSON.
+TEST_F(HistoryCommands, ListsEachLineAsItWasKept) {
+    const std::string odd = keep(HistoryLine::onDevice("/dev/odd name", 4), "read", 0);
+    const std::string nowhere = keep(HistoryLine(), "written", 60);
+    const std::string folderOf = folder.file("data/telim/history/");
+    const CliRun json = telimctl({"history", "--json"});
+    EXPECT_EQ(json.rc, 0) << json.err;
+    auto entry = [&](const std::string& name, int seconds, const std::string& line,
+                     const std::string& origin) {
+        const std::int64_t timeMs = kStart + seconds * 1000LL;
+        return "  {\"name\": \"" + name + "\", \"path\": \"" + folderOf + name +
+               ".qcf\", \"time\": \"" + historyIsoTime(timeMs) +
+               "\", \"timeMs\": " + std::to_string(timeMs) + ", \"line\": " + line +
+               ", \"subBand\": 9, \"origin\": \"" + origin + "\"}";
+    };
+    EXPECT_EQ(json.out, "[\n" + entry(nowhere, 60, "null", "written") + ",\n" +
+                            entry(odd, 0, "\"--device '/dev/odd name' --port-number 4\"", "read") +
+                            "\n]\n");
+    const CliRun table = telimctl({"history"});
+    EXPECT_EQ(table.rc, 0) << table.err;
+    EXPECT_TRUE(contains(table.out, " --device '/dev/odd name' --port-number 4 ")) << table.out;
+    EXPECT_TRUE(contains(table.out, historyTimeText(kStart + 60'000) + "  -  ")) << table.out;
+}
+
+// restore puts an entry back on the line it came from (a device that is not there, so
+// nothing is written), or on the line given; an entry that cannot tell needs one given.
+TEST_F(HistoryCommands, RestoreGoesBackToTheEntrysLine) {
+    const std::string missing = path("no such port");
+    const std::string other = path("no-other-port");
+    const std::string onDevice = keep(HistoryLine::onDevice(missing, 4), "before write", 0);
+    const std::string nowhere = keep(HistoryLine(), "read", 60);
+    const std::string remote = keep(HistoryLine::onDevice(missing), "remote read", 120);
+    struct Case {
+        std::vector<std::string> args;
+        int rc;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"restore", onDevice},
+         1,
+         "Restoring " + onDevice + " (before write, sub-band 9) to " + missing + "\n"},
+        {{"restore", onDevice, "--device", other},
+         1,
+         "Restoring " + onDevice + " (before write, sub-band 9) to " + other + "\n"},
+        {{"restore", nowhere, "--device", other},
+         1,
+         "Restoring " + nowhere + " (read, sub-band 9) to " + other + "\n"},
+        {{"restore", nowhere},
+         2,
+         "telimctl restore: the entry does not say its port or device: give --port or --device"},
+        {{"restore", remote},
+         1,
+         remote +
+             " is the configuration of a remote modem: write it back over the air with\n"
+             "  telimctl remote-write --device '" +
+             missing + "' --system S --target T " + folder.file("data/telim/history/") + remote +
+             ".qcf\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.at(1) + (c.args.size() > 2 ? " " + c.args.back() : ""));
+        const CliRun r = telimctl(c.args);
+        EXPECT_EQ(r.rc, c.rc) << r.err;
+        EXPECT_TRUE(contains(r.err, c.said)) << r.err;
+    }
 }
 
 // ---- the JSON reader -----------------------------------------------------------------------

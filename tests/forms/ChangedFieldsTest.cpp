@@ -4,6 +4,7 @@
 #include "DeviceFixture.h"
 #include "EnvVar.h"
 #include "files/ConfigHistory.h"
+#include "files/HistoryLine.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,7 @@ public:
     FreshForm() { SetUp(); }
     void TestBody() override {}
     using ChangedFields::edit;
+    using ChangedFields::openFile;
     using DeviceSequence::link;
     using DeviceSequence::switchOn;
     using MainFormFixture::form;
@@ -242,7 +244,7 @@ TEST_F(ChangedFields, TheWindowKeepsWhatItReadsAndWritesInTheHistory) {
     EXPECT_EQ(entries[0].origin, "written");
     EXPECT_EQ(entries[1].origin, "read");
     for (const HistoryEntry& e : entries) {
-        EXPECT_EQ(e.line, "--port 1");
+        EXPECT_EQ(e.line.text(), "--port 1");
         EXPECT_EQ(e.subBand, 9);
     }
     const ConfigFileResult written = ConfigFile::read(entries[0].path);
@@ -282,10 +284,42 @@ TEST_F(ChangedFields, EndingTheProgramKeepsUnsavedChangesInTheHistoryWithoutAQue
         ASSERT_EQ(entries.size(), c.kept ? 1u : 0u);
         if (!c.kept) continue;
         EXPECT_EQ(entries[0].origin, "unsaved at exit");
-        EXPECT_EQ(entries[0].line, "--port 1");
+        EXPECT_EQ(entries[0].line.text(), "--port 1");
         const ConfigFileResult kept = ConfigFile::read(entries[0].path);
         ASSERT_TRUE(kept.ok());
         EXPECT_EQ(std::to_string(kept.data().records[3][9]), shown);
+    }
+}
+
+// The entry names the port the form uses, the one an opened file gave it too; a number no
+// port has (a file may hold 0 to 99) is kept without a line.
+TEST_F(ChangedFields, TheHistoryNamesThePortTheFormUses) {
+    const test::EnvVar ownHistory("XDG_DATA_HOME", dir.string());
+    struct Case {
+        int port;
+        std::string text;
+        std::string tag;
+    };
+    const Case cases[] = {
+        {7, "--port 7", "-port7-"},
+        {16, "--port 16", "-port16-"},
+        {0, "", "-line-"},
+        {20, "", "-line-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        std::filesystem::remove_all(historyFolder());
+        FreshForm t;
+        t.form.setKeepHistory(true);
+        t.openFile(t.writeFile("plan.qcf", 9, c.port));
+        ASSERT_EQ(t.form.portNumber(), c.port);
+        t.edit(Ctl::SysCode, 3);
+        t.form.menu("exit");
+        const std::vector<HistoryEntry> entries = historyEntries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].line, HistoryLine::onPort(c.port));
+        EXPECT_EQ(entries[0].line.text(), c.text);
+        EXPECT_NE(entries[0].name.find(c.tag), std::string::npos) << entries[0].name;
     }
 }
 

@@ -237,7 +237,7 @@ TEST_F(DocScreenshots, DISABLED_History) {
         e.name = name;
         e.path = std::string("/home/user/.local/share/telim/history/") + name + ".qcf";
         e.timeMs = timeMs;
-        e.line = line;
+        e.line = HistoryLine::stored(line);
         e.subBand = subBand;
         e.origin = origin;
         return e;

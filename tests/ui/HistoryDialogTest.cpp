@@ -61,7 +61,7 @@ protected:
     static constexpr std::int64_t kStart = 1'800'000'000'000; // a time in 2027
 
     /// Keeps an entry `seconds` after the start; its name.
-    std::string keep(int subBand, const std::string& line, const std::string& origin, int seconds) {
+    std::string keep(int subBand, const HistoryLine& line, const std::string& origin, int seconds) {
         std::string problem;
         const auto e =
             keepInHistory(configuration(subBand), line, origin, kStart + seconds * 1000LL, problem);
@@ -91,28 +91,33 @@ protected:
 } // namespace
 
 TEST_F(HistoryDialogTest, ListsTheKeptConfigurationsNewestFirstWithTheirColumns) {
-    const std::string read = keep(9, "--port 3", "read", 0);
-    const std::string usb = keep(10, "--device /dev/ttyUSB0", "written", 60);
-    const std::string quoted = keep(9, "--device '/dev/my port'", "before write", 120);
-    const std::string test = keep(14, "--port 13", "link test", 180);
+    const std::string read = keep(9, HistoryLine::onPort(3), "read", 0);
+    const std::string usb = keep(10, HistoryLine::onDevice("/dev/ttyUSB0"), "written", 60);
+    const std::string quoted = keep(9, HistoryLine::onDevice("/dev/my port"), "before write", 120);
+    const std::string test = keep(14, HistoryLine::onPort(13), "link test", 180);
+    // From the command line, with the port the device stands for; from nowhere known.
+    const std::string standsFor = keep(9, HistoryLine::onDevice("/dev/ttyS1", 2), "read", 240);
+    const std::string nowhere = keep(9, HistoryLine(), "read", 300);
 
     HistoryDialog dialog(actions());
     EXPECT_EQ(dialog.objectName(), QStringLiteral("HistoryDialog"));
     auto time = [](int seconds) { return historyTimeText(kStart + seconds * 1000LL); };
-    EXPECT_EQ(rowsOf(&dialog), (Rows{{time(180), "13", "14", "link test", test},
+    EXPECT_EQ(rowsOf(&dialog), (Rows{{time(300), "\u2014", "9", "read", nowhere},
+                                     {time(240), "/dev/ttyS1", "9", "read", standsFor},
+                                     {time(180), "13", "14", "link test", test},
                                      {time(120), "/dev/my port", "9", "before write", quoted},
                                      {time(60), "/dev/ttyUSB0", "10", "written", usb},
                                      {time(0), "3", "9", "read", read}}));
     EXPECT_EQ(dialog.emptyText(), QString());
     // The newest is selected, ready for Enter.
     ASSERT_TRUE(dialog.selectedEntry());
-    EXPECT_EQ(dialog.selectedEntry()->name, test);
+    EXPECT_EQ(dialog.selectedEntry()->name, nowhere);
 }
 
 TEST_F(HistoryDialogTest, OpenAndWriteHandTheSelectedEntryToTheCaller) {
-    keep(9, "--port 1", "read", 0);
-    const std::string second = keep(9, "--port 2", "read", 60);
-    keep(9, "--port 3", "read", 120);
+    keep(9, HistoryLine::onPort(1), "read", 0);
+    const std::string second = keep(9, HistoryLine::onPort(2), "read", 60);
+    keep(9, HistoryLine::onPort(3), "read", 120);
     struct Case {
         const char* button;
         std::vector<std::string>* calls;
@@ -131,7 +136,7 @@ TEST_F(HistoryDialogTest, OpenAndWriteHandTheSelectedEntryToTheCaller) {
 }
 
 TEST_F(HistoryDialogTest, AnActionLeftUndoneKeepsTheDialogOpenWithTheCallersMessage) {
-    const std::string name = keep(9, "--port 1", "read", 0);
+    const std::string name = keep(9, HistoryLine::onPort(1), "read", 0);
     writeOutcome = {false, "The modem is switched off: turn it on first."};
     int listed = 0;
     HistorySource source;
@@ -152,8 +157,8 @@ TEST_F(HistoryDialogTest, AnActionLeftUndoneKeepsTheDialogOpenWithTheCallersMess
 }
 
 TEST_F(HistoryDialogTest, EnterAndADoubleClickOpenTheSelectedEntry) {
-    const std::string older = keep(9, "--port 1", "read", 0);
-    const std::string newest = keep(9, "--port 2", "written", 60);
+    const std::string older = keep(9, HistoryLine::onPort(1), "read", 0);
+    const std::string newest = keep(9, HistoryLine::onPort(2), "written", 60);
     {
         HistoryDialog dialog(actions());
         dialog.show();
@@ -174,8 +179,8 @@ TEST_F(HistoryDialogTest, EnterAndADoubleClickOpenTheSelectedEntry) {
 }
 
 TEST_F(HistoryDialogTest, AnEntryWhoseFileHasGoneIsNotHandedOnAndLeavesTheList) {
-    keep(9, "--port 1", "read", 0);
-    const std::string gone = keep(9, "--port 2", "read", 60);
+    keep(9, HistoryLine::onPort(1), "read", 0);
+    const std::string gone = keep(9, HistoryLine::onPort(2), "read", 60);
     HistoryDialog dialog(actions());
     ASSERT_EQ(dialog.selectedEntry()->name, gone);
     std::filesystem::remove(dialog.selectedEntry()->path);
@@ -207,22 +212,31 @@ TEST_F(HistoryDialogTest, AnEmptyHistorySaysWhereConfigurationsWillBeKept) {
 }
 
 TEST_F(HistoryDialogTest, TheFilterNarrowsTheListByPortOrOrigin) {
-    const std::string p3 = keep(9, "--port 3", "read", 0);
-    const std::string p13 = keep(9, "--port 13", "before write", 60);
-    const std::string usb = keep(9, "--device /dev/ttyUSB0", "written", 120);
-    const std::string test = keep(9, "--port 3", "link test", 180);
+    const std::string p3 = keep(9, HistoryLine::onPort(3), "read", 0);
+    const std::string p13 = keep(9, HistoryLine::onPort(13), "before write", 60);
+    const std::string usb = keep(9, HistoryLine::onDevice("/dev/ttyUSB0"), "written", 120);
+    const std::string test = keep(9, HistoryLine::onPort(3), "link test", 180);
+    const std::string usb01 = keep(9, HistoryLine::onDevice("/dev/ttyUSB01", 2), "read", 240);
     struct Case {
         const char* filter;
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"", {test, usb, p13, p3}},
+        {"", {usb01, test, usb, p13, p3}},
         {"3", {test, p3}}, // port 3, not port 13
         {"port 13", {p13}},
         {" --port 3 ", {test, p3}},
+        {"port 03", {test, p3}},
+        {"--port=3", {test, p3}},
+        {"1", {}}, // port 1, not every line holding a 1
+        {"0", {}}, // no port has that number
         {"writ", {usb, p13}},
         {"written", {usb}},
-        {"ttyUSB", {usb}},
+        {"ttyUSB", {usb01, usb}},
+        // A device named as an option is that device exactly, however its path is written.
+        {"--device /dev/ttyUSB0", {usb}},
+        {"--device=/dev//ttyUSB01/", {usb01}},
+        {"--device /dev/ttyusb0", {}},
         {"LINK", {test}},
         {"remote", {}},
     };

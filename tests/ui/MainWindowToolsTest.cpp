@@ -167,7 +167,7 @@ TEST_F(MainWindowTools, HistoryOpensAnEntryWithoutMakingItTheActiveFile) {
     ConfigFileData kept = *window.form().onScreenConfiguration();
     kept.port = 7;
     std::string problem;
-    ASSERT_TRUE(keepInHistory(kept, "--port 7", "read", problem)) << problem;
+    ASSERT_TRUE(keepInHistory(kept, HistoryLine::onPort(7), "read", problem)) << problem;
     ModalDriver driver;
     int listed = -1;
     driver.then([&](QWidget* w) {

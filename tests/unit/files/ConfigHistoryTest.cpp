@@ -1,6 +1,7 @@
 #include "files/ConfigHistory.h"
 
 #include "files/ConfigFile.h"
+#include "files/HistoryLine.h"
 
 #include "EnvVar.h"
 #include "TempFolder.h"
@@ -66,7 +67,7 @@ std::int64_t localMs(int year, int month, int day, int hour, int minute, int sec
 
 const std::int64_t kDecember13 = localMs(2026, 12, 13, 9, 41, 7, 123);
 
-HistoryEntry kept(const ConfigFileData& data, const std::string& line, const std::string& origin,
+HistoryEntry kept(const ConfigFileData& data, const HistoryLine& line, const std::string& origin,
                   std::int64_t timeMs) {
     std::string problem;
     const auto entry = keepInHistory(data, line, origin, timeMs, problem);
@@ -86,22 +87,28 @@ std::vector<std::string> namesOf(const std::vector<HistoryEntry>& entries) {
 
 TEST_F(ConfigHistoryTest, NameTellsTimeLineAndSubBandAndTheSidecarTheRest) {
     struct Case {
-        std::string line;
+        HistoryLine line;
         std::string origin;
         std::string name;
+        std::string info; // the line as NAME.info holds it
     };
     const Case cases[] = {
-        {"--device /dev/ttyUSB0", "before write", "20261213-094107-123-dev-ttyUSB0-sb9"},
-        {"--port 3", "before remote write", "20261213-094107-123-port3-sb9"},
-        {"--device '/dev/odd name' --port-number 4", "read",
-         "20261213-094107-123-dev-odd-name-sb9"},
-        {"--device /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "written",
-         "20261213-094107-123-dev-serial-by-id-usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-sb9"},
-        {"a line\nwith = and \\ in it", "link test",
-         "20261213-094107-123-a-line-with-and-in-it-sb9"},
+        {HistoryLine::onDevice("/dev/ttyUSB0"), "before write",
+         "20261213-094107-123-dev-ttyUSB0-sb9", "--device /dev/ttyUSB0"},
+        {HistoryLine::onPort(3), "before remote write", "20261213-094107-123-port3-sb9",
+         "--port 3"},
+        {HistoryLine::onDevice("/dev/odd name", 4), "read", "20261213-094107-123-dev-odd-name-sb9",
+         "--device '/dev/odd name' --port-number 4"},
+        {HistoryLine::onDevice("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"),
+         "written",
+         "20261213-094107-123-dev-serial-by-id-usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-sb9",
+         "--device /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
+        {HistoryLine::stored("a line\nwith = and \\ in it"), "link test",
+         "20261213-094107-123-a-line-with-and-in-it-sb9", "a line\\nwith = and \\\\ in it"},
+        {HistoryLine(), "read", "20261213-094107-123-line-sb9", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.line.text());
         const ConfigFileData data = configuration(9, 4);
         const HistoryEntry e = kept(data, c.line, c.origin, kDecember13);
         EXPECT_EQ(e.name, c.name);
@@ -110,6 +117,9 @@ TEST_F(ConfigHistoryTest, NameTellsTimeLineAndSubBandAndTheSidecarTheRest) {
         const ConfigFileResult read = ConfigFile::read(e.path);
         ASSERT_TRUE(read.ok());
         EXPECT_EQ(read.data(), data);
+        EXPECT_EQ(slurp(inFolder(c.name + ".info")),
+                  "line=" + c.info + "\norigin=" + c.origin + "\nsubBand=9\ntimeMs=" +
+                      std::to_string(kDecember13) + "\ntime=" + historyIsoTime(kDecember13) + "\n");
 
         std::string problem;
         const auto found = findHistoryEntry(c.name, problem);
@@ -118,6 +128,7 @@ TEST_F(ConfigHistoryTest, NameTellsTimeLineAndSubBandAndTheSidecarTheRest) {
         EXPECT_EQ(found->path, e.path);
         EXPECT_EQ(found->timeMs, kDecember13);
         EXPECT_EQ(found->line, c.line);
+        EXPECT_EQ(found->line.text(), c.line.text());
         EXPECT_EQ(found->subBand, 9);
         EXPECT_EQ(found->origin, c.origin);
     }
@@ -145,6 +156,7 @@ TEST_F(ConfigHistoryTest, ParallelKeepingNeverSharesOrReplacesAName) {
         std::vector<std::string> problems(kThreads);
         std::vector<std::thread> threads;
         threads.reserve(kThreads);
+        const HistoryLine port3 = HistoryLine::onPort(3);
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([&, t] {
                 for (int k = 0; k < kEach; ++k) {
@@ -153,8 +165,8 @@ TEST_F(ConfigHistoryTest, ParallelKeepingNeverSharesOrReplacesAName) {
                     std::string problem;
                     const auto e =
                         sameMillisecond
-                            ? keepInHistory(data, "--port 3", "before write", kDecember13, problem)
-                            : keepInHistory(data, "--port 3", "before write", problem);
+                            ? keepInHistory(data, port3, "before write", kDecember13, problem)
+                            : keepInHistory(data, port3, "before write", problem);
                     if (e) keptBy[t].push_back({*e, data});
                     else problems[t] += problem;
                 }
@@ -196,10 +208,11 @@ TEST_F(ConfigHistoryTest, ParallelKeepingNeverSharesOrReplacesAName) {
 }
 
 TEST_F(ConfigHistoryTest, WithoutItsSidecarAnEntryIsToldByItsName) {
-    const HistoryEntry onDevice =
-        kept(configuration(9, 1), "--device /dev/ttyUSB0", "read", kDecember13);
-    const HistoryEntry onPort = kept(configuration(5, 3), "--port 3", "written", kDecember13 + 1);
-    const HistoryEntry twice = kept(configuration(5, 3), "--port 3", "written", kDecember13 + 1);
+    const HistoryLine usb0 = HistoryLine::onDevice("/dev/ttyUSB0");
+    const HistoryLine port3 = HistoryLine::onPort(3);
+    const HistoryEntry onDevice = kept(configuration(9, 1), usb0, "read", kDecember13);
+    const HistoryEntry onPort = kept(configuration(5, 3), port3, "written", kDecember13 + 1);
+    const HistoryEntry twice = kept(configuration(5, 3), port3, "written", kDecember13 + 1);
     ASSERT_EQ(twice.name, onPort.name + "-001");
     ASSERT_TRUE(fs::remove(inFolder(onDevice.name + ".info")));
     ASSERT_TRUE(fs::remove(inFolder(onPort.name + ".info")));
@@ -215,18 +228,25 @@ TEST_F(ConfigHistoryTest, WithoutItsSidecarAnEntryIsToldByItsName) {
     }
     EXPECT_EQ(listed[2].timeMs, kDecember13);
     EXPECT_EQ(listed[2].subBand, 9);
-    EXPECT_EQ(listed[2].line, ""); // "dev-ttyUSB0" does not tell the path
-    EXPECT_TRUE(historyEntryOnLine(listed[2], "/dev/ttyUSB0"));
-    EXPECT_FALSE(historyEntryOnLine(listed[2], "/dev/ttyUSB1"));
+    // "dev-ttyUSB0" does not tell the path: the entry is on every device of that name.
+    EXPECT_TRUE(listed[2].line.isUnknown());
+    EXPECT_EQ(listed[2].line.text(), "");
+    EXPECT_TRUE(historyEntryOnLine(listed[2], usb0));
+    EXPECT_TRUE(historyEntryOnLine(listed[2], HistoryLine::onDevice("/dev//ttyUSB0/")));
+    EXPECT_FALSE(historyEntryOnLine(listed[2], HistoryLine::onDevice("/dev/ttyUSB1")));
+    EXPECT_FALSE(historyEntryOnLine(listed[2], HistoryLine()));
     for (const HistoryEntry* e : {&listed[0], &listed[1]}) {
         EXPECT_EQ(e->timeMs, kDecember13 + 1);
         EXPECT_EQ(e->subBand, 5);
-        EXPECT_EQ(e->line, "--port 3");
+        EXPECT_EQ(e->line, port3);
+        EXPECT_EQ(e->line.text(), "--port 3");
+        EXPECT_TRUE(historyEntryOnLine(*e, port3));
     }
 }
 
 TEST_F(ConfigHistoryTest, FilesDroppedInByHandAreListedWithWhatCanBeTold) {
-    const HistoryEntry ours = kept(configuration(9, 1), "--port 1", "before write", kDecember13);
+    const HistoryEntry ours =
+        kept(configuration(9, 1), HistoryLine::onPort(1), "before write", kDecember13);
     const std::string byHand =
         dir.put("telim/history/my backup.qcf", slurp(goldenPath("sb09-port12.qcf")));
     const std::string junk = dir.put("telim/history/notes.qcf", "not a configuration\r\n");
@@ -247,16 +267,20 @@ TEST_F(ConfigHistoryTest, FilesDroppedInByHandAreListedWithWhatCanBeTold) {
     EXPECT_EQ(listed[2].path, byHand);
     EXPECT_EQ(listed[2].timeMs, handTime);
     EXPECT_EQ(listed[2].subBand, 9);
-    EXPECT_EQ(listed[2].line, "");
+    EXPECT_TRUE(listed[2].line.isUnknown());
+    EXPECT_EQ(listed[2].line.text(), "");
     EXPECT_EQ(listed[2].origin, "");
     EXPECT_EQ(listed[1].subBand, 0);
-    EXPECT_FALSE(historyEntryOnLine(listed[2], "--port 12"));
+    EXPECT_FALSE(historyEntryOnLine(listed[2], HistoryLine::onPort(12)));
 }
 
 TEST_F(ConfigHistoryTest, FindsByNamePrefixOrPath) {
-    const HistoryEntry port3 = kept(configuration(9, 3), "--port 3", "read", kDecember13);
-    const HistoryEntry port3again = kept(configuration(9, 3), "--port 3", "read", kDecember13);
-    const HistoryEntry port4 = kept(configuration(9, 4), "--port 4", "read", kDecember13);
+    const HistoryEntry port3 =
+        kept(configuration(9, 3), HistoryLine::onPort(3), "read", kDecember13);
+    const HistoryEntry port3again =
+        kept(configuration(9, 3), HistoryLine::onPort(3), "read", kDecember13);
+    const HistoryEntry port4 =
+        kept(configuration(9, 4), HistoryLine::onPort(4), "read", kDecember13);
     ASSERT_EQ(port3again.name, port3.name + "-001");
     ASSERT_EQ(port3.name, "20261213-094107-123-port3-sb9");
 
@@ -295,6 +319,7 @@ TEST_F(ConfigHistoryTest, FindsByNamePrefixOrPath) {
     }
 }
 
+// An entry's line as its NAME.info keeps it, against the line a user asks for.
 TEST_F(ConfigHistoryTest, TellsEntriesOfALine) {
     struct Case {
         std::string kept;
@@ -310,27 +335,33 @@ TEST_F(ConfigHistoryTest, TellsEntriesOfALine) {
         {"--device /dev/ttyUSB0", "3", false},
         {"--device '/dev/odd name'", "/dev/odd name", true},
         {"--device '/dev/odd name'", "--device '/dev/odd name'", true},
+        {"--device \"/dev/odd name\"", "/dev/odd name", true}, // written by hand
+        {"/dev/ttyUSB0", "--device /dev/ttyUSB0", true},
         {"--port 3", "3", true},
         {"--port 3", "--port 03", true},
         {"--port 3", "--port=3", true},
+        {"--port 03", "3", true}, // written by hand
+        {"--port 3 --port-number 5", "3", true},
         {"--port 3", "--port 13", false},
         {"--port 3", "--device /dev/ttyUSB0", false},
-        // What does not name one port or device matches nothing.
-        {"--port 3", "", false},
-        {"--port 3", "--port x", false},
-        {"--port 3", "--port 3 --device /dev/ttyUSB0", false},
-        {"--port 3", "--bogus", false},
-        {"", "3", false},
+        // Kept text that names no line is on no line, whatever the name says ...
+        {"--port 99", "3", false},
+        {"--bogus", "3", false},
+        // ... but without any, the name tells the line.
+        {"", "3", true},
+        {"", "--port 13", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kept + " / " + c.asked);
         HistoryEntry e;
-        e.name = "by hand";
-        e.line = c.kept;
-        EXPECT_EQ(historyEntryOnLine(e, c.asked), c.on);
+        e.name = "20261213-094107-123-port3-sb9";
+        e.line = HistoryLine::stored(c.kept);
+        const std::optional<HistoryLine> asked = HistoryLine::parse(c.asked);
+        ASSERT_TRUE(asked.has_value());
+        EXPECT_EQ(historyEntryOnLine(e, *asked), c.on);
+        // An unknown line is no line: no entry is on it.
+        EXPECT_FALSE(historyEntryOnLine(e, HistoryLine()));
     }
-    EXPECT_TRUE(isHistoryLine("--device /dev/ttyUSB0"));
-    EXPECT_FALSE(isHistoryLine("--port"));
 }
 
 TEST(ConfigHistoryFolder, FollowsXdgDataHomeElseHome) {
@@ -355,7 +386,7 @@ TEST(ConfigHistoryFolder, FollowsXdgDataHomeElseHome) {
         EnvVar homeVar("HOME", c.home);
         EXPECT_EQ(historyFolder(), c.folder);
         std::string problem;
-        const auto e = keepInHistory(configuration(9, 1), "--port 1", "read", problem);
+        const auto e = keepInHistory(configuration(9, 1), HistoryLine::onPort(1), "read", problem);
         if (c.folder.empty()) {
             EXPECT_FALSE(e.has_value());
             EXPECT_NE(problem.find("neither XDG_DATA_HOME nor HOME"), std::string::npos);
@@ -402,7 +433,8 @@ TEST_F(ConfigHistoryTest, AFolderThatCannotBeWrittenGivesAProblem) {
         if (root && std::string(c.what) == "a read-only history folder") continue;
         c.prepare();
         std::string problem;
-        const auto e = keepInHistory(c.data, "--port 1", "before write", kDecember13, problem);
+        const auto e =
+            keepInHistory(c.data, HistoryLine::onPort(1), "before write", kDecember13, problem);
         EXPECT_FALSE(e.has_value());
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
         EXPECT_TRUE(historyEntries().empty());

@@ -28,5 +28,25 @@ TEST(ShellWords, SplitsAsAPosixShellDoes) {
         EXPECT_EQ(shellWords(c.text), c.words) << c.text;
 }
 
+// What shellQuoted writes, a shell (and shellWords) reads back as the one word it was.
+TEST(ShellWords, QuotesAWordSoThatItIsReadBackWhole) {
+    const struct {
+        std::string word;
+        std::string quoted;
+    } cases[] = {
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"/dev/serial/by-id/usb-X_Y+z=1,2:3", "/dev/serial/by-id/usb-X_Y+z=1,2:3"},
+        {"/dev/odd name", "'/dev/odd name'"},
+        {"/dev/it's", "'/dev/it'\\''s'"},
+        {"tab\there\nand $HOME \"quoted\" \\", "'tab\there\nand $HOME \"quoted\" \\'"},
+        {"", "''"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(shellQuoted(c.word), c.quoted);
+        EXPECT_EQ(shellWords(shellQuoted(c.word)), std::vector<std::string>{c.word});
+    }
+}
+
 } // namespace
 } // namespace telim
