@@ -6,7 +6,6 @@
 #include "files/AtomicFileWriter.h"
 #include "forms/LinkCycleLog.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -33,34 +32,15 @@ namespace telim {
 
 namespace {
 
-/// The palette of a text box: locked boxes take the window's colour, a coloured box its
-/// own colour, the others the system's.
-QPalette boxPalette(bool locked, std::uint32_t rgb) {
-    QPalette palette = QApplication::palette("QLineEdit");
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        if (rgb != ItemState::kSystemColour)
-            palette.setColor(group, QPalette::Base, QColor(static_cast<QRgb>(0xFF000000u | rgb)));
-        else if (locked)
-            palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Window));
-    }
-    return palette;
-}
-
-/// A button's face in `rgb` (0xRRGGBB), or the system's button face.
-QPalette buttonPalette(std::uint32_t rgb) {
-    QPalette palette = QApplication::palette("QPushButton");
-    if (rgb != ItemState::kSystemColour)
-        for (auto group : {QPalette::Active, QPalette::Inactive})
-            palette.setColor(group, QPalette::Button, QColor(static_cast<QRgb>(0xFF000000u | rgb)));
-    return palette;
-}
-
 // The help texts the form writes into Info3 for each box, read out as descriptions.
 const char* const kTargetHelp = "Insert the target address";
 const char* const kDigiHelp =
     "Insert the digipeaters addresses in the exact order. Leave blank if not used";
 const char* const kTextHelp = "Insert here the text which will be sent";
 const char* const kOutputHelp = "The received text is shown here";
+
+/// The box that shows the received text: read-only, a click empties it.
+const char* const kOutput = "LTTextOutput";
 
 } // namespace
 
@@ -86,8 +66,8 @@ LinkTestPage::LinkTestPage(MainForm& form, std::function<void()> afterEvent, QWi
 LinkTestPage::~LinkTestPage() {
     // The children outlive this object's members while they are destroyed (and the form
     // may be gone already): their last signals and events must not reach it any more.
-    for (const Item& item : items_)
-        item.widget->removeEventFilter(this);
+    for (QWidget* w : items_.widgets())
+        w->removeEventFilter(this);
     steps_->tabBar()->removeEventFilter(this);
     for (QObject* child : findChildren<QObject*>())
         QObject::disconnect(child, nullptr, this, nullptr);
@@ -95,19 +75,16 @@ LinkTestPage::~LinkTestPage() {
 
 // ---- building -------------------------------------------------------------------------------
 
-void LinkTestPage::registerItem(const std::string& name, Kind kind, QWidget* w) {
-    w->setObjectName(q(name));
+void LinkTestPage::registerItem(const std::string& name, QWidget* w, ItemBinder::Binding binding) {
+    items_.add(name, w, std::move(binding));
     w->setMouseTracking(true);
     w->installEventFilter(this);
-    itemIndex_[w] = items_.size();
-    itemByName_[name] = items_.size();
-    items_.push_back(Item{name, kind, w, {}, {}, {}, false});
 }
 
 QPushButton* LinkTestPage::makeButton(const std::string& name, QWidget* parent, Qt::Key mnemonic,
                                       const QString& description) {
     auto* button = new QPushButton(q(form_.item(name).caption), parent);
-    registerItem(name, Kind::Button, button);
+    registerItem(name, button);
     button->setAccessibleDescription(description);
     connect(button, &QPushButton::clicked, this,
             [this, name] { forward([this, name] { form_.button(name); }); });
@@ -127,16 +104,17 @@ QPushButton* LinkTestPage::makeButton(const std::string& name, QWidget* parent, 
 QLineEdit* LinkTestPage::makeBox(const std::string& name, QWidget* parent, int chars,
                                  const QString& accessibleName, const QString& help) {
     auto* box = new QLineEdit(parent);
-    registerItem(name, name == "LTTextOutput" ? Kind::Output : Kind::Box, box);
+    ItemBinder::Binding binding;
+    binding.readOnly = name == kOutput; // shows what came back
+    registerItem(name, box, binding);
     if (chars > 0) {
         box->setAlignment(Qt::AlignCenter);
         box->setFixedWidth(lineEditWidth(box, chars));
     }
     box->setAccessibleName(accessibleName);
     box->setAccessibleDescription(help);
-    if (name == "LTTextOutput") {
-        // Shows what came back; a click empties it.
-        box->setReadOnly(true);
+    if (name == kOutput) {
+        // Read-only (the binding): a click empties it.
         box->setFocusPolicy(Qt::ClickFocus);
     } else {
         connect(box, &QLineEdit::textEdited, this, [this, name](const QString& text) {
@@ -155,10 +133,10 @@ QLabel* LinkTestPage::makeValue(const std::string& name, QWidget* parent, const 
     const QFontMetrics fm = label->fontMetrics();
     label->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("-000.0")) +
                            fm.averageCharWidth() * 2);
-    registerItem(name, Kind::Value, label);
-    Item& item = items_.back();
-    item.accessibleCaption = caption;
-    item.unit = unit;
+    ItemBinder::Binding value;
+    value.valueName = caption;
+    value.unit = unit;
+    registerItem(name, label, value);
     return label;
 }
 
@@ -340,13 +318,11 @@ QWidget* LinkTestPage::buildStep2() {
 // ---- rendering --------------------------------------------------------------------------------
 
 QWidget* LinkTestPage::widget(const std::string& name) const {
-    auto found = itemByName_.find(name);
-    return found == itemByName_.end() ? nullptr : items_[found->second].widget;
+    return items_.widget(name);
 }
 
 void LinkTestPage::render() {
-    for (Item& item : items_)
-        renderItem(item);
+    items_.render();
     if (steps_->currentIndex() != form_.ltTab()) {
         const QSignalBlocker block(steps_);
         steps_->setCurrentIndex(form_.ltTab());
@@ -376,57 +352,6 @@ void LinkTestPage::buildChart() {
     chartError_->setTextFormat(Qt::PlainText);
     chartPlace_->layout()->addWidget(chartError_);
     chartError_->show();
-}
-
-void LinkTestPage::renderItem(Item& item) {
-    const ItemState& s = form_.item(item.name);
-    QWidget* w = item.widget;
-    const QSignalBlocker block(w);
-    const bool textChanged = !item.drawn || s.caption != item.shown.caption;
-    const bool looksChanged =
-        !item.drawn || s.locked != item.shown.locked || s.background != item.shown.background;
-    switch (item.kind) {
-    case Kind::Button: {
-        auto* button = static_cast<QPushButton*>(w);
-        if (textChanged) {
-            button->setText(q(s.caption));
-            button->setAccessibleName(q(s.caption));
-        }
-        if (looksChanged) button->setPalette(buttonPalette(s.background));
-        break;
-    }
-    case Kind::Box:
-    case Kind::Output: {
-        auto* box = static_cast<QLineEdit*>(w);
-        // Compared with what the box shows: setting the same text again moves the caret.
-        const QString text = q(s.caption);
-        if (box->text() != text) box->setText(text);
-        const bool locked = item.kind == Kind::Output || s.locked;
-        if (looksChanged) {
-            box->setReadOnly(locked);
-            box->setPalette(boxPalette(locked, s.background));
-        }
-        break;
-    }
-    case Kind::Value: {
-        auto* label = static_cast<QLabel*>(w);
-        if (textChanged) {
-            const QString value = q(s.caption);
-            label->setText(value);
-            QString spoken = item.accessibleCaption;
-            if (!value.trimmed().isEmpty()) {
-                spoken += QStringLiteral(": ") + value.trimmed();
-                if (!item.unit.isEmpty()) spoken += QLatin1Char(' ') + item.unit;
-            }
-            label->setAccessibleName(spoken);
-        }
-        break;
-    }
-    }
-    if (!item.drawn || s.enabled != item.shown.enabled) w->setEnabled(s.enabled);
-    if (!item.drawn || s.visible != item.shown.visible) w->setVisible(s.visible);
-    item.shown = s;
-    item.drawn = true;
 }
 
 void LinkTestPage::applyFocusRequest() {
@@ -467,11 +392,11 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
         }
         return QWidget::eventFilter(watched, event);
     }
-    auto found = itemIndex_.find(watched);
-    if (found == itemIndex_.end()) return QWidget::eventFilter(watched, event);
-    const Item& item = items_[found->second];
-    const std::string name = item.name;
-    const bool box = item.kind == Kind::Box;
+    const std::string* item = items_.nameOf(watched);
+    if (!item) return QWidget::eventFilter(watched, event);
+    const std::string name = *item;
+    const bool output = name == kOutput;
+    const bool box = !output && qobject_cast<QLineEdit*>(watched);
     switch (event->type()) {
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -483,7 +408,7 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
         forward([this, name] { form_.focusInItem(name); });
         if (box) {
             // After the mouse press that gave the focus has placed the caret.
-            QPointer<QLineEdit> guard(static_cast<QLineEdit*>(item.widget));
+            QPointer<QLineEdit> guard(qobject_cast<QLineEdit*>(watched));
             QMetaObject::invokeMethod(
                 this,
                 [guard] {
@@ -495,12 +420,10 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Enter:
     case QEvent::MouseMove:
-        if (box || item.kind == Kind::Output)
-            forward([this, name] { form_.linkTest().mouseMove(name); });
+        if (box || output) forward([this, name] { form_.linkTest().mouseMove(name); });
         break;
     case QEvent::MouseButtonPress:
-        if (item.kind == Kind::Output &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (output && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             forward([this] { form_.linkTest().textOutputClick(); });
         break;
     default: break;

@@ -10,15 +10,14 @@
 // events to it as intents, then calls `afterEvent` (which renders the whole window). The
 // help line Info3, the status line ErrMsg3 and the logo stay with the main window.
 // Widgets carry the form's item names (LTTargetInput, LTStartTest, ...).
+#include "app/ItemBinder.h"
 #include "forms/MainForm.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <string>
-#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -65,17 +64,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Kind { Button, Box, Output, Value };
-    struct Item {
-        std::string name;
-        Kind kind;
-        QWidget* widget = nullptr;
-        QString accessibleCaption; // values: what the number is, for screen readers
-        QString unit;              // values: shown after the number
-        ItemState shown;
-        bool drawn = false;
-    };
-
     QWidget* buildStep1();
     QWidget* buildStep2();
     QPushButton* makeButton(const std::string& name, QWidget* parent, Qt::Key mnemonic,
@@ -85,9 +73,8 @@ private:
     QLabel* makeValue(const std::string& name, QWidget* parent, const QString& caption,
                       const QString& unit);
     QLabel* makeCaption(const QString& text, QWidget* parent, QWidget* buddy = nullptr);
-    void registerItem(const std::string& name, Kind kind, QWidget* w);
+    void registerItem(const std::string& name, QWidget* w, ItemBinder::Binding binding = {});
 
-    void renderItem(Item& item);
     void applyFocusRequest();
     void buildChart();
     void forward(const std::function<void()>& intent);
@@ -102,9 +89,8 @@ private:
     LinkChartWidget* chart_ = nullptr;
     QLabel* chartError_ = nullptr;
     QPushButton* saveLog_ = nullptr;
-    std::vector<Item> items_;
-    std::map<const QObject*, std::size_t> itemIndex_;
-    std::map<std::string, std::size_t> itemByName_;
+    ItemBinder items_{
+        [this](const std::string& name) -> const ItemState& { return form_.item(name); }};
     SaveDialog saveDialog_;
     ErrorReport errorReport_;
     QString logFolder_;

@@ -4,7 +4,6 @@
 #include "app/FormWidgets.h"
 #include "app/MessageBoxes.h"
 #include "app/SelectorLabel.h"
-#include "app/StatusLabel.h"
 
 #include "app/AboutDialog.h"
 #include "app/CodeDialog.h"
@@ -14,7 +13,6 @@
 #include "qt/QtFormTimer.h"
 #include "qt/SystemBeep.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -60,19 +58,6 @@ Key keyOf(int qtKey) {
     }
 }
 
-/// A button's face (a text box's background) in `rgb` (0xRRGGBB), or the system's colour.
-void applyBackground(QWidget* w, std::uint32_t rgb) {
-    const QPalette::ColorRole role =
-        qobject_cast<QLineEdit*>(w) ? QPalette::Base : QPalette::Button;
-    QPalette palette = QApplication::palette(w);
-    if (rgb != ItemState::kSystemColour) {
-        const QColor colour(static_cast<QRgb>(0xFF000000u | rgb));
-        for (auto group : {QPalette::Active, QPalette::Inactive})
-            palette.setColor(group, role, colour);
-    }
-    w->setPalette(palette);
-}
-
 const char* const kFileFilter = "Configuration files (*.qcf)";
 
 /// The dialogs show configuration files; a preset that names a file (rather than the
@@ -82,6 +67,8 @@ const char* const kFileFilter = "Configuration files (*.qcf)";
 MainWindow::MainWindow(FormSettings settings, QWidget* parent)
     : QMainWindow(parent), form_(*this, std::move(settings)) {
     setObjectName(QStringLiteral("Form1"));
+    items_.setButtonHelp([this](const std::string& name) { return form_.itemHelpText(name); });
+    items_.setAnnounced([this](const QString& message) { emit statusAnnounced(message); });
     buildMenus();
 
     tabs_ = new QTabWidget;
@@ -96,7 +83,7 @@ MainWindow::MainWindow(FormSettings settings, QWidget* parent)
     });
 
     auto* labOptions = new QPushButton(q(form_.item("PassOption").caption));
-    registerItem("PassOption", labOptions, nullptr);
+    registerItem("PassOption", labOptions);
     connect(labOptions, &QPushButton::clicked, this, [this] {
         form_.button("PassOption");
         render();
@@ -172,8 +159,7 @@ void MainWindow::renderState() {
     renderTools();
     for (Cell& cell : cells_)
         renderCell(cell);
-    for (Item& item : items_)
-        renderItem(item);
+    items_.render();
     for (Cover& cover : covers_)
         renderCover(cover);
     if (tabs_->currentIndex() != form_.currentTab()) {
@@ -253,57 +239,6 @@ void MainWindow::renderCell(Cell& cell) {
     cell.drawn = true;
 }
 
-void MainWindow::renderItem(Item& item) {
-    for (const Cover& cover : covers_)
-        if (cover.name == item.name) return; // placed by renderCover
-    const ItemState& s = form_.item(item.name);
-    const bool textChanged = item.hasText && (!item.drawn || s.caption != item.shown.caption);
-    const bool enabledChanged = !item.drawn || s.enabled != item.shown.enabled;
-    const bool visibleChanged = !item.drawn || s.visible != item.shown.visible;
-    if (QAction* a = item.action) {
-        const QSignalBlocker block(a);
-        if (textChanged) a->setText(q(s.caption));
-        if (a->isCheckable() && a->isChecked() != s.checked) a->setChecked(s.checked);
-        if (enabledChanged) a->setEnabled(s.enabled);
-        if (visibleChanged) a->setVisible(s.visible);
-    } else if (QWidget* w = item.widget) {
-        const QSignalBlocker block(w);
-        if (textChanged) {
-            if (auto* button = qobject_cast<QPushButton*>(w)) {
-                button->setText(q(s.caption));
-                button->setAccessibleName(q(s.caption).remove(QLatin1Char('&')));
-            } else if (auto* status = qobject_cast<StatusLabel*>(w);
-                       status && item.drawn && !s.caption.empty()) {
-                // A new status message is spoken by a screen reader.
-                status->announce(q(s.caption));
-                emit statusAnnounced(status->text());
-            } else if (auto* label = qobject_cast<QLabel*>(w)) {
-                // Help and status lines: a screen reader reads what they show.
-                label->setText(q(s.caption));
-                label->setAccessibleName(q(s.caption));
-            }
-        }
-        if (qobject_cast<StatusLabel*>(w) && (!item.drawn || s.detail != item.shown.detail)) {
-            // A status line's cause and cure: the tooltip, and what a screen reader reads
-            // after the message ("Status message" when there is nothing more to say).
-            w->setToolTip(q(s.detail));
-            w->setAccessibleDescription(s.detail.empty() ? QStringLiteral("Status message")
-                                                         : q(s.detail));
-        }
-        if (qobject_cast<QPushButton*>(w)) {
-            const QString help = q(form_.itemHelpText(item.name));
-            if (w->accessibleDescription() != help) w->setAccessibleDescription(help);
-        }
-        if (item.drawn ? s.background != item.shown.background
-                       : s.background != ItemState::kSystemColour)
-            applyBackground(w, s.background);
-        if (enabledChanged) w->setEnabled(s.enabled);
-        if (visibleChanged) w->setVisible(s.visible);
-    }
-    item.shown = s;
-    item.drawn = true;
-}
-
 void MainWindow::renderCover(Cover& cover) {
     const int usable = std::clamp(form_.usableChannels(), 0, MainForm::kRows);
     const bool show = form_.item(cover.name).visible && usable < MainForm::kRows;
@@ -332,9 +267,8 @@ MainWindow::Cell* MainWindow::cellOf(const QObject* o) {
     return found == cellIndex_.end() ? nullptr : &cells_[found->second];
 }
 
-MainWindow::Item* MainWindow::itemOf(const QObject* o) {
-    auto found = itemIndex_.find(o);
-    return found == itemIndex_.end() ? nullptr : &items_[found->second];
+const std::string* MainWindow::itemOf(const QObject* o) const {
+    return o->isWidgetType() ? items_.nameOf(o) : nullptr;
 }
 
 std::optional<FocusTarget> MainWindow::targetOf(const QWidget* w) const {
@@ -343,8 +277,7 @@ std::optional<FocusTarget> MainWindow::targetOf(const QWidget* w) const {
         const Cell& cell = cells_[found->second];
         return FocusTarget{cell.ctl, cell.row, {}};
     }
-    if (auto found = itemIndex_.find(w); found != itemIndex_.end())
-        return FocusTarget{Ctl::Count, 0, items_[found->second].name};
+    if (const std::string* name = items_.nameOf(w)) return FocusTarget{Ctl::Count, 0, *name};
     return std::nullopt;
 }
 
@@ -354,8 +287,7 @@ QWidget* MainWindow::widgetOf(const FocusTarget& target) const {
         return cellWidgets_[static_cast<std::size_t>(target.ctl)]
                            [static_cast<std::size_t>(target.row)];
     }
-    auto found = itemByName_.find(target.name);
-    return found == itemByName_.end() ? nullptr : items_[found->second].widget;
+    return items_.widget(target.name);
 }
 
 // ---- events --------------------------------------------------------------------------------
@@ -405,8 +337,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                     },
                     Qt::QueuedConnection);
             }
-        } else if (Item* item = itemOf(watched); item && item->widget) {
-            form_.focusInItem(item->name);
+        } else if (const std::string* name = itemOf(watched)) {
+            form_.focusInItem(*name);
             render();
         }
         break;
@@ -423,8 +355,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (Cell* cell = cellOf(watched)) {
             form_.mouseMove(cell->ctl, cell->row);
             render();
-        } else if (Item* item = itemOf(watched); item && item->widget) {
-            form_.mouseMoveItem(item->name);
+        } else if (const std::string* name = itemOf(watched)) {
+            form_.mouseMoveItem(*name);
             render();
         }
         break;

@@ -5,6 +5,7 @@
 //
 // Widgets carry the form's names: per-channel controls "<Ctl>_<row>" (SysCode_0 ..
 // SysCode_5), the others their item names (ReadData, ErrMsg1, banda_nove, ...).
+#include "app/ItemBinder.h"
 #include "forms/MainForm.h"
 
 #include <QMainWindow>
@@ -134,14 +135,6 @@ private:
         bool drawn = false;
         bool changed = false; // marked as changed since the baseline
     };
-    struct Item {
-        std::string name;
-        QWidget* widget = nullptr;
-        QAction* action = nullptr;
-        bool hasText = true;
-        ItemState shown;
-        bool drawn = false;
-    };
     struct Cover {
         QGridLayout* grid = nullptr;
         QFrame* frame = nullptr;
@@ -158,14 +151,13 @@ private:
     QLayout* buildFooter(QWidget* page, int tab, bool withButtons);
     QWidget* makeCell(Ctl c, int r, QWidget* parent);
     void registerCell(Ctl c, int r, QWidget* w);
-    void registerItem(const std::string& name, QWidget* w, QAction* a, bool hasText = true);
+    void registerItem(const std::string& name, QWidget* w, ItemBinder::Binding binding = {});
     QAction* makeAction(QMenu* menu, const std::string& name, bool checkable);
     QMenu* makeMenu(QWidget* owner, const std::string& name);
 
     // rendering
     void renderState();
     void renderCell(Cell& cell);
-    void renderItem(Item& item);
     void renderCover(Cover& cover);
     void applyFocus(const FocusTarget& target);
 
@@ -174,7 +166,7 @@ private:
     std::optional<FocusTarget> targetOf(const QWidget* w) const;
     QWidget* widgetOf(const FocusTarget& target) const;
     Cell* cellOf(const QObject* o);
-    Item* itemOf(const QObject* o);
+    const std::string* itemOf(const QObject* o) const;
     QString startFolder() const;
 
     // beyond the documented menus (MainWindowTools.cpp)
@@ -199,9 +191,8 @@ private:
     std::vector<Cell> cells_;
     std::map<const QObject*, std::size_t> cellIndex_;
     std::array<std::array<QWidget*, MainForm::kRows>, kCtlCount> cellWidgets_{};
-    std::vector<Item> items_;
-    std::map<const QObject*, std::size_t> itemIndex_;
-    std::map<std::string, std::size_t> itemByName_;
+    ItemBinder items_{
+        [this](const std::string& name) -> const ItemState& { return form_.item(name); }};
     std::array<Cover, 2> covers_{};
     QTabWidget* tabs_ = nullptr;
     QTabWidget* ltTabs_ = nullptr; // the empty inner tab strip, until a page replaces it

@@ -125,23 +125,9 @@ void MainWindow::registerCell(Ctl c, int r, QWidget* w) {
     cellWidgets_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = w;
 }
 
-void MainWindow::registerItem(const std::string& name, QWidget* w, QAction* a, bool hasText) {
-    Item item;
-    item.name = name;
-    item.widget = w;
-    item.action = a;
-    item.hasText = hasText;
-    if (w) {
-        w->setObjectName(q(name));
-        w->setMouseTracking(true);
-        itemIndex_[w] = items_.size();
-    }
-    if (a) {
-        a->setObjectName(q(name));
-        itemIndex_[a] = items_.size();
-    }
-    itemByName_[name] = items_.size();
-    items_.push_back(std::move(item));
+void MainWindow::registerItem(const std::string& name, QWidget* w, ItemBinder::Binding binding) {
+    items_.add(name, w, std::move(binding));
+    w->setMouseTracking(true);
 }
 
 // ---- menus --------------------------------------------------------------------------------
@@ -149,7 +135,7 @@ void MainWindow::registerItem(const std::string& name, QWidget* w, QAction* a, b
 QAction* MainWindow::makeAction(QMenu* menu, const std::string& name, bool checkable) {
     auto* action = menu->addAction(q(form_.item(name).caption));
     action->setCheckable(checkable);
-    registerItem(name, nullptr, action);
+    items_.add(name, action);
     connect(action, &QAction::triggered, this, [this, name] {
         form_.menu(name);
         render();
@@ -160,7 +146,7 @@ QAction* MainWindow::makeAction(QMenu* menu, const std::string& name, bool check
 QMenu* MainWindow::makeMenu(QWidget* owner, const std::string& name) {
     auto* menu = new QMenu(q(form_.item(name).caption), owner);
     menu->setObjectName(q(name));
-    registerItem(name, nullptr, menu->menuAction());
+    items_.add(name, menu->menuAction());
     if (auto* bar = qobject_cast<QMenuBar*>(owner)) bar->addMenu(menu);
     else if (auto* parentMenu = qobject_cast<QMenu*>(owner)) parentMenu->addMenu(menu);
     return menu;
@@ -321,7 +307,9 @@ QWidget* MainWindow::buildChannelPage(bool advanced) {
     frame->setBackgroundRole(QPalette::Window);
     frame->hide();
     const std::string coverName = advanced ? "ChBlanked2" : "ChBlanked";
-    registerItem(coverName, frame, nullptr, false);
+    ItemBinder::Binding drawnHere;
+    drawnHere.rendered = false; // renderCover places it
+    registerItem(coverName, frame, drawnHere);
     covers_[advanced ? 1 : 0] = Cover{grid, frame, coverName, count, -1, false};
 
     auto* layout = new QVBoxLayout(page);
@@ -343,7 +331,7 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
         auto add = [&](const char* base, Qt::Key mnemonic) {
             const std::string name = std::string(base) + suffix;
             auto* button = new QPushButton(q(form_.item(name).caption), page);
-            registerItem(name, button, nullptr);
+            registerItem(name, button);
             addMnemonic(button, page, mnemonic);
             connect(button, &QPushButton::clicked, this, [this, name] {
                 form_.button(name);
@@ -374,7 +362,7 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
     info->setMinimumHeight(fm.height() + fm.height() / 2);
     info->setIndent(fm.averageCharWidth());
     info->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    registerItem("Info" + std::to_string(tab), info, nullptr);
+    registerItem("Info" + std::to_string(tab), info);
     info->setAccessibleDescription(QStringLiteral("Help"));
 
     auto* status = new StatusLabel(page);
@@ -391,7 +379,7 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
     keep.setRetainSizeWhenHidden(true);
     status->setSizePolicy(keep);
     const std::string statusName = "ErrMsg" + std::to_string(tab);
-    registerItem(statusName, status, nullptr);
+    registerItem(statusName, status);
     status->setAccessibleDescription(QStringLiteral("Status message"));
     connect(status, &ClickableLabel::clicked, this, [this, statusName] {
         form_.messageLabelClick(statusName);
@@ -400,7 +388,9 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
 
     const std::string logoName = "Image" + std::to_string(tab);
     auto* logo = new LogoWidget(page);
-    registerItem(logoName, logo, nullptr, false);
+    ItemBinder::Binding picture;
+    picture.caption = false;
+    registerItem(logoName, logo, picture);
     logo->setAccessibleName(QStringLiteral("Maker's web page"));
     connect(logo, &ClickableLabel::clicked, this, [this, logoName] {
         form_.button(logoName);

@@ -30,7 +30,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -53,13 +52,6 @@ const char* const kTextFilter = "Text files (*.txt)";
 QColor colourOf(std::uint32_t rgb) {
     return QColor(static_cast<QRgb>(0xFF000000u | rgb));
 }
-
-/// The accessible name of a value label: what it stands for, then the value it shows.
-QString valueName(const QString& what, const QString& value) {
-    return value.trimmed().isEmpty() ? what : what + QStringLiteral(": ") + value.trimmed();
-}
-
-const char* const kValueNameProperty = "telimValueName";
 
 } // namespace
 
@@ -215,7 +207,7 @@ QGroupBox* ServiceWindow::buildIrFrame() {
 QFrame* ServiceWindow::buildViewFrame() {
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    registerItem("ViewFrame", frame);
+    items_.add("ViewFrame", frame);
     frame->setAccessibleName(QStringLiteral("Calibration data viewer"));
     const QFontMetrics fm = fontMetrics();
 
@@ -232,7 +224,7 @@ QFrame* ServiceWindow::buildViewFrame() {
     calibView_->setFocusPolicy(Qt::TabFocus);
     calibView_->viewport()->installEventFilter(this);
     calibView_->viewport()->setCursor(Qt::ArrowCursor);
-    registerItem("CalibView", calibView_);
+    items_.add("CalibView", calibView_);
     calibView_->setAccessibleName(QStringLiteral("Calibration Data"));
     calibView_->setAccessibleDescription(
         QStringLiteral("The characters the modem sends; a click clears them"));
@@ -247,7 +239,7 @@ QFrame* ServiceWindow::buildViewFrame() {
     options->addWidget(counter);
     options->addSpacing(fm.averageCharWidth() * 3);
     auto* stop = new FormCheckBox(frame);
-    registerItem("Check1", stop);
+    items_.add("Check1", stop);
     stop->setAccessibleDescription(
         QStringLiteral("While checked, received characters are kept but not shown"));
     connect(stop, &QCheckBox::clicked, this, [this] { forwardClick("Check1"); });
@@ -276,7 +268,7 @@ QPushButton* ServiceWindow::makeButton(const std::string& name, QWidget* parent,
                                        const char* description) {
     auto* button = new QPushButton(q(form_.item(name).caption), parent);
     button->setAutoDefault(false);
-    registerItem(name, button);
+    items_.add(name, button);
     button->setAccessibleDescription(QString::fromLatin1(description));
     connect(button, &QPushButton::clicked, this, [this, name] { forwardClick(name); });
     return button;
@@ -285,7 +277,7 @@ QPushButton* ServiceWindow::makeButton(const std::string& name, QWidget* parent,
 QAbstractButton* ServiceWindow::makeOption(const std::string& name, QWidget* parent,
                                            const char* description) {
     auto* option = new QRadioButton(q(form_.item(name).caption), parent);
-    registerItem(name, option);
+    items_.add(name, option);
     option->setAccessibleDescription(QString::fromLatin1(description));
     connect(option, &QRadioButton::clicked, this, [this, name] { forwardClick(name); });
     return option;
@@ -301,24 +293,15 @@ QLabel* ServiceWindow::makeValueLabel(const std::string& name, const QString& ac
                            fm.averageCharWidth() * 2);
     label->setMinimumHeight(fm.height() + fm.height() / 2);
     label->setIndent(fm.averageCharWidth() / 2);
-    label->setProperty(kValueNameProperty, accessibleName);
     label->setAccessibleName(accessibleName);
-    registerItem(name, label);
+    ItemBinder::Binding value;
+    value.valueName = accessibleName;
+    items_.add(name, label, value);
     return label;
 }
 
-void ServiceWindow::registerItem(const std::string& name, QWidget* w) {
-    w->setObjectName(q(name));
-    const std::string& caption = form_.item(name).caption;
-    if (!caption.empty()) w->setAccessibleName(q(caption));
-    itemByName_[name] = items_.size();
-    items_.push_back(Item{name, w, {}, false});
-}
-
 void ServiceWindow::addMnemonic(const QKeySequence& keys, const std::string& name) {
-    auto found = itemByName_.find(name);
-    if (found == itemByName_.end()) return;
-    auto* button = qobject_cast<QAbstractButton*>(items_[found->second].widget);
+    auto* button = qobject_cast<QAbstractButton*>(items_.widget(name));
     if (!button) return;
     button->setToolTip(keys.toString(QKeySequence::NativeText));
     auto* shortcut = new QShortcut(keys, this);
@@ -337,9 +320,8 @@ void ServiceWindow::render() {
     if (wantPoll && !poll_.isActive()) poll_.start();
     if (!wantPoll && poll_.isActive()) poll_.stop();
     if (auto target = form_.takeFocusRequest()) {
-        auto found = itemByName_.find(*target);
-        if (found != itemByName_.end()) {
-            QPointer<QWidget> w = items_[found->second].widget;
+        if (QWidget* focus = items_.widget(*target)) {
+            QPointer<QWidget> w = focus;
             QMetaObject::invokeMethod(
                 this,
                 [w] {
@@ -351,39 +333,13 @@ void ServiceWindow::render() {
 }
 
 void ServiceWindow::renderState() {
-    bool frameChanged = false;
-    for (Item& item : items_) {
-        const bool wasVisible = item.shown.visible;
-        const bool wasDrawn = item.drawn;
-        renderItem(item);
-        if (item.name == "ViewFrame" && wasDrawn && wasVisible != item.shown.visible)
-            frameChanged = true;
-    }
+    items_.render();
+    const bool viewShown = form_.item(ServiceItem::ViewFrame).visible;
+    const bool frameChanged = viewShown_ && *viewShown_ != viewShown;
+    viewShown_ = viewShown;
     renderCalibView();
     renderColours();
     if (frameChanged) fitToContents();
-}
-
-void ServiceWindow::renderItem(Item& item) {
-    const ItemState& s = form_.item(item.name);
-    QWidget* w = item.widget;
-    const QSignalBlocker block(w);
-    const bool textChanged = !item.drawn || s.caption != item.shown.caption;
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-        if (textChanged) button->setText(q(s.caption));
-        if (button->isCheckable() && button->isChecked() != s.checked)
-            button->setChecked(s.checked);
-    } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (textChanged) {
-            label->setText(q(s.caption));
-            const QVariant what = label->property(kValueNameProperty);
-            if (what.isValid()) label->setAccessibleName(valueName(what.toString(), label->text()));
-        }
-    }
-    if (!item.drawn || s.enabled != item.shown.enabled) w->setEnabled(s.enabled);
-    if (!item.drawn || s.visible != item.shown.visible) w->setVisible(s.visible);
-    item.shown = s;
-    item.drawn = true;
 }
 
 void ServiceWindow::renderCalibView() {

@@ -7,6 +7,7 @@
 //
 // The window opens its line on the first tick after it is shown and closes it whenever it
 // goes away (Exit, Escape, the close box, or being destroyed).
+#include "app/ItemBinder.h"
 #include "forms/ServiceForm.h"
 #include "service/ViewerLines.h"
 
@@ -15,11 +16,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 class QAbstractButton;
 class QFrame;
@@ -70,12 +69,6 @@ private:
     /// The folder the file dialogs start in: the last one used, else the documents folder.
     QString& dialogFolder();
 
-    struct Item {
-        std::string name;
-        QWidget* widget = nullptr;
-        ItemState shown;
-        bool drawn = false;
-    };
     /// Where the text shown in CalibView stands: how much of the form's text it holds and
     /// the state of the line-break mapping at its end.
     struct CalibShown {
@@ -94,12 +87,10 @@ private:
     QAbstractButton* makeOption(const std::string& name, QWidget* parent, const char* description);
     QLabel* makeValueLabel(const std::string& name, const QString& accessibleName, int minChars,
                            QWidget* parent);
-    void registerItem(const std::string& name, QWidget* w);
     void addMnemonic(const QKeySequence& keys, const std::string& name);
 
     // rendering
     void renderState();
-    void renderItem(Item& item);
     void renderCalibView();
     void renderColours();
     void fitToContents();
@@ -116,8 +107,9 @@ private:
     std::unique_ptr<QtFormTimer> timer1_;
     QTimer poll_;
     bool loaded_ = false;
-    std::vector<Item> items_;
-    std::map<std::string, std::size_t> itemByName_;
+    ItemBinder items_{
+        [this](const std::string& name) -> const ItemState& { return form_.item(name); }};
+    std::optional<bool> viewShown_; // whether the viewer frame showed at the last render
     QPlainTextEdit* calibView_ = nullptr;
     CalibShown calibShown_;
     std::uint32_t foreShown_ = ItemState::kSystemColour;
