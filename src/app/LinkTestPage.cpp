@@ -86,8 +86,9 @@ QPushButton* LinkTestPage::makeButton(const std::string& name, QWidget* parent, 
     auto* button = new QPushButton(q(form_.item(name).caption), parent);
     registerItem(name, button);
     button->setAccessibleDescription(description);
+    const Item clicked = itemNamed(name).value_or(Item::LTSaveCfg);
     connect(button, &QPushButton::clicked, this,
-            [this, name] { forward([this, name] { form_.button(name); }); });
+            [this, clicked] { forward([this, clicked] { form_.button(clicked); }); });
     // Alt+letter presses the button as a click would, the caption keeps its text.
     const QKeySequence keys(static_cast<int>(Qt::ALT) | static_cast<int>(mnemonic));
     auto* shortcut = new QShortcut(keys, button);
@@ -386,7 +387,7 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove: forward([this] { form_.linkTest().mouseMove("LTSSTab2"); }); break;
         case QEvent::FocusIn:
             if (!ignoredFocusReason(static_cast<QFocusEvent*>(event)->reason()))
-                forward([this] { form_.focusInItem("LTSSTab2"); });
+                forward([this] { form_.focusInStepTabs(); });
             break;
         default: break;
         }
@@ -405,7 +406,8 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn: {
         if (ignoredFocusReason(static_cast<QFocusEvent*>(event)->reason())) break;
-        forward([this, name] { form_.focusInItem(name); });
+        if (const auto focused = itemNamed(name))
+            forward([this, focused] { form_.focusInItem(*focused); });
         if (box) {
             // After the mouse press that gave the focus has placed the caret.
             QPointer<QLineEdit> guard(qobject_cast<QLineEdit*>(watched));

@@ -43,6 +43,14 @@ namespace telim {
 
 namespace {
 
+/// The logo of a name ("Image2" is 2); 0 for any other name. The logos are pictures, not
+/// items of the form.
+int logoNumber(const std::string& name) {
+    for (int logo = 1; logo <= 3; ++logo)
+        if (name == "Image" + std::to_string(logo)) return logo;
+    return 0;
+}
+
 Key keyOf(int qtKey) {
     switch (qtKey) {
     case Qt::Key_Return:
@@ -67,7 +75,11 @@ const char* const kFileFilter = "Configuration files (*.qcf)";
 MainWindow::MainWindow(FormSettings settings, QWidget* parent)
     : QMainWindow(parent), form_(*this, std::move(settings)) {
     setObjectName(QStringLiteral("Form1"));
-    items_.setButtonHelp([this](const std::string& name) { return form_.itemHelpText(name); });
+    items_.setButtonHelp([this](const std::string& name) {
+        if (logoNumber(name) != 0) return form_.logoHelpText();
+        const auto item = itemNamed(name);
+        return item ? form_.itemHelpText(*item) : std::string();
+    });
     items_.setAnnounced([this](const QString& message) { emit statusAnnounced(message); });
     buildMenus();
 
@@ -85,7 +97,7 @@ MainWindow::MainWindow(FormSettings settings, QWidget* parent)
     auto* labOptions = new QPushButton(q(form_.item("PassOption").caption));
     registerItem("PassOption", labOptions);
     connect(labOptions, &QPushButton::clicked, this, [this] {
-        form_.button("PassOption");
+        form_.button(Item::PassOption);
         render();
     });
     tabs_->setCornerWidget(labOptions, Qt::TopRightCorner);
@@ -338,7 +350,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                     Qt::QueuedConnection);
             }
         } else if (const std::string* name = itemOf(watched)) {
-            form_.focusInItem(*name);
+            if (const auto item = itemNamed(*name)) form_.focusInItem(*item);
             render();
         }
         break;
@@ -356,7 +368,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             form_.mouseMove(cell->ctl, cell->row);
             render();
         } else if (const std::string* name = itemOf(watched)) {
-            form_.mouseMoveItem(*name);
+            if (const int logo = logoNumber(*name)) form_.mouseMoveLogo(logo);
+            else if (const auto item = itemNamed(*name)) form_.mouseMoveItem(*item);
             render();
         }
         break;

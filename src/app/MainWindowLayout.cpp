@@ -136,8 +136,9 @@ QAction* MainWindow::makeAction(QMenu* menu, const std::string& name, bool check
     auto* action = menu->addAction(q(form_.item(name).caption));
     action->setCheckable(checkable);
     items_.add(name, action);
-    connect(action, &QAction::triggered, this, [this, name] {
-        form_.menu(name);
+    const auto chosen = itemNamed(name);
+    connect(action, &QAction::triggered, this, [this, chosen] {
+        if (chosen) form_.menu(*chosen);
         render();
     });
     return action;
@@ -333,8 +334,9 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
             auto* button = new QPushButton(q(form_.item(name).caption), page);
             registerItem(name, button);
             addMnemonic(button, page, mnemonic);
-            connect(button, &QPushButton::clicked, this, [this, name] {
-                form_.button(name);
+            const auto clicked = itemNamed(name);
+            connect(button, &QPushButton::clicked, this, [this, clicked] {
+                if (clicked) form_.button(*clicked);
                 render();
             });
             all.push_back(button);
@@ -381,8 +383,9 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
     const std::string statusName = "ErrMsg" + std::to_string(tab);
     registerItem(statusName, status);
     status->setAccessibleDescription(QStringLiteral("Status message"));
-    connect(status, &ClickableLabel::clicked, this, [this, statusName] {
-        form_.messageLabelClick(statusName);
+    const auto statusItem = itemNamed(statusName);
+    connect(status, &ClickableLabel::clicked, this, [this, statusItem] {
+        if (statusItem) form_.messageLabelClick(*statusItem);
         render();
     });
 
@@ -392,8 +395,8 @@ QLayout* MainWindow::buildFooter(QWidget* page, int tab, bool withButtons) {
     picture.caption = false;
     registerItem(logoName, logo, picture);
     logo->setAccessibleName(QStringLiteral("Maker's web page"));
-    connect(logo, &ClickableLabel::clicked, this, [this, logoName] {
-        form_.button(logoName);
+    connect(logo, &ClickableLabel::clicked, this, [this] {
+        form_.logoClicked();
         render();
     });
 

@@ -201,7 +201,7 @@ void MainWindow::openHistory() {
             render();
             return {false, "The entry was not opened, so nothing was written."};
         }
-        form_.button("WriteData");
+        form_.button(Item::WriteData);
         render();
         return {true, {}};
     };

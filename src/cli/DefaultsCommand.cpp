@@ -48,9 +48,9 @@ int DefaultsCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     HeadlessView view(err);
     MainForm form(view);
     form.load();
-    if (modelItem) form.runMenuItem(modelItem->item);
-    form.runMenuItem(subBandInfo(*subBand)->item);
-    if (spacing) form.runMenuItem(*spacing == "25" ? "khz25" : "khz12_5");
+    if (modelItem) form.runMenuItem(modelMenuItem(*modelItem));
+    form.runMenuItem(subBandMenuItem(*subBand));
+    if (spacing) form.runMenuItem(*spacing == "25" ? Item::khz25 : Item::khz12_5);
     if (port) form.portSelectorOk(*port - 1);
     return saveAs(form, view, *output, opts.has("--force"), err) ? CommandDispatcher::kOk
                                                                  : CommandDispatcher::kFailed;

@@ -44,7 +44,7 @@ std::optional<ConfigFileData> readModem(const LineTarget& line, Options opts, Li
         return std::nullopt;
     }
     progress.setState("reading");
-    if (!session.exchange("ReadData") || ModemSession::interrupted()) {
+    if (!session.exchange(Item::ReadData) || ModemSession::interrupted()) {
         if (ModemSession::interrupted()) session.reportInterrupted(ModemSession::kUnchanged);
         return std::nullopt;
     }

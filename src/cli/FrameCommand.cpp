@@ -23,7 +23,7 @@ int FrameCommand::run(const CommandDispatcher::Args& args, std::ostream& out, st
     form.setLink(&link);
     form.load();
     view.openPath = path;
-    form.runMenuItem("open");
+    form.runMenuItem(Item::open);
     if (!view.boxes.empty() || form.activeFileName() != path) {
         if (view.boxes.empty()) err << path << ": not opened\n";
         if (!form.item(Item::ErrMsg1).caption.empty())
@@ -32,7 +32,7 @@ int FrameCommand::run(const CommandDispatcher::Args& args, std::ostream& out, st
     }
     // As after "Turn ON": the write buttons are enabled and the port is open.
     form.enableReadWriteButtons();
-    form.button("WriteData");
+    form.button(Item::WriteData);
     if (link.sent.size() != 1) {
         err << form.item(Item::ErrMsg1).caption << "\n";
         return CommandDispatcher::kFailed;

@@ -29,7 +29,7 @@ std::string keepBackup(ModemSession& session, const std::string& origin, std::os
 }
 
 bool verifyWritten(ModemSession& session, const ConfigFileData& written, std::ostream& err) {
-    if (!session.exchangeQuietly("ReadData")) {
+    if (!session.exchangeQuietly(Item::ReadData)) {
         err << "Verify failed: the modem could not be read back: " << session.statusWithAdvice()
             << "\n";
         session.noteFailure("Verify failed: the modem could not be read back: " + session.status());
@@ -64,7 +64,7 @@ int writeOne(const LineTarget& line, const std::string& file, const std::string&
     std::string backup;
     if (!opts.has("--no-backup")) {
         progress.setState("backing up");
-        if (session.exchangeQuietly("ReadData")) {
+        if (session.exchangeQuietly(Item::ReadData)) {
             backup = keepBackup(session, backupOrigin, err);
         } else if (!ModemSession::interrupted()) {
             err << "No backup was kept: the modem's configuration could not be read ("
@@ -77,7 +77,7 @@ int writeOne(const LineTarget& line, const std::string& file, const std::string&
     const ConfigFileData written = session.configuration();
     progress.setState("writing");
     if (ModemSession::interrupted()) return session.reportInterrupted(ModemSession::kUnchanged);
-    if (!session.exchange("WriteData")) {
+    if (!session.exchange(Item::WriteData)) {
         return ModemSession::interrupted()
                    ? session.reportInterrupted("the write did not succeed, as said above", backup)
                    : CommandDispatcher::kFailed;

@@ -155,7 +155,7 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
     progress.setState("step 1");
     form.tabChanged(2);
     form.ltTabChanged(0);
-    form.button("LTSaveCfg");
+    form.button(Item::LTSaveCfg);
     // Over when Step 2's page is up, or when Step 1's read or write failed and nothing
     // is left to run.
     session.runUntil(
@@ -175,7 +175,7 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
         err << "Step 1: configuration kept, link-test configuration written" << std::endl;
         // Step 2.
         progress.setState(rssi ? "signal test" : "text test");
-        const std::string button = rssi ? "LTRSSIStartStop" : "LTStartTest";
+        const Item button = rssi ? Item::LTRSSIStartStop : Item::LTStartTest;
         const auto running = [&] {
             return rssi ? form.linkTest().signalTestRunning() : form.linkTest().textTestRunning();
         };
@@ -224,7 +224,7 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
     // Exit / Restore, whatever happened after Step 1 began; a second Ctrl+C does not cut it.
     if (form.ltTab() == 1) {
         progress.setState("restoring");
-        form.button("LTExitRestore");
+        form.button(Item::LTExitRestore);
         session.runUntil(
             [&] {
                 return form.currentTab() == 0 ||

@@ -279,7 +279,7 @@ void ModemSession::reportFailure(std::ostream& err) {
 }
 
 bool ModemSession::switchOn() {
-    form_->button("TurnOnOff");
+    form_->button(Item::TurnOnOff);
     // Done when the modem is on; over when nothing is left to run (a port that cannot be
     // opened leaves it off, with no timer).
     // Ctrl+C ends the polls at once: the modem's configuration is not touched by them.
@@ -303,13 +303,13 @@ bool ModemSession::switchOn() {
     return on;
 }
 
-bool ModemSession::exchangeQuietly(const std::string& button) {
+bool ModemSession::exchangeQuietly(Item button) {
     form_->button(button);
     waitForExchange(kExchangeTimeoutMs, "Interrupted: the exchange on the line ends first");
     return form_->lastExchange().result == ExchangeResult::Succeeded;
 }
 
-bool ModemSession::exchange(const std::string& button) {
+bool ModemSession::exchange(Item button) {
     if (exchangeQuietly(button)) return true;
     reportFailure(err_);
     return false;
@@ -318,7 +318,7 @@ bool ModemSession::exchange(const std::string& button) {
 bool ModemSession::openFile(const std::string& path) {
     view_.openPath = path;
     const std::size_t boxes = view_.boxes.size();
-    form_->runMenuItem("open");
+    form_->runMenuItem(Item::open);
     if (view_.boxes.size() == boxes && form_->activeFileName() == path) return true;
     if (!status().empty()) err_ << status() << "\n";
     noteFailure(status());

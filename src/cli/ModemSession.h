@@ -80,9 +80,9 @@ public:
     bool switchOn();
     /// Clicks a button and lets the timers run until the exchange is over; true when it
     /// succeeded. Failures print the status text on stderr.
-    bool exchange(const std::string& button);
+    bool exchange(Item button);
     /// The same, without a word on failure: the caller tells it (statusWithAdvice()).
-    bool exchangeQuietly(const std::string& button);
+    bool exchangeQuietly(Item button);
     /// Opens a configuration file as File/Open does; false (message on stderr) when it fails.
     bool openFile(const std::string& path);
     /// Opens a configuration file to write it to the line already chosen: the port number

@@ -65,7 +65,7 @@ ProbeResult probeOne(ModemSession& session) {
     // The switch runs out its polls when nothing acknowledges (the form takes the modem as
     // on all the same); the read then tells whether a modem is there.
     const bool acknowledged = session.form().ackPolls() < ConfigModeSwitch::kPollLimit;
-    if (session.exchange("ReadData"))
+    if (session.exchange(Item::ReadData))
         return {ProbeResult::Kind::Modem, session.form().currentSubBand(), session.status()};
     return {acknowledged ? ProbeResult::Kind::Failed : ProbeResult::Kind::NoAnswer, 0,
             session.statusWithAdvice()};

@@ -70,7 +70,7 @@ int ReadCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
         progress.setState("switching on");
         if (!session.switchOn()) return session.unlessInterrupted(CommandDispatcher::kFailed);
         progress.setState("reading");
-        if (!session.exchange("ReadData"))
+        if (!session.exchange(Item::ReadData))
             return session.unlessInterrupted(CommandDispatcher::kFailed);
         if (ModemSession::interrupted()) return session.reportInterrupted(ModemSession::kUnchanged);
         progress.setState(output.empty() ? "read" : "saving");

@@ -35,8 +35,8 @@ int runRemote(ModemSession& session, const Options& opts, bool read, std::ostrea
             form.remoteDialog().cancel();
         }
     };
-    if (form.mode() != Mode::Remote) form.runMenuItem("remoto");
-    form.button(read ? "ReadData" : "WriteData");
+    if (form.mode() != Mode::Remote) form.runMenuItem(Item::remoto);
+    form.button(read ? Item::ReadData : Item::WriteData);
     if (refused) {
         err << session.status() << "\n";
         return CommandDispatcher::kFailed;
@@ -82,7 +82,7 @@ int RemoteReadCommand::run(const CommandDispatcher::Args& args, std::ostream& ou
     std::vector<LineTarget> lines;
     readLines(opts, lines);
     trace.attach(session, lines.front());
-    session.form().runMenuItem("remoto");
+    session.form().runMenuItem(Item::remoto);
     if (!session.switchOn())
         return session.unlessInterrupted(CommandDispatcher::kFailed, kRemoteUnchanged);
     if (const int rc = runRemote(session, opts, true, err); rc != CommandDispatcher::kOk)
@@ -103,7 +103,7 @@ int RemoteWriteCommand::run(const CommandDispatcher::Args& args, std::ostream&, 
     trace.attach(session, lines.front());
     const std::string& file = opts.positional()[0];
     if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
-    session.form().runMenuItem("remoto");
+    session.form().runMenuItem(Item::remoto);
     if (!session.switchOn())
         return session.unlessInterrupted(CommandDispatcher::kFailed, kRemoteUnchanged);
     std::string backup;

@@ -52,7 +52,7 @@ bool saveAs(MainForm& form, HeadlessView& view, const std::string& path, bool fo
     }
     view.savePath = path;
     view.overwrite = force;
-    form.runMenuItem("saveas");
+    form.runMenuItem(Item::saveas);
     // A failed attempt's message is on err; the outcome is the last attempt's.
     return form.lastFileWrite() == FileWrite::Written;
 }

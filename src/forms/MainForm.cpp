@@ -219,12 +219,11 @@ void MainForm::setErrMsg2(const std::string& text) {
     messageCountdown_ = kMessageTicks;
 }
 
-void MainForm::messageLabelClick(const std::string& name) {
-    const std::optional<Item> clicked = itemNamed(name);
+void MainForm::messageLabelClick(Item clicked) {
     if (clicked == Item::ErrMsg1 || clicked == Item::ErrMsg2) {
-        it(*clicked).caption.clear();
-        it(*clicked).detail.clear();
-        it(*clicked).visible = false;
+        it(clicked).caption.clear();
+        it(clicked).detail.clear();
+        it(clicked).visible = false;
     } else if (clicked == Item::ErrMsg3 && !it(Item::ErrMsg3).caption.empty()) {
         it(Item::ErrMsg3).visible = true;
         timer2_.setInterval(kMessageTickMs);

@@ -214,29 +214,37 @@ public:
     void focusIn(Ctl c, int r);
     void focusOut(Ctl c, int r);
     /// A named control (button) got the focus.
-    void focusInItem(const std::string& name);
+    void focusInItem(Item item);
+    /// The link test's tab strip of the two steps got the focus (it is no item).
+    void focusInStepTabs();
     /// A click on a per-channel control: check boxes toggle, the cycling labels step.
     void click(Ctl c, int r);
     void mouseMove(Ctl c, int r);
-    void mouseMoveItem(const std::string& name);
+    void mouseMoveItem(Item item);
+    /// The pointer over logo 1, 2 or 3 (pictures, not items): the web address in a help line.
+    void mouseMoveLogo(int logo);
     /// The help text the pointer over control (c, r) shows in its help line.
     std::string helpText(Ctl c, int r) const;
     /// The help text the pointer over a named control shows ("" when it shows none).
-    std::string itemHelpText(const std::string& name) const;
+    std::string itemHelpText(Item item) const;
+    /// The help text of the logos: the web address.
+    std::string logoHelpText() const;
     /// The main window's key preview; `focused` is the control that has the focus.
     KeyOutcome keyDown(const KeyContext& key, const std::optional<FocusTarget>& focused);
     void labelMousePress(Ctl label, int r, bool rightButton);
     void labelMouseRelease(Ctl label, int r, bool rightButton);
-    /// A menu item was chosen, by name ("open", "banda_nove", "khz25", "copy", ...).
+    /// A menu item was chosen (Item::open, Item::banda_nove, Item::khz25, Item::copy, ...).
     /// Hidden or disabled items do nothing.
-    void menu(const std::string& name);
+    void menu(Item item);
     /// Runs a menu item's handler even when the window does not offer the item (the
     /// command line may choose any model and sub-band).
-    void runMenuItem(const std::string& name);
-    /// A button was clicked, by name ("LoadDef", "Uscita2", ...).
-    void button(const std::string& name);
-    /// A message label was clicked ("ErrMsg1", "ErrMsg2", "ErrMsg3").
-    void messageLabelClick(const std::string& name);
+    void runMenuItem(Item item);
+    /// A button was clicked (Item::LoadDef, Item::Uscita2, ...).
+    void button(Item item);
+    /// A logo was clicked: the web page opens (while Read and Write can be clicked).
+    void logoClicked();
+    /// A message label was clicked (Item::ErrMsg1, ErrMsg2, ErrMsg3).
+    void messageLabelClick(Item item);
     void tabChanged(int tab);
     void ltTabChanged(int tab);
     void tabMousePress();
@@ -409,7 +417,7 @@ private:
     bool mayReplaceChanges();
     /// True when the menu entry `name` loads the default channels: a spacing, another
     /// sub-band, or a model whose sub-band is another.
-    bool menuEntryReloadsDefaults(const std::string& name) const;
+    bool menuEntryReloadsDefaults(Item item) const;
     bool readForComparison_ = false; // the read under way is for compareWithModem
     /// An accepted read for a comparison: hands the image to the view.
     void showComparison(const ReceivedImage& image);

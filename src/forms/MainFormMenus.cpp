@@ -16,34 +16,32 @@ int subBandOfItem(const std::string& name) {
 }
 } // namespace
 
-void MainForm::menu(const std::string& name) {
-    const ItemState& m = item(name);
+void MainForm::menu(Item chosen) {
+    const ItemState& m = item(chosen);
     if (!m.enabled || !m.visible) return;
-    runMenuItem(name);
+    runMenuItem(chosen);
 }
 
-bool MainForm::menuEntryReloadsDefaults(const std::string& name) const {
+bool MainForm::menuEntryReloadsDefaults(Item chosen) const {
     // As subBandItemClick decides: a sub-band of 12 to 14 always reloads, another only
     // when it is not the current one.
     const auto reloads = [this](int k) {
         return k >= 1 && k <= 14 && (k > 11 || k != currentSubBand_);
     };
-    const std::optional<Item> chosen = itemNamed(name);
     if (chosen == Item::khz12_5 || chosen == Item::khz25) return true;
+    const std::string name = itemName(chosen);
     if (const int k = subBandOfItem(name)) return reloads(k);
     if (const ModelItem* model = modelItem(name)) {
         // As modelItemClick decides.
-        if (!model->secondFamily && model->variant != 4 && item(name).checked) return false;
+        if (!model->secondFamily && model->variant != 4 && item(chosen).checked) return false;
         return reloads(model->defaultSubBand);
     }
     return false;
 }
 
-void MainForm::runMenuItem(const std::string& name) {
-    const std::optional<Item> chosen = itemNamed(name);
-    if (!chosen) return;
-    if (menuEntryReloadsDefaults(name) && !mayReplaceChanges()) return;
-    switch (*chosen) {
+void MainForm::runMenuItem(Item chosen) {
+    if (menuEntryReloadsDefaults(chosen) && !mayReplaceChanges()) return;
+    switch (chosen) {
     case Item::open: fileOpen(); return;
     case Item::save: fileSave(); return;
     case Item::saveas: fileSaveAs(); return;
@@ -65,20 +63,18 @@ void MainForm::runMenuItem(const std::string& name) {
     case Item::paste_to_all: pasteChannel(true); return;
     default: break;
     }
+    const std::string name = itemName(chosen);
     if (const int k = subBandOfItem(name)) subBandItemClick(k);
     else modelItemClick(name);
 }
 
-void MainForm::button(const std::string& name) {
-    if (!item(name).enabled || !item(name).visible) return;
-    if (name == "Image1" || name == "Image2" || name == "Image3") {
-        // The logos are pictures, not items of the form.
-        if (readWriteEnabled_) view_.openWebPage();
-        return;
-    }
-    const std::optional<Item> clicked = itemNamed(name);
-    if (!clicked) return;
-    switch (*clicked) {
+void MainForm::logoClicked() {
+    if (readWriteEnabled_) view_.openWebPage();
+}
+
+void MainForm::button(Item clicked) {
+    if (!item(clicked).enabled || !item(clicked).visible) return;
+    switch (clicked) {
     case Item::LoadDef:
     case Item::LoadDef2:
         if (mayReplaceChanges()) loadDefault();
@@ -124,11 +120,9 @@ const ItemHelp kItemHelps[] = {{Item::LoadDef, Item::Info1, "Load default values
                                {Item::WriteData2, Item::Info2, "Write all channels"}};
 } // namespace
 
-std::string MainForm::itemHelpText(const std::string& name) const {
-    const std::optional<Item> pointed = itemNamed(name);
+std::string MainForm::itemHelpText(Item pointed) const {
     for (const auto& h : kItemHelps)
         if (pointed == h.item) return h.text;
-    if (name == "Image1" || name == "Image2" || name == "Image3") return settings_.webAddress;
     if (pointed == Item::TurnOnOff || pointed == Item::TurnOnOff2) {
         if (mode_ == Mode::Local)
             return power_ == Power::Off ? "Turn ON the radio modem and put it in configuration mode"
@@ -139,20 +133,22 @@ std::string MainForm::itemHelpText(const std::string& name) const {
     return {};
 }
 
-void MainForm::mouseMoveItem(const std::string& name) {
-    const std::optional<Item> pointed = itemNamed(name);
+std::string MainForm::logoHelpText() const {
+    return settings_.webAddress;
+}
+
+void MainForm::mouseMoveItem(Item pointed) {
     for (const auto& h : kItemHelps)
         if (pointed == h.item) {
             it(h.label).caption = h.text;
             return;
         }
-    if (name == "Image1" || name == "Image2" || name == "Image3")
-        it(name == "Image1"   ? Item::Info1
-           : name == "Image2" ? Item::Info2
-                              : Item::Info3)
-            .caption = itemHelpText(name);
-    else if (pointed == Item::TurnOnOff || pointed == Item::TurnOnOff2)
-        it(pointed == Item::TurnOnOff ? Item::Info1 : Item::Info2).caption = itemHelpText(name);
+    if (pointed == Item::TurnOnOff || pointed == Item::TurnOnOff2)
+        it(pointed == Item::TurnOnOff ? Item::Info1 : Item::Info2).caption = itemHelpText(pointed);
+}
+
+void MainForm::mouseMoveLogo(int logo) {
+    it(logo == 1 ? Item::Info1 : logo == 2 ? Item::Info2 : Item::Info3).caption = logoHelpText();
 }
 
 // ---- variants and sub-bands --------------------------------------------------------------------

@@ -31,8 +31,12 @@ void MainForm::focusIn(Ctl c, int) {
     grid_.showFieldMessage(c);
 }
 
-void MainForm::focusInItem(const std::string& name) {
-    sequence_.okFocused(itemNamed(name) == Item::LTSaveCfg);
+void MainForm::focusInItem(Item item) {
+    sequence_.okFocused(item == Item::LTSaveCfg);
+}
+
+void MainForm::focusInStepTabs() {
+    sequence_.okFocused(false);
 }
 
 void MainForm::focusOut(Ctl c, int r) {

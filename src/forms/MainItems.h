@@ -1,9 +1,10 @@
 #pragma once
 // The main window's named controls: buttons, labels, frames, the link test's boxes, menus
 // and menu items. The form keys their states by `Item`, so a misspelt name does not
-// compile; the window and the command line name a control by its text name (the
-// widget's object name), which itemNamed() maps back.
+// compile. The window names a control's widget by its text name (the widget's object
+// name), which itemNamed() maps back at the window's edge.
 #include "engine/Controls.h"
+#include "model/Variants.h"
 
 #include <array>
 #include <cstddef>
@@ -45,5 +46,9 @@ inline constexpr std::size_t kItemCount =
 const char* itemName(Item item);
 /// The control of a name; nullopt for a name the window does not have.
 std::optional<Item> itemNamed(std::string_view name);
+/// The Sub-band menu's entry of sub-band k (1..15).
+Item subBandMenuItem(int k);
+/// The Model menu's entry of a model (one of modelItems()).
+Item modelMenuItem(const ModelItem& model);
 
 } // namespace telim

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 using namespace telim;
 
@@ -49,14 +50,14 @@ protected:
 
 TEST_F(CliMatchesWindow, DefaultsFileEqualsTheWindowsSaveAs) {
     struct Case {
-        const char* menus[3];
+        std::vector<Item> menus;
         const char* cliArgs;
     };
     const Case cases[] = {
-        {{nullptr}, "--sub-band 1"},
-        {{"khz25"}, "--sub-band 1 --spacing 25"},
-        {{"khz25", "khz12_5"}, "--sub-band 1 --spacing 12.5"},
-        {{"kt169"}, "--sub-band 1 --model kt169"},
+        {{}, "--sub-band 1"},
+        {{Item::khz25}, "--sub-band 1 --spacing 25"},
+        {{Item::khz25, Item::khz12_5}, "--sub-band 1 --spacing 12.5"},
+        {{Item::kt169}, "--sub-band 1 --model kt169"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -64,13 +65,13 @@ TEST_F(CliMatchesWindow, DefaultsFileEqualsTheWindowsSaveAs) {
         FakeMainFormView view;
         MainForm window(view);
         window.load();
-        for (const char* m : c.menus)
-            if (m) window.menu(m);
+        for (const Item m : c.menus)
+            window.menu(m);
         const std::string windowFile = path(("w" + std::to_string(n) + ".qcf").c_str());
         const std::string cliFile = path(("c" + std::to_string(n) + ".qcf").c_str());
         ++n;
         view.savePaths.push_back(windowFile);
-        window.menu("saveas");
+        window.menu(Item::saveas);
         ASSERT_EQ(runTelimctl(std::string("defaults ") + c.cliArgs + " -o " + cliFile), 0);
         const std::string a = slurp(windowFile), b = slurp(cliFile);
         ASSERT_FALSE(a.empty());
@@ -88,15 +89,15 @@ TEST_F(CliMatchesWindow, FrameEqualsWhatTheWindowWrites) {
     window.setLink(&link);
     window.load();
     view.openPaths.push_back(file);
-    window.menu("open");
+    window.menu(Item::open);
     ASSERT_EQ(window.currentSubBand(), 9);
     EXPECT_EQ(window.portNumber(), 4);
     link.respond = [](const Bytes& f) { return f.size() == 48 ? Bytes{0x96, 13} : Bytes{}; };
-    window.button("TurnOnOff");
+    window.button(Item::TurnOnOff);
     for (int i = 0; i < 10 && window.timer3().running(); ++i)
         window.timer3Tick();
     link.clearSent();
-    window.button("WriteData");
+    window.button(Item::WriteData);
     ASSERT_EQ(link.sent().size(), 1u);
     std::string printed;
     ASSERT_EQ(runTelimctl("frame " + file, &printed), 0);

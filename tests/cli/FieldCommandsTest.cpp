@@ -189,7 +189,7 @@ TEST_F(FieldCommands, SetSavesWhatTheWindowSavesAfterTheSameEdits) {
     MainForm window(view);
     window.load();
     view.openPaths.push_back(original);
-    window.menu("open");
+    window.menu(Item::open);
     auto type = [&](Ctl c, int r, const std::string& text) {
         window.focusIn(c, r);
         window.textEdited(c, r, text);
@@ -207,7 +207,7 @@ TEST_F(FieldCommands, SetSavesWhatTheWindowSavesAfterTheSameEdits) {
     window.click(Ctl::ChAttivo, 3);
     window.focusOut(Ctl::ChAttivo, 3);
     view.savePaths.push_back(path("window.qcf"));
-    window.menu("saveas");
+    window.menu(Item::saveas);
 
     const CliRun r =
         telimctl({"set", original, "1.pwSavOff=300", "1.broad=false", "1.ack=true", "1.repeat=3",

@@ -69,7 +69,7 @@ TEST_F(MainFormFixture, ASaveIsWrittenWhenALaterAttemptSucceeds) {
         };
         if (c.failingAttempts == 0) std::filesystem::create_directory(folderLater);
         view.savePaths.push_back(path);
-        form.menu("saveas");
+        form.menu(Item::saveas);
         view.onBox = nullptr;
         EXPECT_EQ(failed, std::min(c.failingAttempts, 3));
         EXPECT_EQ(form.lastFileWrite(), c.outcome);
@@ -84,8 +84,8 @@ TEST_F(MainFormFixture, ActiveMaskSurvivesAWriteToFileAndBack) {
     EXPECT_EQ(activeRows(form), (std::vector<int>{1, 2}));
     const std::string path = (dir / "active.qcf").string();
     view.savePaths.push_back(path);
-    form.menu("saveas");
-    form.menu("khz12_5"); // clears the boxes and reloads defaults
+    form.menu(Item::saveas);
+    form.menu(Item::khz12_5); // clears the boxes and reloads defaults
     EXPECT_TRUE(activeRows(form).empty());
     open(path);
     EXPECT_EQ(activeRows(form), (std::vector<int>{1, 2}));

@@ -24,7 +24,7 @@ protected:
     void edit(Ctl c, int r) { type(c, r, otherNumber(text(c, r))); }
     void openFile(const std::string& path) {
         view.openPaths.emplace_back(path);
-        form.menu("open");
+        form.menu(Item::open);
     }
 };
 
@@ -64,7 +64,7 @@ TEST_F(ChangedFields, AreCountedAgainstTheLastReadWriteOpenOrSave) {
 
     // Saved: what is on screen is the new baseline.
     view.savePaths.emplace_back(folder.file("plan.qcf"));
-    form.menu("saveas");
+    form.menu(Item::saveas);
     EXPECT_EQ(form.changedFieldCount(), 0);
     edit(Ctl::TimeDtx, 1);
     EXPECT_EQ(form.changedFieldsText(), "1 field changed since Save");
@@ -80,7 +80,7 @@ TEST_F(ChangedFields, AreCountedAgainstTheLastReadWriteOpenOrSave) {
     // Written: the baseline is what the write sent; a field typed while the modem answers
     // stays changed.
     edit(Ctl::SysCode, 3);
-    form.button("WriteData");
+    form.button(Item::WriteData);
     edit(Ctl::SysCode, 4);
     link.feed({0x96, 0x0D});
     form.timer1Tick();
@@ -111,14 +111,14 @@ TEST_F(ChangedFields, ReadOpenAndLoadDefaultAskBeforeReplacingThem) {
         std::function<bool(FreshForm&)> replaced; // the fields were replaced
     };
     const std::vector<Entry> entries{
-        {"Read", [](FreshForm& t) { t.form.button("ReadData"); },
+        {"Read", [](FreshForm& t) { t.form.button(Item::ReadData); },
          [](FreshForm& t) { return !t.link.sent().empty(); }},
-        {"Load Default", [](FreshForm& t) { t.form.button("LoadDef"); },
+        {"Load Default", [](FreshForm& t) { t.form.button(Item::LoadDef); },
          [](FreshForm& t) { return t.form.changedFieldCount() == 0; }},
         {"Open",
          [](FreshForm& t) {
              t.view.openPaths.emplace_back(t.writeFile("plan.qcf", 9));
-             t.form.menu("open");
+             t.form.menu(Item::open);
          },
          [](FreshForm& t) { return t.form.baseline() == Baseline::Opened; }},
     };
@@ -159,18 +159,18 @@ TEST_F(ChangedFields, ReadOpenAndLoadDefaultAskBeforeReplacingThem) {
 
 TEST_F(ChangedFields, MenuEntriesThatLoadTheDefaultsAskFirst) {
     const struct {
-        const char* entry;
+        Item entry;
         bool asks;
     } cases[] = {
-        {"khz12_5", true},     // another spacing
-        {"khz25", true},       // the same spacing loads the defaults again
-        {"banda_sette", true}, // another sub-band
-        {"kt169", true},       // a model of another sub-band
-        {"banda_nove", false}, // the current sub-band keeps the channels
+        {Item::khz12_5, true},     // another spacing
+        {Item::khz25, true},       // the same spacing loads the defaults again
+        {Item::banda_sette, true}, // another sub-band
+        {Item::kt169, true},       // a model of another sub-band
+        {Item::banda_nove, false}, // the current sub-band keeps the channels
     };
     for (const auto& c : cases) {
         for (const MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Discard}) {
-            SCOPED_TRACE(std::string(c.entry) +
+            SCOPED_TRACE(std::string(itemName(c.entry)) +
                          (answer == MsgAnswer::Cancel ? ", Cancel" : ", Discard"));
             FreshForm t;
             t.useSubBand(9);
@@ -202,7 +202,7 @@ TEST_F(ChangedFields, SaveFirstGoesOnOnlyOnceTheFileIsWritten) {
     // The save dialog cancelled: nothing is read.
     view.answers.push_back(MsgAnswer::Save);
     view.savePaths.emplace_back(std::nullopt);
-    form.button("ReadData");
+    form.button(Item::ReadData);
     EXPECT_TRUE(link.sent().empty());
     EXPECT_TRUE(form.fieldChanged(Ctl::SysCode, 0));
 
@@ -210,7 +210,7 @@ TEST_F(ChangedFields, SaveFirstGoesOnOnlyOnceTheFileIsWritten) {
     view.answers.push_back(MsgAnswer::Save);
     const std::string path = folder.file("kept.qcf");
     view.savePaths.emplace_back(path);
-    form.button("ReadData");
+    form.button(Item::ReadData);
     const ConfigFileResult kept = ConfigFile::read(path);
     ASSERT_TRUE(kept.ok());
     EXPECT_EQ(std::to_string(kept.data().records[0][9]), edited);
@@ -221,7 +221,7 @@ TEST_F(ChangedFields, SaveFirstGoesOnOnlyOnceTheFileIsWritten) {
     form.timer1Tick();
     edit(Ctl::SysCode, 1);
     view.answers.push_back(MsgAnswer::Save);
-    form.button("LoadDef");
+    form.button(Item::LoadDef);
     EXPECT_TRUE(view.savePaths.empty());
     EXPECT_EQ(form.baseline(), Baseline::Saved);
     ASSERT_TRUE(ConfigFile::read(path).ok());
@@ -261,11 +261,11 @@ TEST_F(ChangedFields, EndingTheProgramKeepsUnsavedChangesInTheHistoryWithoutAQue
         std::function<void(FreshForm&)> end;
         bool kept;
     };
-    const auto exitMenu = [](FreshForm& t) { t.form.menu("exit"); };
+    const auto exitMenu = [](FreshForm& t) { t.form.menu(Item::exit); };
     const std::vector<Case> cases{
         {"Exit menu", true, true, exitMenu, true},
-        {"Exit on Basic", true, true, [](FreshForm& t) { t.form.button("Uscita"); }, true},
-        {"Exit on Advanced", true, true, [](FreshForm& t) { t.form.button("Uscita2"); }, true},
+        {"Exit on Basic", true, true, [](FreshForm& t) { t.form.button(Item::Uscita); }, true},
+        {"Exit on Advanced", true, true, [](FreshForm& t) { t.form.button(Item::Uscita2); }, true},
         {"close box", true, true, [](FreshForm& t) { t.form.windowClosing(); }, true},
         {"nothing changed", true, false, exitMenu, false},
         {"history off", false, true, exitMenu, false},
@@ -314,7 +314,7 @@ TEST_F(ChangedFields, TheHistoryNamesThePortTheFormUses) {
         t.openFile(t.writeFile("plan.qcf", 9, c.port));
         ASSERT_EQ(t.form.portNumber(), c.port);
         t.edit(Ctl::SysCode, 3);
-        t.form.menu("exit");
+        t.form.menu(Item::exit);
         const std::vector<HistoryEntry> entries = historyEntries();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].line, HistoryLine::onPort(c.port));
@@ -332,7 +332,7 @@ TEST_F(ChangedFields, NumbersThatDoNotFitAreRepairedQuietlyBeforeTheyAreKeptAtTh
         form.textEdited(Ctl::SysCode, r, typed);
     }
     view.beeps = 0;
-    form.menu("exit");
+    form.menu(Item::exit);
     EXPECT_EQ(view.beeps, 0);
     EXPECT_EQ(view.quits, 1);
     const std::vector<HistoryEntry> entries = historyEntries();
@@ -355,7 +355,7 @@ TEST_F(MainFormFixture, AnUnsupportedSubBandInAFileStaysInTheStatusLineAfterItsM
             form.timer2Tick();
     };
     view.openPaths.emplace_back(path);
-    form.menu("open");
+    form.menu(Item::open);
     ASSERT_EQ(view.boxes.size(), 1u);
     EXPECT_EQ(view.boxes[0].text, "Band not supported");
     EXPECT_EQ(status(), "Error: band is  15; not supported in this version");
@@ -420,7 +420,7 @@ TEST_F(ChangedFields, ACopyOpenedLeavesTheActiveFileAlone) {
     EXPECT_TRUE(form.item("save").enabled);
     // Save writes the active file, never the copy.
     edit(Ctl::SysCode, 0);
-    form.menu("save");
+    form.menu(Item::save);
     EXPECT_EQ(ConfigFile::read(active).data().port, 5);
     EXPECT_EQ(ConfigFile::read(copy).data().records[0][9],
               ConfigFile::read(copy).data().records[1][9]);

@@ -18,7 +18,7 @@ protected:
         link.respond = [](const Bytes& frame) {
             return frame.size() == 48 ? Bytes{0x96, 0x0D} : Bytes{};
         };
-        form.button("TurnOnOff");
+        form.button(Item::TurnOnOff);
         for (int i = 0; i < 100 && form.timer3().running(); ++i)
             form.timer3Tick();
         link.respond = nullptr;
@@ -28,13 +28,13 @@ protected:
     }
     /// Read with the answer the modem gives.
     void readWith(const Bytes& answer) {
-        form.button("ReadData");
+        form.button(Item::ReadData);
         ASSERT_EQ(form.timer1().interval(), 350);
         link.feed(answer);
         form.timer1Tick();
     }
     void writeWith(const Bytes& answer) {
-        form.button("WriteData");
+        form.button(Item::WriteData);
         ASSERT_EQ(form.timer1().interval(), 1200);
         link.feed(answer);
         form.timer1Tick();

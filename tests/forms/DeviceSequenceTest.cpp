@@ -5,7 +5,7 @@
 using namespace telim;
 
 TEST_F(DeviceSequence, TurnOnSendsTheConfigurationModeFrameAndPollsForTheAcknowledge) {
-    form.button("TurnOnOff");
+    form.button(Item::TurnOnOff);
     EXPECT_EQ(link.opens, 1);
     EXPECT_EQ(form.timer3().interval(), 100);
     form.timer3Tick();
@@ -14,7 +14,7 @@ TEST_F(DeviceSequence, TurnOnSendsTheConfigurationModeFrameAndPollsForTheAcknowl
     ASSERT_EQ(link.sent().size(), 1u);
     EXPECT_EQ(link.sent()[0], configModeFrame());
     EXPECT_EQ(form.timer3().interval(), 70);
-    form.button("TurnOnOff"); // ignored while waiting
+    form.button(Item::TurnOnOff); // ignored while waiting
     EXPECT_EQ(form.item("TurnOnOff").caption, "Wait");
     // Three polls without an answer make the buttons blink green; each poll resends.
     for (int i = 0; i < 3; ++i)
@@ -38,7 +38,7 @@ TEST_F(DeviceSequence, TurnOnSendsTheConfigurationModeFrameAndPollsForTheAcknowl
 }
 
 TEST_F(DeviceSequence, SilentModemEndsTheWaitAfterSixtyPolls) {
-    form.button("TurnOnOff");
+    form.button(Item::TurnOnOff);
     form.timer3Tick();
     int polls = 0;
     while (form.timer3().running() && polls < 200) {
@@ -54,7 +54,7 @@ TEST_F(DeviceSequence, SilentModemEndsTheWaitAfterSixtyPolls) {
 // A device that goes away while the switch waits for its acknowledge ends the wait at once:
 // the window is back to switched off, with the port's message.
 TEST_F(DeviceSequence, ADeviceGoneDuringTheSwitchLeavesItOff) {
-    form.button("TurnOnOff");
+    form.button(Item::TurnOnOff);
     form.timer3Tick(); // the command goes out
     form.timer3Tick(); // one poll without an answer
     ASSERT_EQ(form.power(), Power::SwitchingOn);
@@ -73,7 +73,7 @@ TEST_F(DeviceSequence, ADeviceGoneDuringTheSwitchLeavesItOff) {
 
 TEST_F(DeviceSequence, TurnOffClosesThePortAndDisablesReadAndWrite) {
     switchOn();
-    form.button("TurnOnOff2");
+    form.button(Item::TurnOnOff2);
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(form.item("TurnOnOff2").caption, "Turn ON");
     EXPECT_FALSE(form.item("ReadData").enabled);
@@ -82,20 +82,20 @@ TEST_F(DeviceSequence, TurnOffClosesThePortAndDisablesReadAndWrite) {
 }
 
 TEST_F(DeviceSequence, RemoteModeSwitchesOnWithoutTheCommand) {
-    form.menu("remoto");
+    form.menu(Item::remoto);
     EXPECT_EQ(form.item("TurnOnOff").caption, "Turn ON"); // only the check mark moved
-    form.button("TurnOnOff");
+    form.button(Item::TurnOnOff);
     EXPECT_EQ(form.item("TurnOnOff").caption, "Turn OFF");
     EXPECT_TRUE(form.item("ReadData").enabled);
     EXPECT_TRUE(link.sent().empty());
-    form.menu("locale");
+    form.menu(Item::locale);
     EXPECT_EQ(form.item("TurnOnOff").caption, "Turn ON");
     EXPECT_FALSE(link.isOpen());
 }
 
 TEST_F(DeviceSequence, APortThatCannotOpenLeavesTheButtonAtTurnOn) {
     link.failNextOpen(LinkError::DeviceUnavailable, 8002);
-    form.button("TurnOnOff");
+    form.button(Item::TurnOnOff);
     EXPECT_EQ(form.item("TurnOnOff").caption, "Turn ON");
     EXPECT_FALSE(form.timer3().running());
     EXPECT_EQ(status(), "Device unavailable, change serial port");
@@ -238,13 +238,13 @@ TEST_F(DeviceSequence, SecondFamilyAcknowledgeMatchesTheFlag) {
 
 TEST_F(DeviceSequence, ADeviceThatVanishesEndsTheExchangeCleanly) {
     switchOn();
-    form.button("ReadData");
+    form.button(Item::ReadData);
     link.failNextRead(LinkError::Io, 57);
     form.timer1Tick();
     EXPECT_EQ(status(), "I/O Error, code: 57");
     EXPECT_TRUE(form.item("ReadData").enabled);
     EXPECT_EQ(form.power(), Power::On); // an I/O error leaves the line as it is
-    form.button("WriteData");
+    form.button(Item::WriteData);
     link.failNextRead(LinkError::DeviceUnavailable, 68);
     form.timer1Tick();
     EXPECT_EQ(status(), "Device unavailable, change serial port");
@@ -255,7 +255,7 @@ TEST_F(DeviceSequence, ADeviceThatVanishesEndsTheExchangeCleanly) {
     EXPECT_FALSE(link.isOpen());
     switchOn();
     link.failNextSend(LinkError::Io, 57);
-    form.button("ReadData");
+    form.button(Item::ReadData);
     EXPECT_EQ(status(), "I/O Error, code: 57");
     EXPECT_FALSE(form.timer1().running());
     EXPECT_TRUE(form.item("ReadData").enabled);
@@ -268,19 +268,19 @@ TEST_F(DeviceSequence, ADeviceThatVanishesEndsTheExchangeCleanly) {
 TEST_F(DeviceSequence, AVanishedDeviceEndsWhatWaitsAtOnce) {
     struct Case {
         const char* name;
-        const char* button; // nullptr: nothing waits
+        std::optional<Item> button; // none: nothing waits
         bool partial;
     };
     const Case cases[] = {
-        {"read waiting", "ReadData", false},
-        {"write waiting", "WriteData", true},
-        {"nothing waiting", nullptr, false},
+        {"read waiting", Item::ReadData, false},
+        {"write waiting", Item::WriteData, true},
+        {"nothing waiting", std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         switchOn();
         if (c.button) {
-            form.button(c.button);
+            form.button(*c.button);
             ASSERT_TRUE(form.timer1().running());
         }
         link.failNextRead(LinkError::DeviceUnavailable, kDeviceGoneCode);

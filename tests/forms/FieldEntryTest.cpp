@@ -77,14 +77,14 @@ TEST_F(MainFormFixture, StoreRefusesANumberThatDoesNotFitItsByte) {
     form.textEdited(Ctl::SysCode, 2, "999");
     const ChannelTable before = form.table();
     form.labelMouseRelease(Ctl::LabelChan, 2, true);
-    form.menu("copy");
+    form.menu(Item::copy);
     EXPECT_EQ(form.table(), before);
     EXPECT_FALSE(form.item("paste").enabled);
     EXPECT_EQ(text(Ctl::SysCode, 2), "255");
     EXPECT_EQ(status(), "Maximum allowed value: 255");
     EXPECT_EQ(view.beeps, 1);
     // Now it fits: the same command goes through.
-    form.menu("copy");
+    form.menu(Item::copy);
     EXPECT_TRUE(form.item("paste").enabled);
     EXPECT_EQ(form.table().at(2, 10), 255);
 }

@@ -34,7 +34,7 @@ protected:
     }
     void step1(Bytes* linkTestWrite) {
         link.respond = modemAnswers(modem, linkTestWrite);
-        form.button("LTSaveCfg");
+        form.button(Item::LTSaveCfg);
         runTimers();
     }
 };
@@ -68,7 +68,7 @@ TEST_F(LinkTest, TextTestCountsEchoesAndStopsOnTheNextTick) {
     link.clearSent();
     form.linkTest().inputEdited("LTTargetInput", "7");
     form.linkTest().inputEdited("LTTextInput", "AB");
-    form.button("LTStartTest");
+    form.button(Item::LTStartTest);
     ASSERT_EQ(link.sent().size(), 1u);
     // System code 30 of channel 1, text frame, one hop, target 7, "AB".
     EXPECT_EQ(link.sent()[0], (Bytes{30, 2, 1, 7, 'A', 'B'}));
@@ -93,7 +93,7 @@ TEST_F(LinkTest, TextTestCountsEchoesAndStopsOnTheNextTick) {
     }
     EXPECT_EQ(form.item("LTTXCounter").caption, " 5");
     EXPECT_EQ(form.item("LTTextOutput").caption, "AB");
-    form.button("LTStartTest");
+    form.button(Item::LTStartTest);
     EXPECT_EQ(form.item("LTStartTest").caption, "Start Test");
     EXPECT_EQ(form.item("LTStartTest").background, 0xFFC0C0u);
     link.feed({7, 'A', 'B'});
@@ -106,7 +106,7 @@ TEST_F(LinkTest, TextTestCountsEchoesAndStopsOnTheNextTick) {
     EXPECT_EQ(form.item("LTRXCounter").caption, " 3");
     ASSERT_EQ(form.linkTest().cycles().size(), 5u);
     EXPECT_FALSE(form.linkTest().cycles()[1].received);
-    form.button("LTCounterReset");
+    form.button(Item::LTCounterReset);
     EXPECT_EQ(form.item("LTTXCounter").caption, " 0");
     EXPECT_EQ(form.item("LTTextOutput").caption, "");
 }
@@ -116,17 +116,18 @@ TEST_F(LinkTest, TextTestCountsEchoesAndStopsOnTheNextTick) {
 TEST_F(LinkTest, AFailedLineEndsEitherMeasurementAtOnce) {
     struct Case {
         const char* name;
-        const char* button;
+        Item button;
         LinkError error;
         int code;
         const char* message;
     };
     const Case cases[] = {
-        {"text test, I/O error", "LTStartTest", LinkError::Io, kIoErrorCode, "I/O Error, code: 57"},
-        {"text test, device gone", "LTStartTest", LinkError::DeviceUnavailable, kDeviceGoneCode,
+        {"text test, I/O error", Item::LTStartTest, LinkError::Io, kIoErrorCode,
+         "I/O Error, code: 57"},
+        {"text test, device gone", Item::LTStartTest, LinkError::DeviceUnavailable, kDeviceGoneCode,
          "Device unavailable, change serial port"},
-        {"signal, device gone", "LTRSSIStartStop", LinkError::DeviceUnavailable, kDeviceGoneCode,
-         "Device unavailable, change serial port"},
+        {"signal, device gone", Item::LTRSSIStartStop, LinkError::DeviceUnavailable,
+         kDeviceGoneCode, "Device unavailable, change serial port"},
     };
     step1(nullptr);
     link.respond = nullptr;
@@ -161,8 +162,8 @@ TEST_F(LinkTest, AFailedSendEndsEitherMeasurement) {
     step1(nullptr);
     link.respond = nullptr;
     form.linkTest().inputEdited("LTTargetInput", "7");
-    for (const char* button : {"LTStartTest", "LTRSSIStartStop"}) {
-        SCOPED_TRACE(button);
+    for (const Item button : {Item::LTStartTest, Item::LTRSSIStartStop}) {
+        SCOPED_TRACE(itemName(button));
         link.clearSent();
         form.button(button);
         ASSERT_EQ(link.sent().size(), 1u);
@@ -184,7 +185,7 @@ TEST_F(LinkTest, SignalStrengthShowsTheFourCharacterAnswer) {
     form.linkTest().inputEdited("LTTargetInput", "7");
     form.linkTest().inputEdited("LTDigiInput2", "12");
     form.linkTest().inputEdited("LTDigiInput5", "34");
-    form.button("LTRSSIStartStop");
+    form.button(Item::LTRSSIStartStop);
     ASSERT_EQ(link.sent().size(), 1u);
     EXPECT_EQ(link.sent()[0], (Bytes{30, 8, 3, 12, 34, 7, 'U'}));
     EXPECT_EQ(form.ltStep(), LtStep::SignalCycle);
@@ -204,7 +205,7 @@ TEST_F(LinkTest, SignalStrengthShowsTheFourCharacterAnswer) {
     EXPECT_EQ(form.item("LTVBattRem").caption, ".47");
     EXPECT_EQ(form.item("LTRSSIRem").caption, "-54.5");
     EXPECT_EQ(link.sent().size(), 4u);
-    form.button("LTRSSIStartStop");
+    form.button(Item::LTRSSIStartStop);
     EXPECT_EQ(form.ltStep(), LtStep::Idle);
     EXPECT_FALSE(form.timer3().running());
     EXPECT_TRUE(form.item("LTStartTest").enabled);
@@ -225,7 +226,7 @@ TEST_F(LinkTest, InputCheckRefusesBadAddresses) {
         SCOPED_TRACE(std::string(c.target) + "/" + c.digi3);
         form.linkTest().inputEdited("LTTargetInput", c.target);
         form.linkTest().inputEdited("LTDigiInput3", c.digi3);
-        form.button("LTStartTest");
+        form.button(Item::LTStartTest);
         EXPECT_EQ(status(), "Incorrect parameter, allowed value: number from 1 to 255");
         EXPECT_EQ(form.takeFocusRequest(), (FocusTarget{Ctl::Count, 0, c.focus}));
         EXPECT_TRUE(link.sent().empty());
@@ -241,7 +242,7 @@ TEST_F(LinkTest, ExitRestoreWritesTheKeptConfigurationBack) {
     step1(nullptr);
     Bytes restored;
     link.respond = modemAnswers(modem, &restored);
-    form.button("LTExitRestore");
+    form.button(Item::LTExitRestore);
     EXPECT_EQ(form.ltStep(), LtStep::ReopenPort);
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(form.timer3().interval(), 500);
@@ -262,14 +263,14 @@ TEST_F(LinkTest, ThePortIsKeptOverBothHandOversAndGivenUpOnlyByTurnOff) {
     step1(nullptr);
     EXPECT_EQ(link.closes, 1) << "Step 1 closed the line before Step 2";
     link.respond = modemAnswers(modem, nullptr);
-    form.button("LTExitRestore");
+    form.button(Item::LTExitRestore);
     EXPECT_TRUE(link.keep) << "kept while the line is closed for the restore";
     runTimers();
     EXPECT_EQ(link.closes, 2);
     EXPECT_TRUE(link.isOpen());
     EXPECT_EQ(link.portsGivenUp, 0);
     EXPECT_FALSE(link.keep) << "once open again, a later close gives the port up";
-    form.button("TurnOnOff");
+    form.button(Item::TurnOnOff);
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(link.portsGivenUp, 1);
 }
@@ -301,11 +302,11 @@ TEST_F(LinkTest, Timer3TicksByStateAndMode) {
         f.setLink(&l);
         f.load();
         l.open(1);
-        if (c.remote) f.menu("remoto");
+        if (c.remote) f.menu(Item::remoto);
         f.tabChanged(c.tab);
         f.ltTabChanged(c.ltTab);
-        if (c.focusOnSaveCfg) f.focusInItem("LTSaveCfg");
-        else f.focusInItem("ReadData");
+        if (c.focusOnSaveCfg) f.focusInItem(Item::LTSaveCfg);
+        else f.focusInItem(Item::ReadData);
         // Bring LTStep where the case wants it.
         if (c.step == LtStep::Idle) {
             l.respond = [](const Bytes& fr) { return fr.size() == 48 ? Bytes{0x96, 13} : Bytes{}; };
@@ -313,7 +314,7 @@ TEST_F(LinkTest, Timer3TicksByStateAndMode) {
             f.timer3Tick();
             l.respond = nullptr;
             l.clearSent();
-            if (c.focusOnSaveCfg) f.focusInItem("LTSaveCfg");
+            if (c.focusOnSaveCfg) f.focusInItem(Item::LTSaveCfg);
         }
         ASSERT_EQ(f.ltStep(), c.remote ? LtStep::SwitchOn : c.step);
         f.timer3Tick();
@@ -348,7 +349,7 @@ TEST_F(LinkTest, AFailedRestoreKeepsTheConfigurationAndOffersItAtTheNextSwitchOn
     // The modem goes silent: Step 1's configuration stays in it.
     link.respond = [](const Bytes& f) { return f.size() == 48 ? Bytes{0x96, 0x0D} : Bytes{}; };
     view.boxes.clear();
-    form.button("LTExitRestore");
+    form.button(Item::LTExitRestore);
     runTimers();
     ASSERT_EQ(view.boxes.size(), 1u);
     const MessageBoxRequest& told = view.boxes[0];
@@ -368,7 +369,7 @@ TEST_F(LinkTest, AFailedRestoreKeepsTheConfigurationAndOffersItAtTheNextSwitchOn
             ASSERT_EQ(fromFile.at(c, b), modem.at(c, b)) << c << "/" << b;
 
     // Later, away from the link test: switched on again, the kept one is offered.
-    form.button("TurnOnOff");
+    form.button(Item::TurnOnOff);
     form.tabChanged(0);
     view.boxes.clear();
     view.answers.push_back(MsgAnswer::Yes);
@@ -380,7 +381,7 @@ TEST_F(LinkTest, AFailedRestoreKeepsTheConfigurationAndOffersItAtTheNextSwitchOn
     EXPECT_EQ(form.activeFileName(), kept[0].path);
     Bytes written;
     link.respond = modemAnswers(modem, &written);
-    form.button("WriteData");
+    form.button(Item::WriteData);
     runTimers();
     ASSERT_EQ(written.size(), 145u);
     for (int c = 0; c < 6; ++c)
@@ -389,7 +390,7 @@ TEST_F(LinkTest, AFailedRestoreKeepsTheConfigurationAndOffersItAtTheNextSwitchOn
     EXPECT_TRUE(keptConfigurations().empty()) << "written back, so forgotten";
     // Offered once a session: switching on again asks nothing.
     view.boxes.clear();
-    form.button("TurnOnOff");
+    form.button(Item::TurnOnOff);
     switchOn();
     EXPECT_TRUE(view.boxes.empty());
 }

@@ -60,12 +60,12 @@ protected:
     }
     void open(const std::string& path) {
         view.openPaths.push_back(path);
-        form.menu("open");
+        form.menu(Item::open);
     }
     /// Opens a file of the sub-band, then loads the defaults: a clean configuration of it.
     void useSubBand(int subBand) {
         open(writeFile("band" + std::to_string(subBand) + ".qcf", subBand));
-        form.button("LoadDef");
+        form.button(Item::LoadDef);
         ASSERT_EQ(form.currentSubBand(), subBand);
         view.beeps = 0; // the header-only file's zero frequencies were clamped on display
         view.boxes.clear();

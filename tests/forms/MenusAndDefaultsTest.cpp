@@ -10,7 +10,7 @@ TEST_F(MainFormFixture, DefaultsOfSubBandSevenStepFromTheClampedValue) {
         EXPECT_EQ(text(Ctl::RxFreq, r), "869.287.50") << r;
     // At 12.5 kHz the first value 869256.25 is clamped to the lower limit and snapped up,
     // and the plan steps on from there.
-    form.menu("khz12_5");
+    form.menu(Item::khz12_5);
     const char* expected[] = {"869.262.50", "869.275.00", "869.287.50",
                               "869.287.50", "869.287.50", "869.287.50"};
     for (int r = 0; r < 6; ++r)
@@ -21,7 +21,7 @@ TEST_F(MainFormFixture, DefaultsOfSubBandSevenStepFromTheClampedValue) {
 TEST_F(MainFormFixture, LoadDefaultTwiceGivesTheSameTableAndKeepsFlags) {
     useSubBand(14);
     const ChannelTable first = form.table();
-    form.button("LoadDef2");
+    form.button(Item::LoadDef2);
     EXPECT_EQ(form.table(), first);
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(form.table().at(c, 18) & 3, 2) << "sub-band 14 loads power M";
@@ -34,7 +34,7 @@ TEST_F(MainFormFixture, LoadDefaultTwiceGivesTheSameTableAndKeepsFlags) {
 }
 
 TEST_F(MainFormFixture, SubBandOneAtTwentyFiveKilohertzReplansThreeChannels) {
-    form.menu("khz25");
+    form.menu(Item::khz25);
     EXPECT_TRUE(form.item("khz25").checked);
     EXPECT_EQ(form.usableChannels(), 3);
     EXPECT_EQ(text(Ctl::RxFreq, 0), "169.412.50");
@@ -55,7 +55,7 @@ TEST_F(MainFormFixture, VariantMenusFollowTheSubBand) {
     EXPECT_FALSE(row(Ctl::RxFreq, 0).locked);
     // Power is free in sub-band 9; a locked sub-band blanks the selectors.
     EXPECT_TRUE(row(Ctl::PowerSel, 0).enabled);
-    form.menu("banda_sette");
+    form.menu(Item::banda_sette);
     EXPECT_EQ(form.currentSubBand(), 7);
     EXPECT_EQ(text(Ctl::PowerSel, 0), "");
     EXPECT_FALSE(row(Ctl::PowerSel, 0).enabled);
@@ -64,10 +64,10 @@ TEST_F(MainFormFixture, VariantMenusFollowTheSubBand) {
     // Clicking the selected sub-band again keeps the channels.
     type(Ctl::SysCode, 0, "77");
     ASSERT_TRUE(form.storeChannelTable());
-    form.menu("banda_sette");
+    form.menu(Item::banda_sette);
     EXPECT_EQ(text(Ctl::SysCode, 0), "77");
     // A loaded configuration enables every Model item; the visible one switches back.
-    form.menu("kt169");
+    form.menu(Item::kt169);
     EXPECT_EQ(form.currentSubBand(), 1);
     EXPECT_TRUE(form.item("khz12_5").checked);
     EXPECT_EQ(text(Ctl::RxFreq, 0), "169.406.25");
@@ -101,7 +101,7 @@ TEST_F(MainFormFixture, SecondFamilyConfigurationForcesRs485) {
         EXPECT_EQ(text(Ctl::TimeDtx, r), "10");
     }
     // Load Default keeps the family flag.
-    form.button("LoadDef");
+    form.button(Item::LoadDef);
     EXPECT_EQ(form.table().at(0, 3) & 0x80, 0x80);
     EXPECT_TRUE(form.item("meridan868").checked);
 }
@@ -116,16 +116,16 @@ TEST_F(MainFormFixture, CopyAndPasteChannels) {
     EXPECT_EQ(view.tabs, (std::vector<bool>{false, true}));
     form.labelMouseRelease(Ctl::LabelChan2, 2, true);
     EXPECT_EQ(view.popups, 1);
-    form.menu("copy");
+    form.menu(Item::copy);
     EXPECT_TRUE(form.item("paste").enabled);
     form.labelMouseRelease(Ctl::LabelChan, 4, true);
-    form.menu("paste");
+    form.menu(Item::paste);
     EXPECT_EQ(text(Ctl::SysCode, 4), "42");
     EXPECT_EQ(text(Ctl::TarAdr, 4), "17");
     EXPECT_TRUE(row(Ctl::Ack, 4).checked);
     EXPECT_EQ(form.table().at(4, 1), 16 + 4);
     EXPECT_EQ(text(Ctl::SysCode, 0), "1");
-    form.menu("paste_to_all");
+    form.menu(Item::paste_to_all);
     for (int r = 0; r < 6; ++r)
         EXPECT_EQ(text(Ctl::SysCode, r), "42");
     // A sub-band change withdraws the copied channel.
@@ -134,15 +134,15 @@ TEST_F(MainFormFixture, CopyAndPasteChannels) {
 }
 
 TEST_F(MainFormFixture, AboutAndWebPageGates) {
-    form.menu("about");
+    form.menu(Item::about);
     EXPECT_EQ(view.abouts, 1); // LTStep is 1 at start
-    form.button("Image1");
+    form.logoClicked();
     EXPECT_EQ(view.webPages, 0);
     form.enableReadWriteButtons();
-    form.button("Image1");
+    form.logoClicked();
     EXPECT_EQ(view.webPages, 1);
-    form.mouseMoveItem("Image2");
+    form.mouseMoveLogo(2);
     EXPECT_EQ(form.item("Info2").caption, form.settings().webAddress);
-    form.menu("exit");
+    form.menu(Item::exit);
     EXPECT_EQ(view.quits, 1);
 }

@@ -13,8 +13,8 @@ protected:
     void SetUp() override {
         MainFormFixture::SetUp();
         form.setLink(&link);
-        form.menu("remoto");
-        form.button("TurnOnOff"); // remote mode: on at once, no command sent
+        form.menu(Item::remoto);
+        form.button(Item::TurnOnOff); // remote mode: on at once, no command sent
         view.remoteDialog = [this] {
             form.remoteDialog().load();
             for (int i = 0; i < 4; ++i)
@@ -81,7 +81,7 @@ TEST_F(Remote, DialogChecksItsFieldsInOrder) {
 }
 
 TEST_F(Remote, ReadSendsUpToFiveFramesThenGivesUp) {
-    form.button("ReadData");
+    form.button(Item::ReadData);
     ASSERT_EQ(link.sent().size(), 1u);
     const Bytes& frame = link.sent()[0];
     ASSERT_EQ(frame.size(), 52u);
@@ -109,7 +109,7 @@ TEST_F(Remote, ReadSendsUpToFiveFramesThenGivesUp) {
 
 // Five write frames went out unanswered: the remote modem may have stored any of them.
 TEST_F(Remote, AnUnansweredWriteSaysTheRemoteModemMayHoldIt) {
-    form.button("WriteData");
+    form.button(Item::WriteData);
     for (int i = 0; i < 5; ++i)
         form.timer1Tick();
     EXPECT_EQ(link.sent().size(), 5u);
@@ -118,7 +118,7 @@ TEST_F(Remote, AnUnansweredWriteSaysTheRemoteModemMayHoldIt) {
 }
 
 TEST_F(Remote, ReadRetriesAChecksumErrorAndTakesAGoodAnswer) {
-    form.button("ReadData2");
+    form.button(Item::ReadData2);
     Bytes bad = remoteAnswer(7, form.table());
     bad[1 + 3 * 24 + 11] ^= 0x10;
     link.feed(bad);
@@ -134,7 +134,7 @@ TEST_F(Remote, ReadRetriesAChecksumErrorAndTakesAGoodAnswer) {
 }
 
 TEST_F(Remote, ReadEndsOnAStoredSumThatCannotBeOne) {
-    form.button("ReadData");
+    form.button(Item::ReadData);
     Bytes a = remoteAnswer(7, form.table());
     a[1 + 23] = 0x80; // byte 24 of record 0
     link.feed(a);
@@ -147,7 +147,7 @@ TEST_F(Remote, ReadEndsOnAStoredSumThatCannotBeOne) {
 
 TEST_F(Remote, WriteIsAcceptedOnTheEchoOfRecordZero) {
     fields = {"5", "1,2,3", "7", "10"};
-    form.button("WriteData");
+    form.button(Item::WriteData);
     ASSERT_EQ(link.sent().size(), 1u);
     const Bytes& frame = link.sent()[0];
     ASSERT_EQ(frame.size(), 4u + 3u + 144u);
@@ -175,7 +175,7 @@ TEST_F(Remote, WriteIsAcceptedOnTheEchoOfRecordZero) {
 }
 
 TEST_F(Remote, WriteAnswerLongerThanTheEchoIsABandMismatch) {
-    form.button("WriteData");
+    form.button(Item::WriteData);
     const ChannelTable& t = form.table();
     Bytes a{7, t.at(0, 1), t.at(0, 2), t.at(0, 3), t.at(0, 4), t.at(0, 5), t.at(0, 6), 0};
     link.feed(a);
@@ -203,9 +203,9 @@ TEST_F(Remote, AFailedLineEndsTheExchangeAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (form.power() == Power::Off) form.button("TurnOnOff");
+        if (form.power() == Power::Off) form.button(Item::TurnOnOff);
         link.clearSent();
-        form.button("ReadData");
+        form.button(Item::ReadData);
         ASSERT_EQ(link.sent().size(), 1u);
         link.failNextRead(c.error, c.code);
         form.timer1Tick();
@@ -220,7 +220,7 @@ TEST_F(Remote, AFailedLineEndsTheExchangeAtOnce) {
 
 TEST_F(Remote, CancelledDialogSendsNothing) {
     fields[2] = "255";
-    form.button("ReadData");
+    form.button(Item::ReadData);
     EXPECT_TRUE(link.sent().empty());
     EXPECT_TRUE(form.item("ReadData").enabled);
     EXPECT_EQ(form.item("Info1").caption, "");

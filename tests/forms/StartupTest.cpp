@@ -72,15 +72,15 @@ TEST_F(MainFormFixture, StatusMessageIsMirroredOnTheVisibleTab) {
     form.tabChanged(2);
     form.setErrMsg1("x");
     EXPECT_EQ(form.item("ErrMsg3").caption, "x");
-    form.messageLabelClick("ErrMsg1");
+    form.messageLabelClick(Item::ErrMsg1);
     EXPECT_FALSE(form.item("ErrMsg1").visible);
     EXPECT_EQ(status(), "");
 }
 
 TEST_F(MainFormFixture, HelpLinesFollowThePointer) {
-    form.mouseMoveItem("LoadDef");
+    form.mouseMoveItem(Item::LoadDef);
     EXPECT_EQ(form.item("Info1").caption, "Load default values in all channels");
-    form.mouseMoveItem("Uscita2");
+    form.mouseMoveItem(Item::Uscita2);
     EXPECT_EQ(form.item("Info2").caption, "Exit from program");
     form.mouseMove(Ctl::LabelChan2, 3);
     EXPECT_EQ(form.item("Info2").caption, "For copy and paste function press right mouse button");
@@ -90,7 +90,7 @@ TEST_F(MainFormFixture, HelpLinesFollowThePointer) {
     form.mouseMove(Ctl::Rt485, 0);
     EXPECT_EQ(form.item("Info1").caption,
               "Switch between RS232 and RS485 serial interface. Actual is RS232");
-    form.mouseMoveItem("TurnOnOff");
+    form.mouseMoveItem(Item::TurnOnOff);
     EXPECT_EQ(form.item("Info1").caption,
               "Turn ON the radio modem and put it in configuration mode");
     form.tabMousePress();

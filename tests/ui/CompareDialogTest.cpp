@@ -34,7 +34,7 @@ struct ScreenForm {
 
     explicit ScreenForm(int subBand = 9) {
         form.load();
-        form.runMenuItem(subBandInfo(subBand)->item);
+        form.runMenuItem(subBandMenuItem(subBand));
     }
     ConfigFileData data() {
         std::string problem;

@@ -130,7 +130,7 @@ ConfigFileData edited(int subBand, const std::function<void(MainForm&)>& change)
     HeadlessView view(err);
     MainForm form(view);
     form.load();
-    form.runMenuItem(subBandInfo(subBand)->item);
+    form.runMenuItem(subBandMenuItem(subBand));
     change(form);
     std::string problem;
     const auto data = onScreenConfiguration(form, problem);

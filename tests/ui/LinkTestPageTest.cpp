@@ -701,7 +701,7 @@ TEST(LinkTestScreenshots, DISABLED_DrawBothSteps) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    form.button("TurnOnOff");
+    form.button(Item::TurnOnOff);
     window.render();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return form.item("TurnOnOff").caption == "Turn OFF"; }, 10000));

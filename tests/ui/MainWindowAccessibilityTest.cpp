@@ -106,7 +106,7 @@ TEST_F(MainWindowAccessibilityTest, ANewStatusMessageIsAnnounced) {
     EXPECT_EQ(announced.at(0).at(0).toString(), "Frequency input error");
     window.render(); // nothing new: no second announcement
     EXPECT_EQ(announced.count(), 1);
-    window.form().messageLabelClick("ErrMsg1"); // cleared: nothing to announce
+    window.form().messageLabelClick(Item::ErrMsg1); // cleared: nothing to announce
     window.render();
     EXPECT_EQ(announced.count(), 1);
     window.form().setErrMsg1("Frequency above upper limit");

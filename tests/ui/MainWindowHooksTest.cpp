@@ -48,7 +48,7 @@ TEST(MainWindowHooks, TheLinkTestPageReplacesThePlaceholderAndRendersWithTheWind
     EXPECT_EQ(window.linkTestPage(), page);
     window.render();
     EXPECT_EQ(renders, 1);
-    window.form().menu("khz25"); // any event the window forwards renders the page too
+    window.form().menu(Item::khz25); // any event the window forwards renders the page too
     window.render();
     EXPECT_EQ(renders, 2);
 }
@@ -80,7 +80,7 @@ TEST(MainWindowHooks, TheLinkTestPageIsBuiltOnceWhenFirstNeeded) {
         window.load();
         for (int tab : {1, 0}) // the other tabs need no page
             window.showTab(tab);
-        window.form().menu("khz25");
+        window.form().menu(Item::khz25);
         window.render();
         EXPECT_EQ(built, 0);
 
@@ -174,7 +174,7 @@ TEST(MainWindowHooks, TheServiceWindowOpensThroughItsFactoryWithTheMainPortClose
         portOpenMeanwhile = line.isOpen();
         EXPECT_EQ(&w, &window);
     });
-    window.form().button("PassOption");
+    window.form().button(Item::PassOption);
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(portOpenMeanwhile);
     window.form().setLink(nullptr);
