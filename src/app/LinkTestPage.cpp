@@ -118,8 +118,10 @@ QLineEdit* LinkTestPage::makeBox(const std::string& name, QWidget* parent, int c
         // Read-only (the binding): a click empties it.
         box->setFocusPolicy(Qt::ClickFocus);
     } else {
-        connect(box, &QLineEdit::textEdited, this, [this, name](const QString& text) {
-            forward([this, name, text] { form_.linkTest().inputEdited(name, text.toStdString()); });
+        const Item edited = itemNamed(name).value_or(Item::LTTextInput);
+        connect(box, &QLineEdit::textEdited, this, [this, edited](const QString& text) {
+            forward(
+                [this, edited, text] { form_.linkTest().inputEdited(edited, text.toStdString()); });
         });
     }
     return box;
@@ -384,7 +386,7 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == steps_->tabBar()) {
         switch (event->type()) {
         case QEvent::Enter:
-        case QEvent::MouseMove: forward([this] { form_.linkTest().mouseMove("LTSSTab2"); }); break;
+        case QEvent::MouseMove: forward([this] { form_.linkTest().mouseMoveStepTabs(); }); break;
         case QEvent::FocusIn:
             if (!ignoredFocusReason(static_cast<QFocusEvent*>(event)->reason()))
                 forward([this] { form_.focusInStepTabs(); });
@@ -422,7 +424,8 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Enter:
     case QEvent::MouseMove:
-        if (box || output) forward([this, name] { form_.linkTest().mouseMove(name); });
+        if (const auto pointed = itemNamed(name); pointed && (box || output))
+            forward([this, pointed] { form_.linkTest().mouseMove(*pointed); });
         break;
     case QEvent::MouseButtonPress:
         if (output && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)

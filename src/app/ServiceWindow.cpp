@@ -408,7 +408,8 @@ void ServiceWindow::fitToContents() {
 
 void ServiceWindow::forwardClick(const std::string& name) {
     lastClick_ = name;
-    form_.click(name);
+    if (const auto clicked = serviceItemNamed(name)) form_.click(*clicked);
+    else form_.otherClick();
     afterEvent();
 }
 

@@ -143,10 +143,10 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
     std::ostream& lines = settings.json ? static_cast<std::ostream&>(none) : out;
 
     // The input check comes first, as the buttons of "Step 2" would refuse it anyway.
-    form.linkTest().inputEdited("LTTargetInput", settings.target);
+    form.linkTest().inputEdited(Item::LTTargetInput, settings.target);
     for (std::size_t i = 0; i < settings.digis.size(); ++i)
-        form.linkTest().inputEdited("LTDigiInput" + std::to_string(i + 1), settings.digis[i]);
-    if (settings.text) form.linkTest().inputEdited("LTTextInput", *settings.text);
+        form.linkTest().inputEdited(kDigiInputs[i], settings.digis[i]);
+    if (settings.text) form.linkTest().inputEdited(Item::LTTextInput, *settings.text);
     const auto stop = [] { return interrupted != 0; };
 
     progress.setState("switching on");

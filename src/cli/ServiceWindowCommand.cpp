@@ -70,7 +70,7 @@ int ServiceWindowCommand::run(const CommandDispatcher::Args& args, std::ostream&
     // a function well after that, and the acknowledge is then thrown away with the input
     // buffer before the command goes out. Give it that time.
     clock.runUntil([] { return false; }, kAcknowledgeGraceMs);
-    const auto command = [&](const char* button) {
+    const auto command = [&](ServiceItem button) {
         service.click(button);
         clock.runUntil([&] { return !service.timer1().running(); }, kTimeoutMs);
         if (service.lastCommand().result == ServiceOutcome::Result::Succeeded) return true;
@@ -79,7 +79,7 @@ int ServiceWindowCommand::run(const CommandDispatcher::Args& args, std::ostream&
     };
     bool ok = false;
     if (what == "power-levels") {
-        ok = command("StartPowerSet") && command("PowerStore");
+        ok = command(ServiceItem::StartPowerSet) && command(ServiceItem::PowerStore);
         if (ok) {
             const auto& levels = service.lastCommand().levels;
             err << status() << "\n";
@@ -91,7 +91,7 @@ int ServiceWindowCommand::run(const CommandDispatcher::Args& args, std::ostream&
                     << levels[2] << "\n";
         }
     } else if (what == "lbt") {
-        ok = command("Command1");
+        ok = command(ServiceItem::Command1);
         if (ok) {
             const ServiceOutcome& answer = service.lastCommand();
             err << status() << "\n";
@@ -101,7 +101,7 @@ int ServiceWindowCommand::run(const CommandDispatcher::Args& args, std::ostream&
             else out << "LBT threshold " << answer.lbtDbm << " dBm (raw " << answer.lbtRaw << ")\n";
         }
     } else {
-        ok = command("Command2");
+        ok = command(ServiceItem::Command2);
         if (ok) {
             err << status() << "\n";
             if (json) out << "{\"irCleared\": true}\n";

@@ -15,20 +15,16 @@ namespace telim {
 namespace {
 constexpr std::uint32_t kLightRedInput = 0xFFC6C6;  // RGB(255, 198, 198)
 constexpr std::uint32_t kLightRedButton = 0xFFC0C0; // RGB(255, 192, 192)
-constexpr Item kDigiBoxes[7] = {Item::LTDigiInput1, Item::LTDigiInput2, Item::LTDigiInput3,
-                                Item::LTDigiInput4, Item::LTDigiInput5, Item::LTDigiInput6,
-                                Item::LTDigiInput7};
+
 } // namespace
 
 // ---- the boxes -------------------------------------------------------------------------------
 
-void LinkTestForm::inputEdited(const std::string& name, const std::string& text) {
-    const std::optional<Item> edited = itemNamed(name);
-    if (!edited) return;
-    ItemState& box = it(*edited);
+void LinkTestForm::inputEdited(Item edited, const std::string& text) {
+    ItemState& box = it(edited);
     if (box.locked) return;
     box.caption = text;
-    if (*edited == Item::LTTargetInput)
+    if (edited == Item::LTTargetInput)
         box.background = text.empty() ? kLightRedInput : ItemState::kSystemColour;
 }
 
@@ -36,30 +32,32 @@ void LinkTestForm::textOutputClick() {
     it(Item::LTTextOutput).caption.clear();
 }
 
-void LinkTestForm::mouseMove(const std::string& name) {
-    // "LTSSTab2" is the inner tab strip: not an item, it empties the help line.
-    const std::optional<Item> pointed = itemNamed(name);
+void LinkTestForm::mouseMove(Item pointed) {
     std::string text;
     if (pointed == Item::LTTargetInput) text = "Insert the target address";
-    else if (pointed && std::find(std::begin(kDigiBoxes), std::end(kDigiBoxes), *pointed) !=
-                            std::end(kDigiBoxes))
+    else if (std::find(std::begin(kDigiInputs), std::end(kDigiInputs), pointed) !=
+             std::end(kDigiInputs))
         text = "Insert the digipeaters addresses in the exact order. Leave blank if not used";
     else if (pointed == Item::LTTextInput) text = "Insert here the text which will be sent";
     else if (pointed == Item::LTTextOutput) text = "The received text is shown here";
-    else if (name != "LTSSTab2") return;
+    else return;
     it(Item::Info3).caption = text;
+}
+
+void LinkTestForm::mouseMoveStepTabs() {
+    it(Item::Info3).caption.clear();
 }
 
 bool LinkTestForm::checkInput(std::uint8_t& target, std::vector<std::uint8_t>& digis) {
     std::array<std::string, 7> boxes;
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        boxes[i] = it(kDigiBoxes[i]).caption;
+        boxes[i] = it(kDigiInputs[i]).caption;
     const LinkTestInput input = checkLinkTestInput(it(Item::LTTargetInput).caption, boxes);
     if (!input.ok) {
         host_.showStatus(input.message);
         host_.focusLinkTestItem(input.failingBox == LinkTestInput::kTargetBox
                                     ? Item::LTTargetInput
-                                    : kDigiBoxes[input.failingBox - 1]);
+                                    : kDigiInputs[input.failingBox - 1]);
         return false;
     }
     target = input.target;

@@ -46,6 +46,11 @@ public:
     virtual std::int64_t linkTestNow() = 0;
 };
 
+/// The digipeater boxes of Step 2, in the order the frame takes them.
+inline constexpr Item kDigiInputs[7] = {Item::LTDigiInput1, Item::LTDigiInput2, Item::LTDigiInput3,
+                                        Item::LTDigiInput4, Item::LTDigiInput5, Item::LTDigiInput6,
+                                        Item::LTDigiInput7};
+
 class LinkTestForm {
 public:
     explicit LinkTestForm(LinkTestHost& host) : host_(host) {}
@@ -56,12 +61,14 @@ public:
     void keep(std::uint8_t sysCode, std::uint8_t powerSaveOff) { run_.keep(sysCode, powerSaveOff); }
 
     // ---- events ----
-    /// Text typed into a box ("LTTargetInput", "LTDigiInput1".."LTDigiInput7", "LTTextInput").
-    void inputEdited(const std::string& name, const std::string& text);
+    /// Text typed into a box (Item::LTTargetInput, LTDigiInput1..LTDigiInput7, LTTextInput).
+    void inputEdited(Item box, const std::string& text);
     /// A click into the received-text box empties it.
     void textOutputClick();
-    /// Mouse over a control (help line Info3), or over the inner tab strip ("LTSSTab2").
-    void mouseMove(const std::string& name);
+    /// Mouse over a control: its help in the help line Info3.
+    void mouseMove(Item item);
+    /// Mouse over the inner tab strip of the two steps: the help line empties.
+    void mouseMoveStepTabs();
     /// "Start Test" / "Stop Test".
     void startStopTextTest();
     /// "Start" / "Stop" of the signal-strength measurement.

@@ -256,14 +256,9 @@ void ServiceForm::clearAnswerLabels() {
 
 // ---- commands -----------------------------------------------------------------------------
 
-void ServiceForm::click(const std::string& name) {
-    const std::optional<ServiceItem> clicked = serviceItemNamed(name);
-    if (!clicked) {
-        viewerPollHalted_ = false; // the user acts: a halted viewer tries the line again
-        syncViewerItems();
-        return;
-    }
-    click(*clicked);
+void ServiceForm::otherClick() {
+    viewerPollHalted_ = false; // the user acts: a halted viewer tries the line again
+    syncViewerItems();
 }
 
 void ServiceForm::click(ServiceItem clicked) {

@@ -89,13 +89,14 @@ public:
     void unload();
     /// The answer timer's tick.
     void timer1Tick();
-    /// A click on a control, by name: "StartPowerSet", "PowerStore", "PLow", "PMid",
-    /// "PHigh", "PDown", "PUp", "Command1" (LBT), "Command2" (IR), "Command3" (Exit),
-    /// "Command4" (viewer), "Check1" (toggles "Stop Update"), "AscVal", "HexVal",
-    /// "DecVal", "CalibView", "ViewExit", "ViewSave", "ViewLoad", "ViewForeColor",
-    /// "ViewBackColor". Hidden or disabled controls do nothing.
-    void click(const std::string& name);
+    /// A click on a control: StartPowerSet, PowerStore, PLow, PMid, PHigh, PDown, PUp,
+    /// Command1 (LBT), Command2 (IR), Command3 (Exit), Command4 (viewer), Check1 (toggles
+    /// "Stop Update"), AscVal, HexVal, DecVal, CalibView, ViewExit, ViewSave, ViewLoad,
+    /// ViewForeColor, ViewBackColor. Hidden or disabled controls do nothing.
     void click(ServiceItem item);
+    /// A click on a control that is no item (the window's frames and labels): the user
+    /// acts, so a halted viewer tries the line again.
+    void otherClick();
     /// The line's receive event: reads the input buffer and takes every byte as one
     /// received character. Ignored while the viewer is closed.
     void receiveEvent();

@@ -66,8 +66,8 @@ TEST_F(LinkTest, TextTestCountsEchoesAndStopsOnTheNextTick) {
     step1(nullptr);
     link.respond = nullptr;
     link.clearSent();
-    form.linkTest().inputEdited("LTTargetInput", "7");
-    form.linkTest().inputEdited("LTTextInput", "AB");
+    form.linkTest().inputEdited(Item::LTTargetInput, "7");
+    form.linkTest().inputEdited(Item::LTTextInput, "AB");
     form.button(Item::LTStartTest);
     ASSERT_EQ(link.sent().size(), 1u);
     // System code 30 of channel 1, text frame, one hop, target 7, "AB".
@@ -131,7 +131,7 @@ TEST_F(LinkTest, AFailedLineEndsEitherMeasurementAtOnce) {
     };
     step1(nullptr);
     link.respond = nullptr;
-    form.linkTest().inputEdited("LTTargetInput", "7");
+    form.linkTest().inputEdited(Item::LTTargetInput, "7");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         link.clearSent();
@@ -161,7 +161,7 @@ TEST_F(LinkTest, AFailedLineEndsEitherMeasurementAtOnce) {
 TEST_F(LinkTest, AFailedSendEndsEitherMeasurement) {
     step1(nullptr);
     link.respond = nullptr;
-    form.linkTest().inputEdited("LTTargetInput", "7");
+    form.linkTest().inputEdited(Item::LTTargetInput, "7");
     for (const Item button : {Item::LTStartTest, Item::LTRSSIStartStop}) {
         SCOPED_TRACE(itemName(button));
         link.clearSent();
@@ -182,9 +182,9 @@ TEST_F(LinkTest, SignalStrengthShowsTheFourCharacterAnswer) {
     step1(nullptr);
     link.respond = nullptr;
     link.clearSent();
-    form.linkTest().inputEdited("LTTargetInput", "7");
-    form.linkTest().inputEdited("LTDigiInput2", "12");
-    form.linkTest().inputEdited("LTDigiInput5", "34");
+    form.linkTest().inputEdited(Item::LTTargetInput, "7");
+    form.linkTest().inputEdited(Item::LTDigiInput2, "12");
+    form.linkTest().inputEdited(Item::LTDigiInput5, "34");
     form.button(Item::LTRSSIStartStop);
     ASSERT_EQ(link.sent().size(), 1u);
     EXPECT_EQ(link.sent()[0], (Bytes{30, 8, 3, 12, 34, 7, 'U'}));
@@ -224,17 +224,17 @@ TEST_F(LinkTest, InputCheckRefusesBadAddresses) {
                           {"7", "0", "LTDigiInput3"},   {"7", "x", "LTDigiInput3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.target) + "/" + c.digi3);
-        form.linkTest().inputEdited("LTTargetInput", c.target);
-        form.linkTest().inputEdited("LTDigiInput3", c.digi3);
+        form.linkTest().inputEdited(Item::LTTargetInput, c.target);
+        form.linkTest().inputEdited(Item::LTDigiInput3, c.digi3);
         form.button(Item::LTStartTest);
         EXPECT_EQ(status(), "Incorrect parameter, allowed value: number from 1 to 255");
         EXPECT_EQ(form.takeFocusRequest(), (FocusTarget{Ctl::Count, 0, c.focus}));
         EXPECT_TRUE(link.sent().empty());
         EXPECT_EQ(form.item("LTStartTest").caption, "Start Test");
     }
-    form.linkTest().inputEdited("LTTargetInput", "");
+    form.linkTest().inputEdited(Item::LTTargetInput, "");
     EXPECT_EQ(form.item("LTTargetInput").background, 0xFFC6C6u);
-    form.linkTest().inputEdited("LTTargetInput", "9");
+    form.linkTest().inputEdited(Item::LTTargetInput, "9");
     EXPECT_EQ(form.item("LTTargetInput").background, ItemState::kSystemColour);
 }
 

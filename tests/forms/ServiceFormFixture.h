@@ -97,13 +97,13 @@ protected:
         link.clearSent();
     }
     /// Opens the window and the viewer, in a display form.
-    void openViewer(const char* option = "DecVal") {
+    void openViewer(ServiceItem option = ServiceItem::DecVal) {
         openWindow();
-        form->click("Command4");
+        form->click(ServiceItem::Command4);
         form->click(option);
     }
     /// A click that awaits an answer, the modem's answer, and the timer's tick.
-    void exchange(const std::string& click, const Bytes& answer) {
+    void exchange(ServiceItem click, const Bytes& answer) {
         form->click(click);
         link.feed(answer);
         form->timer1Tick();

@@ -64,7 +64,7 @@ TEST_F(ServiceOpening, APortThatCannotBeOpenedIsReportedAndTheCommandsReportItAg
         SCOPED_TRACE(click);
         statuses.clear();
         view.beeps = 0;
-        form->click(click);
+        form->click(serviceItemNamed(click).value());
         EXPECT_EQ(status(), "Device unavailable, change serial port");
         EXPECT_EQ(view.beeps, 1);
         EXPECT_FALSE(form->timer1().running());
@@ -72,19 +72,19 @@ TEST_F(ServiceOpening, APortThatCannotBeOpenedIsReportedAndTheCommandsReportItAg
     statuses.clear();
     view.beeps = 0;
     for (const char* click : {"PLow", "PMid", "PHigh", "PDown", "PUp"})
-        form->click(click);
+        form->click(serviceItemNamed(click).value());
     EXPECT_TRUE(statuses.empty());
     EXPECT_EQ(view.beeps, 0);
     EXPECT_TRUE(form->item("PHigh").checked); // the option still follows the click
     EXPECT_TRUE(link.sent().empty());
     // Exit still closes the window.
-    form->click("Command3");
+    form->click(ServiceItem::Command3);
     EXPECT_EQ(view.closes, 1);
 }
 
 TEST_F(ServiceOpening, LoadingAgainOnAnOpenLineSendsNothingUntilTheConfigurationModeTick) {
     openWindow();
-    form->click("PHigh");
+    form->click(ServiceItem::PHigh);
     link.clearSent();
     form->load();
     EXPECT_TRUE(form->item("PLow").checked);
@@ -102,8 +102,8 @@ TEST_F(ServiceOpening, WithoutALineTheOpeningIsReported) {
     noLine.timer1Tick();
     EXPECT_EQ(status(), "Device unavailable, change serial port");
     EXPECT_FALSE(noLine.timer1().running());
-    noLine.click("PUp"); // nothing to send on, nothing happens
-    noLine.click("Command1");
+    noLine.click(ServiceItem::PUp); // nothing to send on, nothing happens
+    noLine.click(ServiceItem::Command1);
     EXPECT_EQ(view.beeps, 2);
 }
 
@@ -117,19 +117,19 @@ TEST_F(ServiceOpening, ReportsIntoTheMainWindowsStatusLineOnItsPortNumber) {
     service.timer1Tick();
     EXPECT_EQ(link.openedPort, 12);
     service.timer1Tick();
-    service.click("Command2");
+    service.click(ServiceItem::Command2);
     EXPECT_EQ(main.item("ErrMsg1").caption, "Waiting for the response");
 }
 
 TEST_F(ServiceOpening, ExitAndUnloadCloseTheWindowsPort) {
     openWindow();
-    form->click("Command3");
+    form->click(ServiceItem::Command3);
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(link.closes, 1);
     EXPECT_EQ(view.closes, 1);
 
     openWindow();
-    form->click("Command1"); // an answer is awaited when the window goes
+    form->click(ServiceItem::Command1); // an answer is awaited when the window goes
     form->unload();
     EXPECT_FALSE(link.isOpen());
     EXPECT_FALSE(form->timer1().running());
@@ -152,7 +152,7 @@ TEST_P(ServiceClicks, SendsItsBytesAfterEmptyingTheInputBuffer) {
     openWindow();
     statuses.clear();
     link.feed({'x', 'y'}); // stale bytes: must be read and thrown away before sending
-    form->click(c.click);
+    form->click(serviceItemNamed(c.click).value());
     ASSERT_EQ(link.sent().size(), 1u);
     EXPECT_EQ(link.sent()[0], c.sent);
     EXPECT_TRUE(link.readAll(nullptr).empty());
@@ -191,7 +191,7 @@ TEST_F(ServiceFormFixture, ModeFramesCarryTheCommandTextAfterALeadingZeroTwice) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.click);
         link.clearSent();
-        form->click(c.click);
+        form->click(serviceItemNamed(c.click).value());
         ASSERT_EQ(link.sent().size(), 1u);
         const std::string frame = textFromBytes(link.sent()[0]);
         ASSERT_EQ(frame.size(), 49u);
@@ -203,9 +203,9 @@ TEST_F(ServiceFormFixture, ModeFramesCarryTheCommandTextAfterALeadingZeroTwice) 
 
 TEST_F(ServiceFormFixture, PowerOptionsAreExclusiveAndResendOnEveryClick) {
     openWindow();
-    form->click("PHigh");
-    form->click("PHigh");
-    form->click("PMid");
+    form->click(ServiceItem::PHigh);
+    form->click(ServiceItem::PHigh);
+    form->click(ServiceItem::PMid);
     EXPECT_FALSE(form->item("PLow").checked);
     EXPECT_FALSE(form->item("PHigh").checked);
     EXPECT_TRUE(form->item("PMid").checked);
@@ -215,7 +215,7 @@ TEST_F(ServiceFormFixture, PowerOptionsAreExclusiveAndResendOnEveryClick) {
 TEST_F(ServiceFormFixture, AFailedSendIsReportedAndNoAnswerIsAwaited) {
     openWindow();
     link.failNextSend(LinkError::Io, 57);
-    form->click("Command1");
+    form->click(ServiceItem::Command1);
     EXPECT_EQ(status(), "I/O Error, code: 57");
     EXPECT_EQ(view.beeps, 1);
     EXPECT_FALSE(form->timer1().running());
@@ -247,13 +247,13 @@ TEST_P(ServiceAnswers, AreJudgedByTheModeOfTheCommand) {
     const AnswerCase& c = GetParam();
     openWindow();
     // Fill every label first, so that emptying them shows.
-    exchange("Command1", {170, 13});
-    exchange("PowerStore", {10, 20, 30, 13});
+    exchange(ServiceItem::Command1, {170, 13});
+    exchange(ServiceItem::PowerStore, {10, 20, 30, 13});
     ASSERT_EQ(caption("Label1"), "-45");
     ASSERT_EQ(caption("PowerValues"), " 10,  20,  30");
 
     link.feed({'s', 't', 'a', 'l', 'e'}); // discarded by the command
-    form->click(c.click);
+    form->click(serviceItemNamed(c.click).value());
     const int mode = form->serviceMode();
     link.feed(c.answer);
     form->timer1Tick();
@@ -345,8 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ServiceFormFixture, LbtEmptiesItsLabelsWhenItStarts) {
     openWindow();
-    exchange("Command1", {170, 13});
-    form->click("Command1");
+    exchange(ServiceItem::Command1, {170, 13});
+    form->click(ServiceItem::Command1);
     EXPECT_EQ(caption("Label1"), "");
     EXPECT_EQ(caption("Label2"), "");
 }
@@ -359,13 +359,13 @@ TEST_F(ServiceFormFixture, AConfigurationModeAcknowledgeLeftInTheBufferIsDiscard
     form->timer1Tick();
     form->timer1Tick();
     link.respond = nullptr;
-    exchange("StartPowerSet", {'P', 'W', 13});
+    exchange(ServiceItem::StartPowerSet, {'P', 'W', 13});
     EXPECT_EQ(status(), kPowerMode);
 }
 
 TEST_F(ServiceFormFixture, ALineLostBeforeTheAnswerIsReported) {
     openWindow();
-    form->click("Command1");
+    form->click(ServiceItem::Command1);
     link.failNextRead(LinkError::Io, 57);
     form->timer1Tick();
     EXPECT_EQ(status(), "I/O Error, code: 57");

@@ -12,9 +12,9 @@ using ServiceViewer = ServiceFormFixture;
 
 TEST_F(ServiceViewer, OpeningShowsTheFrameUncheckedWithAZeroCounter) {
     openWindow();
-    form->click("Check1"); // hidden: ignored
+    form->click(ServiceItem::Check1); // hidden: ignored
     EXPECT_FALSE(form->item("Check1").checked);
-    form->click("Command4");
+    form->click(ServiceItem::Command4);
     EXPECT_TRUE(form->item("ViewFrame").visible);
     EXPECT_TRUE(form->item("CalibView").visible);
     EXPECT_EQ(form->receiveThreshold(), 1);
@@ -33,7 +33,7 @@ class ServiceViewerPieces : public ServiceFormFixture,
 
 TEST_P(ServiceViewerPieces, ShowEachCharacterInTheChosenForm) {
     const PieceCase& c = GetParam();
-    openViewer(c.option);
+    openViewer(serviceItemNamed(c.option).value());
     form->charactersReceived(c.received);
     EXPECT_EQ(form->calibViewText(), c.shown);
     EXPECT_EQ(form->viewer().buffer(), form->calibViewText());
@@ -50,11 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PieceCase{"AscVal", {0}, std::string(1, '\0')}));
 
 TEST_F(ServiceViewer, TheDisplayFormCanChangeWhileCharactersArrive) {
-    openViewer("DecVal");
+    openViewer(ServiceItem::DecVal);
     form->charactersReceived({65});
-    form->click("HexVal");
+    form->click(ServiceItem::HexVal);
     form->charactersReceived({65});
-    form->click("AscVal");
+    form->click(ServiceItem::AscVal);
     form->charactersReceived({65});
     EXPECT_EQ(form->calibViewText(), " 65 41  A");
     EXPECT_EQ(caption("NumChar"), " 3");
@@ -68,7 +68,7 @@ TEST_F(ServiceViewer, ReceiveEventsReadTheLineOnlyWhileTheViewerIsOpen) {
     EXPECT_EQ(form->viewer().buffer(), "");
     EXPECT_EQ(link.readAll(nullptr), Bytes{65}); // left for the answer timer
 
-    form->click("Command4");
+    form->click(ServiceItem::Command4);
     link.feed({65, 66, 67});
     form->commEvent(2); // the receive event
     EXPECT_EQ(form->calibViewText(), " 65  66  67 ");
@@ -81,7 +81,7 @@ TEST_F(ServiceViewer, PollsLeaveAwaitedAnswersAloneAndHaltAfterAFailedReadUntilT
     EXPECT_FALSE(form->viewerPollWanted()); // the viewer is closed
     EXPECT_EQ(form->pollViewer(), ServiceForm::ViewerPoll::Skipped);
 
-    form->click("Command4");
+    form->click(ServiceItem::Command4);
     EXPECT_TRUE(form->viewerPollWanted());
     EXPECT_EQ(form->pollViewer(), ServiceForm::ViewerPoll::Nothing);
     link.feed({65});
@@ -89,7 +89,7 @@ TEST_F(ServiceViewer, PollsLeaveAwaitedAnswersAloneAndHaltAfterAFailedReadUntilT
     EXPECT_EQ(caption("NumChar"), " 1");
 
     // While a command waits for its answer, the answer stays on the line for it.
-    form->click("Command2");
+    form->click(ServiceItem::Command2);
     link.feed({255, 13});
     EXPECT_EQ(form->pollViewer(), ServiceForm::ViewerPoll::Skipped);
     form->timer1Tick();
@@ -102,14 +102,14 @@ TEST_F(ServiceViewer, PollsLeaveAwaitedAnswersAloneAndHaltAfterAFailedReadUntilT
     EXPECT_EQ(status(), "I/O Error, code: 57");
     EXPECT_EQ(view.beeps, beeps + 1);
     EXPECT_FALSE(form->viewerPollWanted());
-    form->click("Check1");
+    form->click(ServiceItem::Check1);
     EXPECT_TRUE(form->viewerPollWanted());
 }
 
 TEST_F(ServiceViewer, StopUpdateKeepsCountingAndShowsEverythingWhenUnchecked) {
-    openViewer("HexVal");
+    openViewer(ServiceItem::HexVal);
     form->charactersReceived({1});
-    form->click("Check1");
+    form->click(ServiceItem::Check1);
     EXPECT_TRUE(form->item("Check1").checked);
     const auto revision = form->calibViewRevision();
     form->charactersReceived({2, 3});
@@ -117,17 +117,17 @@ TEST_F(ServiceViewer, StopUpdateKeepsCountingAndShowsEverythingWhenUnchecked) {
     EXPECT_EQ(form->calibViewRevision(), revision);
     EXPECT_EQ(form->viewer().buffer(), "1  2  3  ");
     EXPECT_EQ(caption("NumChar"), " 3");
-    form->click("Check1");
+    form->click(ServiceItem::Check1);
     EXPECT_FALSE(form->item("Check1").checked);
     EXPECT_EQ(form->calibViewText(), "1  2  3  ");
     EXPECT_NE(form->calibViewRevision(), revision);
 }
 
 TEST_F(ServiceViewer, ReopeningUnchecksStopUpdateAndRefills) {
-    openViewer("HexVal");
-    form->click("Check1");
+    openViewer(ServiceItem::HexVal);
+    form->click(ServiceItem::Check1);
     form->charactersReceived({1});
-    form->click("Command4");
+    form->click(ServiceItem::Command4);
     EXPECT_FALSE(form->item("Check1").checked);
     EXPECT_EQ(form->calibViewText(), "1  ");
     EXPECT_EQ(caption("NumChar"), "0");
@@ -136,7 +136,7 @@ TEST_F(ServiceViewer, ReopeningUnchecksStopUpdateAndRefills) {
 TEST_F(ServiceViewer, ClickingIntoTheTextClearsItAndMovesTheFocusToExit) {
     openViewer();
     form->charactersReceived({1, 2});
-    form->click("CalibView");
+    form->click(ServiceItem::CalibView);
     EXPECT_EQ(form->calibViewText(), "");
     EXPECT_EQ(form->viewer().buffer(), "");
     EXPECT_EQ(caption("NumChar"), "0");
@@ -147,27 +147,27 @@ TEST_F(ServiceViewer, ClickingIntoTheTextClearsItAndMovesTheFocusToExit) {
 TEST_F(ServiceViewer, ExitEmptiesAndHidesTheViewerAndStopsReceiving) {
     openViewer();
     form->charactersReceived({1, 2});
-    form->click("ViewExit");
+    form->click(ServiceItem::ViewExit);
     EXPECT_EQ(form->calibViewText(), "");
     EXPECT_EQ(form->viewer().buffer(), "");
     EXPECT_FALSE(form->item("ViewFrame").visible);
     EXPECT_FALSE(form->item("CalibView").visible);
     EXPECT_EQ(form->receiveThreshold(), 0);
     form->charactersReceived({3});
-    form->click("ViewSave"); // hidden: no dialog
+    form->click(ServiceItem::ViewSave); // hidden: no dialog
     EXPECT_TRUE(view.presets.empty());
-    form->click("Command4");
+    form->click(ServiceItem::Command4);
     EXPECT_EQ(form->viewer().buffer(), "");
 }
 
 TEST_F(ServiceViewer, TheWindowOpensWithAnEmptyViewerEvenWhenClosedWithTextInIt) {
     openViewer();
     form->charactersReceived({1, 2});
-    form->click("Check1");
+    form->click(ServiceItem::Check1);
     openWindow(); // the same model loaded again, as a window opened anew
 
     EXPECT_FALSE(form->item("ViewFrame").visible);
-    form->click("Command4");
+    form->click(ServiceItem::Command4);
     EXPECT_EQ(form->viewer().buffer(), "");
     EXPECT_EQ(form->calibViewText(), "");
     EXPECT_FALSE(form->item("Check1").checked);
@@ -175,7 +175,7 @@ TEST_F(ServiceViewer, TheWindowOpensWithAnEmptyViewerEvenWhenClosedWithTextInIt)
 
 TEST_F(ServiceViewer, AStreamKeepsOnlyTheNewestTextWithinTheLimit) {
     makeForm(64);
-    openViewer("DecVal");
+    openViewer(ServiceItem::DecVal);
     Bytes stream;
     for (int i = 0; i < 1000; ++i)
         stream.push_back(static_cast<std::uint8_t>(i % 251));
@@ -200,11 +200,11 @@ TEST_F(ServiceViewer, AStreamKeepsOnlyTheNewestTextWithinTheLimit) {
 TEST_F(ServiceViewer, TheColoursAreChosenInTheColourDialog) {
     openViewer();
     view.colours = {0x112233u, std::nullopt, 0xFF00A0u};
-    form->click("ViewForeColor");
+    form->click(ServiceItem::ViewForeColor);
     EXPECT_EQ(form->calibViewForeColour(), 0x112233u);
-    form->click("ViewForeColor"); // cancelled: unchanged
+    form->click(ServiceItem::ViewForeColor); // cancelled: unchanged
     EXPECT_EQ(form->calibViewForeColour(), 0x112233u);
-    form->click("ViewBackColor");
+    form->click(ServiceItem::ViewBackColor);
     EXPECT_EQ(form->calibViewBackColour(), 0xFF00A0u);
     EXPECT_EQ(view.colourStarts, (std::vector<std::uint32_t>{ItemState::kSystemColour, 0x112233u,
                                                              ItemState::kSystemColour}));
@@ -223,35 +223,35 @@ TEST_F(ServiceViewer, OtherLineEventsWriteTheirTextIntoTheMainStatusLine) {
 // ---- saving -----------------------------------------------------------------------------
 
 TEST_F(ServiceViewer, SavingInHexAfter65And10WritesTheTextAndALineEnd) {
-    openViewer("HexVal");
+    openViewer(ServiceItem::HexVal);
     form->charactersReceived({65, 10});
     view.savePaths = {path("calib.txt")};
-    form->click("ViewSave");
+    form->click(ServiceItem::ViewSave);
     EXPECT_EQ(view.presets, std::vector<std::string>{"*.txt"});
     EXPECT_EQ(slurp(path("calib.txt")), "41  A  \r\n");
     EXPECT_TRUE(view.boxes.empty());
 }
 
 TEST_F(ServiceViewer, SaveCompletesTheNameAndEndsOnThePresetOrACancel) {
-    openViewer("AscVal");
+    openViewer(ServiceItem::AscVal);
     form->charactersReceived({'h', 'i'});
     view.savePaths = {path("plain")};
-    form->click("ViewSave");
+    form->click(ServiceItem::ViewSave);
     EXPECT_EQ(slurp(path("plain.txt")), "hi\r\n");
     EXPECT_FALSE(std::filesystem::exists(path("plain")));
 
     for (const char* preset : {"*.txt", "*.TXT"}) {
         view.savePaths = {std::string(preset)};
-        form->click("ViewSave");
+        form->click(ServiceItem::ViewSave);
     }
     view.savePaths = {std::nullopt};
-    form->click("ViewSave");
+    form->click(ServiceItem::ViewSave);
     EXPECT_TRUE(view.boxes.empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
 TEST_F(ServiceViewer, SaveAsksBeforeReplacingAFile) {
-    openViewer("AscVal");
+    openViewer(ServiceItem::AscVal);
     form->charactersReceived({'n', 'e', 'w'});
     const std::string existing = put("old.txt", "old\r\n");
 
@@ -273,7 +273,7 @@ TEST_F(ServiceViewer, SaveAsksBeforeReplacingAFile) {
         view.boxes.clear();
         view.savePaths.assign(c.paths.begin(), c.paths.end());
         view.answers.assign(c.answers.begin(), c.answers.end());
-        form->click("ViewSave");
+        form->click(ServiceItem::ViewSave);
         ASSERT_EQ(view.boxes.size(), static_cast<std::size_t>(c.questions));
         const MessageBoxRequest& q = view.boxes.front();
         EXPECT_EQ(q.text, "File Already Existing, OVERWRITE ?");
@@ -290,7 +290,7 @@ TEST_F(ServiceViewer, AFailedSaveIsTriedThreeTimesWithTheProtectedDiskMessage) {
     form->charactersReceived({1});
     const std::string target = path("missing-folder/calib.txt");
     view.savePaths = {target};
-    form->click("ViewSave");
+    form->click(ServiceItem::ViewSave);
     ASSERT_EQ(view.boxes.size(), 3u);
     for (const MessageBoxRequest& box : view.boxes) {
         EXPECT_EQ(box.text, "No such file or directory.  Protected disk ?");
@@ -314,14 +314,14 @@ class ServiceViewerRoundTrip : public ServiceFormFixture,
 
 TEST_P(ServiceViewerRoundTrip, SaveThenLoadGivesTheTextAndTheItemCount) {
     const RoundTrip& c = GetParam();
-    openViewer(c.option);
+    openViewer(serviceItemNamed(c.option).value());
     form->charactersReceived(c.received);
     const std::string counted = caption("NumChar");
     view.savePaths = {path("trip.txt")};
-    form->click("ViewSave");
-    form->click("CalibView");
+    form->click(ServiceItem::ViewSave);
+    form->click(ServiceItem::CalibView);
     view.openPaths = {path("trip.txt")};
-    form->click("ViewLoad");
+    form->click(ServiceItem::ViewLoad);
     EXPECT_EQ(form->viewer().buffer(), c.loadedText);
     EXPECT_EQ(form->calibViewText(), c.loadedText);
     EXPECT_EQ(caption("NumChar"), c.counter);
@@ -343,9 +343,9 @@ TEST_F(ServiceViewer, LoadingRefusesOtherExtensionsAndReportsAMissingFile) {
     form->charactersReceived({9});
     put("data.csv", "1,2\r\n");
     view.openPaths = {path("data.csv"), path("absent.TXT"), std::nullopt};
-    form->click("ViewLoad");
-    form->click("ViewLoad");
-    form->click("ViewLoad"); // cancelled: nothing
+    form->click(ServiceItem::ViewLoad);
+    form->click(ServiceItem::ViewLoad);
+    form->click(ServiceItem::ViewLoad); // cancelled: nothing
     ASSERT_EQ(view.boxes.size(), 2u);
     EXPECT_EQ(view.boxes[0].text, "Unknow Extension");
     EXPECT_EQ(view.boxes[0].title, "File Error");
@@ -358,7 +358,7 @@ TEST_F(ServiceViewer, LoadingRefusesOtherExtensionsAndReportsAMissingFile) {
 }
 
 TEST_F(ServiceViewer, AFailedLoadLeavesTheViewerAsItWas) {
-    openViewer("DecVal");
+    openViewer(ServiceItem::DecVal);
     form->charactersReceived({9});
     std::filesystem::create_directories(dir / "folder.txt");
     const std::string empty = put("empty.txt", "");
@@ -367,7 +367,7 @@ TEST_F(ServiceViewer, AFailedLoadLeavesTheViewerAsItWas) {
     // A folder, an empty file read for its first field, a pipe nobody writes into.
     view.openPaths = {path("folder.txt"), empty, fifo};
     for (int i = 0; i < 3; ++i)
-        form->click("ViewLoad");
+        form->click(ServiceItem::ViewLoad);
     EXPECT_TRUE(view.boxes.empty());
     EXPECT_EQ(form->viewer().buffer(), " 9 ");
     EXPECT_EQ(form->calibViewText(), " 9 ");
@@ -375,19 +375,19 @@ TEST_F(ServiceViewer, AFailedLoadLeavesTheViewerAsItWas) {
 }
 
 TEST_F(ServiceViewer, AnEmptyFileLoadsAsNoCharactersInAscii) {
-    openViewer("AscVal");
+    openViewer(ServiceItem::AscVal);
     form->charactersReceived({'x'});
     view.openPaths = {put("empty.txt", "")};
-    form->click("ViewLoad");
+    form->click(ServiceItem::ViewLoad);
     EXPECT_EQ(form->viewer().buffer(), "");
     EXPECT_EQ(caption("NumChar"), " 0");
 }
 
 TEST_F(ServiceViewer, LoadingWhileStoppedStillShowsTheFile) {
-    openViewer("HexVal");
-    form->click("Check1");
+    openViewer(ServiceItem::HexVal);
+    form->click(ServiceItem::Check1);
     view.openPaths = {put("calib.txt", "41  A  \r\n")};
-    form->click("ViewLoad");
+    form->click(ServiceItem::ViewLoad);
     EXPECT_EQ(form->calibViewText(), "41  A  ");
     EXPECT_EQ(caption("NumChar"), " 2");
 }
@@ -398,9 +398,9 @@ TEST_F(ServiceViewer, AHugeFileIsCutAtTheLimitWithANote) {
     for (const char* option : {"AscVal", "HexVal"}) {
         SCOPED_TRACE(option);
         statuses.clear();
-        openViewer(option);
+        openViewer(serviceItemNamed(option).value());
         view.openPaths = {file};
-        form->click("ViewLoad");
+        form->click(ServiceItem::ViewLoad);
         EXPECT_EQ(form->viewer().buffer().size(), ViewerBuffer::kDefaultLimit);
         EXPECT_EQ(form->calibViewText().size(), ViewerBuffer::kDefaultLimit);
         EXPECT_EQ(status(), "File too long: only its first 1048576 characters are shown");
@@ -408,9 +408,9 @@ TEST_F(ServiceViewer, AHugeFileIsCutAtTheLimitWithANote) {
 }
 
 TEST_F(ServiceViewer, AFileThatFitsLeavesTheStatusLineAlone) {
-    openViewer("AscVal");
+    openViewer(ServiceItem::AscVal);
     view.openPaths = {put("fits.txt", std::string(ViewerBuffer::kDefaultLimit, 'Z') + "\r\n")};
-    form->click("ViewLoad");
+    form->click(ServiceItem::ViewLoad);
     EXPECT_EQ(form->viewer().buffer().size(), ViewerBuffer::kDefaultLimit);
     EXPECT_TRUE(statuses.empty());
 }
@@ -425,9 +425,9 @@ TEST_F(ServiceViewer, AnyBytesLoadInEveryDisplay) {
     const std::string file = put("noise.txt", bytes);
     for (const char* option : {"AscVal", "HexVal", "DecVal"}) {
         SCOPED_TRACE(option);
-        openViewer(option);
+        openViewer(serviceItemNamed(option).value());
         view.openPaths = {file};
-        form->click("ViewLoad");
+        form->click(ServiceItem::ViewLoad);
         const std::string loaded = option == std::string("AscVal")
                                        ? bytes
                                        : DelimitedFieldReader::fromText(bytes, bytes.size()).text;
