@@ -3,6 +3,7 @@
 #include "app/FormWidgets.h"
 #include "app/StatusLabel.h"
 #include "app/WindowPlacement.h"
+#include "model/TextCase.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -31,12 +32,6 @@ const char* const kNone = "\u2014"; // an em dash: the entry cannot tell
 
 bool startsWith(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
 }
 
 std::string trimmed(const std::string& s) {
@@ -70,7 +65,7 @@ std::string historyPortText(const HistoryLine& line) {
 
 bool historyEntryMatches(const HistoryEntry& entry, const std::string& filter) {
     const std::string given = trimmed(filter);
-    const std::string f = lower(given);
+    const std::string f = asciiLower(given);
     if (f.empty()) return true;
     for (const char* prefix : {"--port ", "port ", "port"}) {
         if (!startsWith(f, prefix)) continue;
@@ -80,7 +75,9 @@ bool historyEntryMatches(const HistoryEntry& entry, const std::string& filter) {
     if (allDigits(f)) return onLineNamed(entry, f);
     // Options name one line exactly (a device's path in the case given).
     if (startsWith(given, "--") && HistoryLine::parse(given)) return onLineNamed(entry, given);
-    auto holds = [&f](const std::string& text) { return lower(text).find(f) != std::string::npos; };
+    auto holds = [&f](const std::string& text) {
+        return asciiLower(text).find(f) != std::string::npos;
+    };
     return holds(historyPortText(entry.line)) || holds(entry.line.text()) || holds(entry.origin);
 }
 

@@ -4,38 +4,15 @@
 #include "files/ConfigFile.h"
 #include "files/FileMessages.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <ostream>
 
 namespace telim {
-
-namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-bool hasQcfExtension(const std::string& path) {
-    return path.size() >= 4 && lower(path.substr(path.size() - 4)) == ".qcf";
-}
-
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
-} // namespace
 
 ConfigurationEditor::ConfigurationEditor(std::ostream& err) : err_(err) {}
 
 bool ConfigurationEditor::open(const std::string& path, const std::string& shownAs) {
     const std::string& name = shownAs.empty() ? path : shownAs;
-    if (!hasQcfExtension(path)) {
+    if (!ConfigFile::hasExtension(path)) {
         err_ << kUnknownExtensionMessage << "\n";
         return false;
     }
@@ -78,7 +55,7 @@ bool ConfigurationEditor::saveAs(const std::string& path, bool force) {
     // Ask before replacing a file, also when it exists only under the name completed
     // with ".qcf".
     const std::string target = savedFileName(path);
-    if (fileExists(target) && !force) {
+    if (ConfigFile::exists(target) && !force) {
         err_ << path << " exists (use --force to replace it)\n";
         return false;
     }

@@ -12,6 +12,7 @@
 #include "files/RegularFile.h"
 #include "model/Bytes.h"
 #include "model/Numbers.h"
+#include "model/TextCase.h"
 
 #include <algorithm>
 #include <array>
@@ -406,9 +407,7 @@ bool fromCsv(const std::string& text, Imported& in, std::string& problem) {
 
 /// "true" or "false" for the words a flag may be written with.
 std::optional<std::string> flagWord(const std::string& word) {
-    std::string w = word;
-    std::transform(w.begin(), w.end(), w.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string w = asciiLower(word);
     if (w == "true" || w == "yes" || w == "on" || w == "1") return "true";
     if (w == "false" || w == "no" || w == "off" || w == "0") return "false";
     return std::nullopt;
@@ -561,17 +560,6 @@ int importConfiguration(const Imported& in, const std::string& inName, const std
     return editor.saveAs(out, force) ? CommandDispatcher::kOk : CommandDispatcher::kFailed;
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-bool endsWith(const std::string& s, const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    return s.size() >= n && lower(s.substr(s.size() - n)) == suffix;
-}
-
 std::optional<std::string> outputOption(const Options& opts) {
     auto output = opts.value("-o");
     if (!output) output = opts.value("--output");
@@ -638,8 +626,8 @@ int ImportCommand::run(const CommandDispatcher::Args& args, std::ostream& out, s
     }
     std::string text;
     if (!readInput(path, text, err)) return CommandDispatcher::kFailed;
-    bool json = endsWith(path, ".json");
-    if (!json && !endsWith(path, ".csv")) {
+    bool json = endsWithIgnoringCase(path, ".json");
+    if (!json && !endsWithIgnoringCase(path, ".csv")) {
         const auto first = text.find_first_not_of(" \t\r\n");
         json = first != std::string::npos && text[first] == '{';
     }

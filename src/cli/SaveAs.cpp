@@ -1,8 +1,8 @@
 #include "cli/SaveAs.h"
 
+#include "files/ConfigFile.h"
 #include "files/RegularFile.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -31,22 +31,13 @@ std::string outputFileProblem(const std::string& path, bool force) {
 }
 
 std::string savedFileName(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) return path;
-    if (path.size() >= 4) {
-        std::string ext = path.substr(path.size() - 4);
-        for (char& c : ext)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == ".qcf") return path;
-    }
-    return path + ".qcf";
+    return ConfigFile::completedName(path);
 }
 
 bool saveAs(MainForm& form, HeadlessView& view, const std::string& path, bool force,
             std::ostream& err) {
     // The window asks before it replaces the file its dialog completes the name to.
-    std::error_code ec;
-    if (!force && std::filesystem::is_regular_file(savedFileName(path), ec)) {
+    if (!force && ConfigFile::exists(savedFileName(path))) {
         err << path << " exists (use --force to replace it)\n";
         return false;
     }

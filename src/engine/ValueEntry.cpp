@@ -3,6 +3,7 @@
 #include "model/Frequency.h"
 #include "model/Numbers.h"
 #include "model/RecordFields.h"
+#include "model/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,13 +12,6 @@
 namespace telim {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::string_view trimmed(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r\n");
@@ -216,7 +210,7 @@ std::optional<std::string> normalizedValue(const SchemaField& field, std::string
     switch (field.entry) {
     case FieldEntry::Flag:
     case FieldEntry::Active: {
-        const std::string word = lower(v);
+        const std::string word = asciiLower(v);
         if (word == "true" || word == "yes" || word == "on" || word == "1") return "true";
         if (word == "false" || word == "no" || word == "off" || word == "0") return "false";
         problem = "'" + std::string(v) + "' is not true or false (nor yes/no, on/off, 1/0)";

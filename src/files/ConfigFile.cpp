@@ -4,10 +4,12 @@
 #include "files/ConfigFileCodec.h"
 #include "files/DelimitedFieldReader.h"
 #include "files/RegularFile.h"
+#include "model/TextCase.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace telim {
 
@@ -50,6 +52,19 @@ FileWriteResult ConfigFile::write(const std::string& path, const ConfigFileData&
     std::string content = ConfigFileCodec::encodeLine(data);
     content.append(ConfigFileCodec::kLineEnd);
     return AtomicFileWriter::write(path, content);
+}
+
+bool ConfigFile::hasExtension(const std::string& path) {
+    return endsWithIgnoringCase(path, ".qcf");
+}
+
+bool ConfigFile::exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string ConfigFile::completedName(const std::string& path) {
+    return exists(path) || hasExtension(path) ? path : path + ".qcf";
 }
 
 } // namespace telim

@@ -21,6 +21,14 @@ public:
     /// left as it was. A sub-band or port that the line cannot carry is refused
     /// (EINVAL) rather than written as a file that could not be opened again.
     static FileWriteResult write(const std::string& path, const ConfigFileData& data);
+
+    /// True when `path` ends in ".qcf", in any letter case.
+    static bool hasExtension(const std::string& path);
+    /// True when `path` is a regular file (following links).
+    static bool exists(const std::string& path);
+    /// The file Save As writes for `path`: the path itself when it exists or ends in
+    /// ".qcf", otherwise the path with ".qcf" added, as the save dialog completes it.
+    static std::string completedName(const std::string& path);
 };
 
 } // namespace telim

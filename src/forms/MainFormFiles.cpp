@@ -5,32 +5,13 @@
 #include "files/FileMessages.h"
 #include "model/Variants.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-
 namespace telim {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return s;
-}
-
-bool hasExtension(const std::string& path, const char* ext) {
-    return path.size() >= 4 && lower(path.substr(path.size() - 4)) == ext;
-}
-
 std::string baseName(const std::string& path) {
     const auto slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool fileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
 }
 
 } // namespace
@@ -136,7 +117,7 @@ bool MainForm::openCopyOf(const std::string& path) {
 
 bool MainForm::loadChosenFile(const std::string& path) {
     activeFileName_ = path;
-    if (!hasExtension(activeFileName_, ".qcf")) {
+    if (!ConfigFile::hasExtension(activeFileName_)) {
         view_.messageBox({kUnknownExtensionMessage, kFileErrorTitle, MsgIcon::Critical,
                           MsgButtons::Ok, MsgAnswer::Ok});
         return false;
@@ -162,8 +143,8 @@ void MainForm::fileSaveAs() {
         if (path.empty()) return;
         // Ask before replacing a file, also when it exists only under the name completed
         // with ".qcf".
-        if (!fileExists(path) && !hasExtension(path, ".qcf")) path += ".qcf";
-        if (fileExists(path)) {
+        path = ConfigFile::completedName(path);
+        if (ConfigFile::exists(path)) {
             const MsgAnswer answer =
                 view_.messageBox({kOverwriteQuestion, kOverwriteTitle, MsgIcon::Critical,
                                   MsgButtons::YesNo, MsgAnswer::No});
