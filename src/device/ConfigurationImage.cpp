@@ -15,7 +15,7 @@ int firstBadRecord(const std::uint8_t* image, bool (*unprogrammedFirst)(const st
                    bool* stoppedByRule) {
     if (stoppedByRule) *stoppedByRule = false;
     for (int c = 0; c < ChannelTable::kChannels; ++c) {
-        const std::uint8_t* record = image + 24 * c;
+        const std::uint8_t* record = image + ChannelRecord::kSize * c;
         if (unprogrammedFirst && unprogrammedFirst(record)) {
             if (stoppedByRule) *stoppedByRule = true;
             return c;

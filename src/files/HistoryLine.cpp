@@ -134,7 +134,7 @@ std::optional<int> HistoryLine::port() const {
 
 std::string HistoryLine::nameTag() const {
     if (isPort()) return "port" + std::to_string(port_);
-    const std::string tag = safeForName(isDevice() ? normalDevice_ : text_);
+    std::string tag = safeForName(isDevice() ? normalDevice_ : text_);
     if (!tag.empty()) return tag;
     return isDevice() ? "device" : "line";
 }

@@ -39,7 +39,7 @@ bool MainForm::storeChannelTable() {
 FieldEntryResult MainForm::enterValue(int row, const SchemaField& field, const std::string& value) {
     if (auto why = notShownReason(grid_, row, field))
         return {false, *why, false, RefusalReason::NotShown};
-    const FieldEntryResult result = telim::enterValue(grid_, row, field, value);
+    FieldEntryResult result = telim::enterValue(grid_, row, field, value);
     // A field typed into and left keeps no focus request: the user is in another window.
     if (field.entry == FieldEntry::Number || field.entry == FieldEntry::Frequency)
         focusRequest_.reset();

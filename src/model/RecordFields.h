@@ -34,6 +34,14 @@ struct RecordField {
         }
         return (record[byte - 1] & mask) >> shift();
     }
+    /// Stores `value` in the field of a record's 24 bytes in a buffer (`record` points at its
+    /// byte 1), as set does.
+    void setIn(std::uint8_t* record, int value) const {
+        ChannelRecord rec;
+        std::copy(record, record + ChannelRecord::kSize, rec.raw().begin());
+        set(rec, value);
+        std::copy(rec.raw().begin(), rec.raw().end(), record);
+    }
     /// True when any of the field's bits is set (for one-bit fields: the flag).
     bool on(const ChannelRecord& rec) const { return get(rec) != 0; }
     /// Stores `value` in the field; the byte's other bits are kept (a run of bytes takes
@@ -90,6 +98,13 @@ inline constexpr RecordField kChecksum{23, 0xFF, 2}; ///< sum of bytes 1-22, low
 /// Bytes 1-22, whose sum the checksum holds.
 inline constexpr int kSummedBytes = kChecksum.byte - 1;
 } // namespace field
+
+/// Spoils a record's checksum in a buffer (`record` points at its byte 1): its low byte one
+/// more, as a line error that hits it would.
+inline void spoilChecksumIn(std::uint8_t* record) {
+    const int sum = field::kChecksum.getIn(record);
+    field::kChecksum.setIn(record, (sum & 0xFF00) | ((sum + 1) & 0xFF));
+}
 
 /// Copies what a channel holds of its own, bytes 2-22 (all but the header and the
 /// checksum), from `from` into `to`.

@@ -132,15 +132,14 @@ std::optional<AirLink::Answer> AirLink::relay(const RadioFrame& frame, std::size
         a.what = "remote " + target + "'s answer to the remote read";
         if (!garbage && a.faults.has(Fault::BadChecksum)) {
             // The last record's checksum is off by one: the image must be refused.
-            a.bytes[1 + 24 * 5 + 22] = static_cast<std::uint8_t>(a.bytes[1 + 24 * 5 + 22] + 1);
+            spoilChecksumIn(a.bytes.data() + 1 + ChannelRecord::kSize * 5);
             a.notes += " bad-checksum";
         }
         if (!garbage && a.faults.has(Fault::WrongBand)) {
             // The image says sub-band 15; record 0's checksum follows the change.
-            a.bytes[1] = static_cast<std::uint8_t>(0xF0 | (a.bytes[1] & 0x0F));
-            const std::uint16_t sum = recordChecksum(a.bytes.data() + 1);
-            a.bytes[23] = static_cast<std::uint8_t>(sum % 256);
-            a.bytes[24] = static_cast<std::uint8_t>(sum / 256);
+            std::uint8_t* first = a.bytes.data() + 1;
+            field::kHeader.setIn(first, 0xF0 | (field::kHeader.getIn(first) & 0x0F));
+            field::kChecksum.setIn(first, recordChecksum(first));
             a.notes += " wrong-band";
         }
         a.delayMs = configDelay();

@@ -59,7 +59,7 @@ RemoteModem::WriteOutcome RemoteModem::write(const Bytes& image) {
         return out;
     }
     for (int c = 0; c < ChannelTable::kChannels; ++c) {
-        const std::uint8_t* r = image.data() + 24 * c;
+        const std::uint8_t* r = image.data() + ChannelRecord::kSize * c;
         if (recordChecksum(r) != field::kChecksum.getIn(r)) {
             out.kind = WriteOutcome::Kind::BadChecksum;
             out.badChannel = c;

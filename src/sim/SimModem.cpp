@@ -31,11 +31,8 @@ std::string shownHex(const Bytes& bytes) {
 }
 
 void fixRecordChecksum(Bytes& image, std::size_t record) {
-    std::uint8_t* r = image.data() + 24 * record;
-    ChannelRecord rec;
-    std::copy_n(r, ChannelRecord::kSize, rec.raw().begin());
-    field::kChecksum.set(rec, recordChecksum(r));
-    std::copy_n(rec.raw().begin(), ChannelRecord::kSize, r);
+    std::uint8_t* r = image.data() + ChannelRecord::kSize * record;
+    field::kChecksum.setIn(r, recordChecksum(r));
 }
 
 bool recordChecksumSound(const std::uint8_t* record) {
@@ -181,7 +178,7 @@ std::vector<std::string> SimModem::writeFrameProblems(const Bytes& frame) {
         return problems;
     }
     for (std::size_t c = 0; c < static_cast<std::size_t>(ChannelTable::kChannels); ++c) {
-        const std::uint8_t* r = frame.data() + 1 + 24 * c;
+        const std::uint8_t* r = frame.data() + 1 + ChannelRecord::kSize * c;
         if (recordChecksumSound(r)) continue;
         problems.push_back("write frame: channel " + std::to_string(c + 1) + " has checksum " +
                            hex4(static_cast<unsigned>(field::kChecksum.getIn(r))) +
@@ -445,8 +442,8 @@ Bytes SimModem::garbage(std::size_t size) {
         b = static_cast<std::uint8_t>(rng_() & 0xFF);
     // Garbage never passes for an answer: no acknowledge code, no sound first record.
     if (size == 2 && ((out[0] & 0x0F) == 6 || (out[0] & 0x0F) == 7)) out[0] ^= 0x08;
-    if (size >= 24 && recordChecksumSound(out.data()))
-        out[22] = static_cast<std::uint8_t>(out[22] + 1);
+    if (size >= ChannelRecord::kSize && recordChecksumSound(out.data()))
+        spoilChecksumIn(out.data());
     // Nor for a service answer, which ends with a CR.
     if (size >= 2 && size <= 4 && out.back() == kTrailerByte) out.back() ^= 0x01;
     return out;
