@@ -4,6 +4,9 @@
 // repairs and messages) and saves it as Save As does; nothing is written when a value is
 // refused.
 #include "cli/CommandDispatcher.h"
+#include "model/ChannelSchema.h"
+
+#include <string>
 
 namespace telim {
 
@@ -12,7 +15,8 @@ public:
     static constexpr const char* kName = "set";
     static constexpr const char* kUsage = "FILE CH.FIELD=VALUE... [-o OUT] [--force]";
     static constexpr const char* kSummary = "change fields of a .qcf file as the window would";
-    static constexpr const char* kHelp =
+    /// The help; the field names come from the channel schema.
+    static inline const std::string kHelp =
         "Opens FILE with the window's checks, enters each value into its field as a user "
         "does in the window, in the order given, and saves the result with Save As: into FILE "
         "itself (replaced at once, never half-written), or into OUT with -o.\n"
@@ -20,10 +24,9 @@ public:
         "CH is a channel, 1 to 6, or 'all': every channel. A channel the window does not "
         "show (under the frame of a sub-band's unused rows, or hidden by the active "
         "channels) takes the value too, with a note on standard error. FIELD is a name as "
-        "'telimctl show FILE "
-        "--json' prints it: rxFreq, txFreq, sysCode, itsAdr, tarAdr, digAdr, baud, parity, "
-        "power, broad, ack, echo, nak2Dte, add2Dte, rxAddForTx, addFromDte, cts485, lbt, "
-        "rtcUpd, rt485, active, timeDtx, repeat, pwSavOff, pwSava, digRepeatT. VALUE is "
+        "'telimctl show FILE --json' prints it: " +
+        channelFieldNames() +
+        ". VALUE is "
         "written as 'show --json' prints it: frequencies as the window shows them "
         "(869.412.50), numbers in decimal, baud as the rate (19200), parity N, E or O, power "
         "L, M or H, the other fields true or false (also yes/no, on/off, 1/0).\n"

@@ -18,15 +18,15 @@ using T = ReportTable;
 using K = FieldKind;
 constexpr std::nullopt_t none = std::nullopt;
 
-FieldBlocker on(Id by) {
+constexpr FieldBlocker on(Id by) {
     return {by, true};
 }
-FieldBlocker off(Id by) {
+constexpr FieldBlocker off(Id by) {
     return {by, false};
 }
 
 // clang-format off
-const std::array<SchemaField, kFieldIdCount> kSchema{{
+constexpr std::array<SchemaField, kFieldIdCount> kSchema{{
 //   field             place                  scope           codec           name          order  control        entry        kind           report table   heading       col  extra value           blockers
     {Id::Header,       field::kHeader,        S::Computed,    C::Raw,         nullptr,      0,  nullptr,          E::None,      none,          T::None,     nullptr,      0,  nullptr, 0, 0,         {}},
     {Id::DigRepeatT,   field::kDigRepeat,     S::Channel,     C::Number,      "digRepeatT", 26, "DigRepeatT",     E::Number,    K::DigRepeatT, T::Advanced, "DigRepeatT", 15, nullptr, 0, 0,         {}},
