@@ -3,9 +3,9 @@
 // between the configuration on screen and another one (the modem's, read for the
 // comparison, or a file's), side by side by channel and field, as `telimctl diff` compares
 // them. The user takes the other side's value of the selected rows (Take Selected) or of
-// every row (Take All): each value is entered into the main form as a user enters it, so
-// it goes through the window's checks; the list is then compared again, and a value the
-// window refused or repaired stays listed with the window's message.
+// every row (Take All): each value goes through the channel rows' rules as a user's entry
+// does (`MainForm::enterValue`); the list is then compared again, and a value the rules
+// refused or repaired stays listed with their message.
 //
 // The global values (sub-band, port, spacing, family, record header) are listed but cannot
 // be taken one by one: the row says where they are changed.
