@@ -1,6 +1,5 @@
 #include "cli/ConfigurationEditor.h"
 
-#include "cli/SaveAs.h"
 #include "files/ConfigFile.h"
 #include "files/FileMessages.h"
 
@@ -54,7 +53,7 @@ bool ConfigurationEditor::setPort(int port) {
 bool ConfigurationEditor::saveAs(const std::string& path, bool force) {
     // Ask before replacing a file, also when it exists only under the name completed
     // with ".qcf".
-    const std::string target = savedFileName(path);
+    const std::string target = ConfigFile::completedName(path);
     if (ConfigFile::exists(target) && !force) {
         err_ << path << " exists (use --force to replace it)\n";
         return false;

@@ -619,7 +619,7 @@ int ImportCommand::run(const CommandDispatcher::Args& args, std::ostream& out, s
     }
     const std::string& path = opts.positional()[0];
     const bool force = opts.has("--force");
-    const std::string target = savedFileName(*output);
+    const std::string target = ConfigFile::completedName(*output);
     if (std::string p = outputFileProblem(target, force); !p.empty()) {
         err << p << "\n";
         return CommandDispatcher::kFailed;

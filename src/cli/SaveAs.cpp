@@ -30,14 +30,10 @@ std::string outputFileProblem(const std::string& path, bool force) {
     return {};
 }
 
-std::string savedFileName(const std::string& path) {
-    return ConfigFile::completedName(path);
-}
-
 bool saveAs(MainForm& form, HeadlessView& view, const std::string& path, bool force,
             std::ostream& err) {
     // The window asks before it replaces the file its dialog completes the name to.
-    if (!force && ConfigFile::exists(savedFileName(path))) {
+    if (!force && ConfigFile::exists(ConfigFile::completedName(path))) {
         err << path << " exists (use --force to replace it)\n";
         return false;
     }

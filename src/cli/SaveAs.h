@@ -14,10 +14,6 @@ namespace telim {
 /// file, a folder that does not exist or cannot be written. "" when nothing does.
 std::string outputFileProblem(const std::string& path, bool force);
 
-/// The file Save As writes for `path`: the path itself when it exists or ends in ".qcf",
-/// otherwise the path with ".qcf" added, as the window's save dialog completes it.
-std::string savedFileName(const std::string& path);
-
 /// Runs "Save As" into `path`; false (with the reason on `err`) when nothing was saved. A
 /// file already there is replaced only with `force`.
 bool saveAs(MainForm& form, HeadlessView& view, const std::string& path, bool force,

@@ -3,6 +3,7 @@
 #include "cli/ConfigurationEditor.h"
 #include "cli/Options.h"
 #include "cli/SaveAs.h"
+#include "files/ConfigFile.h"
 
 #include <ostream>
 
@@ -80,7 +81,7 @@ int SetCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std:
     if (!output) output = opts.value("--output");
     // In place the file is replaced: its folder must take the new file.
     const bool force = !output || opts.has("--force");
-    const std::string target = output ? savedFileName(*output) : file;
+    const std::string target = output ? ConfigFile::completedName(*output) : file;
     if (std::string problem = outputFileProblem(target, force); !problem.empty()) {
         err << problem << "\n";
         return CommandDispatcher::kFailed;

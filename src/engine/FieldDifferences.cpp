@@ -21,6 +21,16 @@ ChannelTable tableOf(const ConfigFileData& data) {
     return table;
 }
 
+/// A global value of `data`, whose records `table` holds.
+std::string globalText(const ConfigFileData& data, const ChannelTable& table,
+                       const std::string& name) {
+    if (name == "subBand") return std::to_string(data.subBand);
+    if (name == "port") return std::to_string(data.port);
+    for (const SchemaField* f : configurationFields())
+        if (name == f->name) return fieldText(*f, {table, data.subBand}, 0);
+    return {};
+}
+
 } // namespace
 
 const std::vector<std::string>& globalFieldNames() {
@@ -34,22 +44,17 @@ const std::vector<std::string>& globalFieldNames() {
 }
 
 std::string globalFieldText(const ConfigFileData& data, const std::string& name) {
-    if (name == "subBand") return std::to_string(data.subBand);
-    if (name == "port") return std::to_string(data.port);
-    const ChannelTable table = tableOf(data);
-    for (const SchemaField* f : configurationFields())
-        if (name == f->name) return fieldText(*f, {table, data.subBand}, 0);
-    return {};
+    return globalText(data, tableOf(data), name);
 }
 
 std::vector<FieldDifference> compareConfigurations(const ConfigFileData& a,
                                                    const ConfigFileData& b) {
     std::vector<FieldDifference> out;
+    const ChannelTable tableA = tableOf(a), tableB = tableOf(b);
     for (const std::string& name : globalFieldNames()) {
-        std::string ta = globalFieldText(a, name), tb = globalFieldText(b, name);
+        std::string ta = globalText(a, tableA, name), tb = globalText(b, tableB, name);
         if (ta != tb) out.push_back({0, name, std::move(ta), std::move(tb)});
     }
-    const ChannelTable tableA = tableOf(a), tableB = tableOf(b);
     const StoredConfiguration sa{tableA, a.subBand}, sb{tableB, b.subBand};
     for (int c = 0; c < ChannelTable::kChannels; ++c) {
         const int headerA = field::kHeader.get(tableA.channel(c));

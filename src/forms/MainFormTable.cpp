@@ -25,15 +25,9 @@ void MainForm::showChannelTable() {
 bool MainForm::storeChannelTable() {
     // A number that does not fit its byte is refused before anything is stored: the
     // field is repaired as if it had been left, with its message, and keeps the focus.
-    if (auto bad = grid_.firstUnfitNumberField()) {
-        focusOut(bad->first, bad->second);
-        requestFocus(bad->first, bad->second);
-        // The field may already hold the focus, so no got-focus shows the message: show it here.
-        focusIn(bad->first, bad->second);
-        return false;
-    }
-    grid_.storeTable();
-    return true;
+    if (grid_.storeIfFit()) return true;
+    sequence_.okFocused(false); // the focus goes to that field
+    return false;
 }
 
 FieldEntryResult MainForm::enterValue(int row, const SchemaField& field, const std::string& value) {
