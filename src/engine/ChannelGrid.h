@@ -56,8 +56,6 @@ public:
     /// Rows to table, as leaving the active box does: a number that does not fit its byte
     /// is repaired as if it had been left, with its message, and keeps the focus (false).
     bool storeIfFit();
-    /// Recounts the rows the covering frames leave usable on `subBand`.
-    void updateRowBlanking(int subBand);
     /// Shows `value` (kHz) in both frequency fields of row `r` as a stored frequency is
     /// shown (checked against the limits); the receive value as checked.
     float presetFrequencies(int r, float value);
@@ -86,6 +84,8 @@ public:
     const GridHost& context() const { return host_; }
 
 private:
+    /// Recounts the rows the covering frames leave usable on `subBand`.
+    void updateRowBlanking(int subBand);
     void applyOptionInterlocks(int c);
     void clearAndDisable(Ctl c, int r);
     void showStored(Ctl c, int r);

@@ -55,7 +55,6 @@ public:
 
     // ---- what the sequence decides ----
     LtStep step() const { return step_; }
-    StepShown page() const { return page_; }
     /// A read accepted now is Step 1's: it is kept in the history as "link test" and saved
     /// into the link test's file.
     bool readIsStep1() const { return page_ == StepShown::Step1; }
