@@ -62,7 +62,7 @@ QString where(const FieldDifference& d) {
 } // namespace
 
 std::optional<ConfigFileData> onScreenConfiguration(MainForm& form, std::string& problem) {
-    std::optional<ConfigFileData> data = form.onScreenConfiguration();
+    std::optional<ConfigFileData> data = form.files().onScreenConfiguration();
     if (!data) {
         const std::string message = refusedFieldMessage(form);
         problem = refusedFieldName(form) +
@@ -81,7 +81,7 @@ TakeResult takeValue(MainForm& form, const FieldDifference& d) {
     std::string problem;
     const auto value = normalizedValue(*field, d.b, problem);
     if (!value) return {false, problem};
-    return form.enterValue(d.channel - 1, *field, *value);
+    return form.channels().enterValue(d.channel - 1, *field, *value);
 }
 
 std::optional<std::string> untakeableReason(const FieldDifference& d, CompareSource source) {

@@ -120,8 +120,9 @@ QLineEdit* LinkTestPage::makeBox(const std::string& name, QWidget* parent, int c
     } else {
         const Item edited = itemNamed(name).value_or(Item::LTTextInput);
         connect(box, &QLineEdit::textEdited, this, [this, edited](const QString& text) {
-            forward(
-                [this, edited, text] { form_.linkTest().inputEdited(edited, text.toStdString()); });
+            forward([this, edited, text] {
+                form_.linkTester().form().inputEdited(edited, text.toStdString());
+            });
         });
     }
     return box;
@@ -326,11 +327,11 @@ QWidget* LinkTestPage::widget(const std::string& name) const {
 
 void LinkTestPage::render() {
     items_.render();
-    if (steps_->currentIndex() != form_.ltTab()) {
+    if (steps_->currentIndex() != form_.screen().ltTab()) {
         const QSignalBlocker block(steps_);
-        steps_->setCurrentIndex(form_.ltTab());
+        steps_->setCurrentIndex(form_.screen().ltTab());
     }
-    const auto& cycles = form_.linkTest().cycles();
+    const auto& cycles = form_.linkTester().form().cycles();
     if (!chart_ && !chartError_ && steps_->currentIndex() == 1) buildChart();
     if (chart_) chart_->showCycles(cycles);
     if (saveLog_->isEnabled() == cycles.empty()) saveLog_->setEnabled(!cycles.empty());
@@ -386,7 +387,9 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == steps_->tabBar()) {
         switch (event->type()) {
         case QEvent::Enter:
-        case QEvent::MouseMove: forward([this] { form_.linkTest().mouseMoveStepTabs(); }); break;
+        case QEvent::MouseMove:
+            forward([this] { form_.linkTester().form().mouseMoveStepTabs(); });
+            break;
         case QEvent::FocusIn:
             if (!ignoredFocusReason(static_cast<QFocusEvent*>(event)->reason()))
                 forward([this] { form_.focusInStepTabs(); });
@@ -425,11 +428,11 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Enter:
     case QEvent::MouseMove:
         if (const auto pointed = itemNamed(name); pointed && (box || output))
-            forward([this, pointed] { form_.linkTest().mouseMove(*pointed); });
+            forward([this, pointed] { form_.linkTester().form().mouseMove(*pointed); });
         break;
     case QEvent::MouseButtonPress:
         if (output && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            forward([this] { form_.linkTest().textOutputClick(); });
+            forward([this] { form_.linkTester().form().textOutputClick(); });
         break;
     default: break;
     }
@@ -468,7 +471,7 @@ void LinkTestPage::saveLog() {
     if (path.isEmpty()) return;
     // The measurement goes on while the dialog is open: the log is taken as it is now.
     const FileWriteResult result = AtomicFileWriter::write(
-        QFile::encodeName(path).toStdString(), linkCyclesCsv(form_.linkTest().cycles()));
+        QFile::encodeName(path).toStdString(), linkCyclesCsv(form_.linkTester().form().cycles()));
     if (result.ok) {
         logFolder_ = QFileInfo(path).absolutePath();
         return;

@@ -174,13 +174,13 @@ void MainWindow::renderState() {
     items_.render();
     for (Cover& cover : covers_)
         renderCover(cover);
-    if (tabs_->currentIndex() != form_.currentTab()) {
+    if (tabs_->currentIndex() != form_.screen().tab()) {
         const QSignalBlocker block(tabs_);
-        tabs_->setCurrentIndex(form_.currentTab());
+        tabs_->setCurrentIndex(form_.screen().tab());
     }
-    if (ltTabs_ && ltTabs_->currentIndex() != form_.ltTab()) {
+    if (ltTabs_ && ltTabs_->currentIndex() != form_.screen().ltTab()) {
         const QSignalBlocker block(ltTabs_);
-        ltTabs_->setCurrentIndex(form_.ltTab());
+        ltTabs_->setCurrentIndex(form_.screen().ltTab());
     }
     // The link test's page is built when its tab is first shown.
     if (linkTestPageFactory_ && tabs_->currentWidget()->isAncestorOf(linkTestArea_)) linkTestPage();
@@ -239,7 +239,7 @@ void MainWindow::renderCell(Cell& cell) {
     if (!cell.drawn || s.visible != cell.shown.visible) w->setVisible(s.visible);
     // A screen reader reads the help line's text as the control's description; some
     // depend on other controls (the active group, RS485), so it is compared every time.
-    const bool changed = form_.fieldChanged(cell.ctl, cell.row);
+    const bool changed = form_.files().fieldChanged(cell.ctl, cell.row);
     const bool lockChanged = cell.drawn && s.locked != cell.shown.locked;
     if (changed != cell.changed || (changed && lockChanged)) markChanged(w, changed);
     cell.changed = changed;
@@ -252,7 +252,7 @@ void MainWindow::renderCell(Cell& cell) {
 }
 
 void MainWindow::renderCover(Cover& cover) {
-    const int usable = std::clamp(form_.usableChannels(), 0, MainForm::kRows);
+    const int usable = std::clamp(form_.channels().usableChannels(), 0, MainForm::kRows);
     const bool show = form_.item(cover.name).visible && usable < MainForm::kRows;
     if (show && cover.from != usable) {
         // Over rows usable+1..6 (grid row 0 holds the headers), the full width.
@@ -485,9 +485,9 @@ void MainWindow::showEditPopup() {
 void MainWindow::openCodeDialog() {
     CodeDialog dialog(this);
     connect(&dialog, &CodeDialog::entered, this,
-            [this](const QString& text) { form_.codeDialogEnter(text.toStdString()); });
+            [this](const QString& text) { form_.channels().codeDialogEnter(text.toStdString()); });
     connect(&dialog, &CodeDialog::closing, this,
-            [this](const QString& text) { form_.codeDialogClosed(text.toStdString()); });
+            [this](const QString& text) { form_.channels().codeDialogClosed(text.toStdString()); });
     dialog.exec();
     render();
 }
@@ -509,9 +509,9 @@ void MainWindow::openWebPage() {
 
 void MainWindow::openPortSelector() {
     renderState();
-    PortSelectorDialog dialog(form_.portNumber(), portDevices_, this);
+    PortSelectorDialog dialog(form_.exchanges().portNumber(), portDevices_, this);
     if (dialog.exec() == QDialog::Accepted && dialog.selectedIndex() >= 0)
-        form_.portSelectorOk(dialog.selectedIndex());
+        form_.exchanges().portSelectorOk(dialog.selectedIndex());
 }
 
 void MainWindow::openServiceWindow() {

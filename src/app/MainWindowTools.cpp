@@ -84,8 +84,8 @@ void MainWindow::buildStatusBar() {
 void MainWindow::renderTools() {
     QString caption = q(form_.windowCaption());
     QString mode = QStringLiteral("Local");
-    if (form_.mode() == Mode::Remote) {
-        mode = q(remoteTargetText(form_.remoteTargetInUse()));
+    if (form_.exchanges().mode() == Mode::Remote) {
+        mode = q(remoteTargetText(form_.exchanges().remoteTargetInUse()));
         caption += QStringLiteral("  [") + mode + QLatin1Char(']');
     }
     if (windowTitle() != caption) setWindowTitle(caption);
@@ -93,12 +93,12 @@ void MainWindow::renderTools() {
         modeLabel_->setText(mode);
         modeLabel_->setAccessibleName(mode);
     }
-    const QString changed = q(form_.changedFieldsText());
+    const QString changed = q(form_.files().changedFieldsText());
     if (changesLabel_ && changesLabel_->text() != changed) {
         changesLabel_->setText(changed);
         changesLabel_->setAccessibleDescription(changed);
     }
-    if (compareModemAction_) compareModemAction_->setEnabled(form_.readWriteEnabled());
+    if (compareModemAction_) compareModemAction_->setEnabled(form_.exchanges().readWriteEnabled());
 }
 
 void MainWindow::markChanged(QWidget* w, bool changed) {
@@ -139,14 +139,14 @@ void MainWindow::openProtocolLog() {
 }
 
 void MainWindow::compareWithModem() {
-    form_.compareWithModem();
+    form_.exchanges().compareWithModem();
     render();
 }
 
 void MainWindow::showModemComparison(const ConfigFileData& modem) {
     // The read that brought it is still ending: the dialog opens once it has.
     QTimer::singleShot(0, this, [this, modem] {
-        const QString port = QString::number(form_.portNumber());
+        const QString port = QString::number(form_.exchanges().portNumber());
         showComparison(modem, {CompareSource::Modem, QStringLiteral("Modem (port ") + port + ')',
                                QStringLiteral("the modem on port ") + port});
     });
@@ -183,21 +183,21 @@ void MainWindow::openHistory() {
     renderState();
     HistoryActions actions;
     actions.open = [this](const HistoryEntry& e) -> HistoryOutcome {
-        const bool opened = form_.openCopyOf(e.path);
+        const bool opened = form_.files().openCopyOf(e.path);
         render();
         if (opened) return {true, {}};
-        return {false, form_.currentTab() == 2
+        return {false, form_.linkTester().sequence().linkTestShown()
                            ? "Leave the Link Test tab first, then open the entry."
                            : "The entry was not opened."};
     };
     actions.write = [this](const HistoryEntry& e) -> HistoryOutcome {
-        if (!form_.readWriteEnabled())
+        if (!form_.exchanges().readWriteEnabled())
             return {false, "Turn the modem on (Turn ON) first, then write the entry."};
         const MsgAnswer sure =
             execMessageBox(this, {"Write " + e.name + " to the modem?", "Write to Modem",
                                   MsgIcon::None, MsgButtons::YesNo, MsgAnswer::No});
         if (sure != MsgAnswer::Yes) return {false, {}};
-        if (!form_.openCopyOf(e.path)) {
+        if (!form_.files().openCopyOf(e.path)) {
             render();
             return {false, "The entry was not opened, so nothing was written."};
         }

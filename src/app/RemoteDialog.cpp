@@ -49,7 +49,7 @@ RemoteDialog::RemoteDialog(MainForm& form, std::function<void()> afterEvent, QWi
     setWindowTitle(QStringLiteral("Remote radiomodem address"));
     setModal(true);
 
-    form_.remoteDialog().load();
+    form_.exchanges().remoteDialog().load();
 
     auto* grid = new QFormLayout;
     grid->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
@@ -60,13 +60,13 @@ RemoteDialog::RemoteDialog(MainForm& form, std::function<void()> afterEvent, QWi
         const QFontMetrics fm = edit->fontMetrics();
         edit->setMinimumWidth(fm.horizontalAdvance(QString(field.chars + 1, QLatin1Char('0'))) +
                               fm.averageCharWidth() * 2);
-        edit->setText(QString::fromStdString(form_.remoteDialog().field(i)));
+        edit->setText(QString::fromStdString(form_.exchanges().remoteDialog().field(i)));
         edit->setMouseTracking(true);
         edit->setAccessibleName(QString::fromLatin1(field.label));
         edit->setAccessibleDescription(QString::fromStdString(RemoteDialogForm::fieldHelp(i)));
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-            form_.remoteDialog().fieldEdited(i, text.toStdString());
+            form_.exchanges().remoteDialog().fieldEdited(i, text.toStdString());
             if (afterEvent_) afterEvent_();
         });
         auto* label = new QLabel(QString::fromLatin1(field.label), this);
@@ -117,17 +117,17 @@ int RemoteDialog::fieldIndex(const QObject* o) const {
 }
 
 void RemoteDialog::okClicked() {
-    if (form_.remoteDialog().ok()) {
+    if (form_.exchanges().remoteDialog().ok()) {
         if (afterEvent_) afterEvent_();
         accept();
         return;
     }
-    const int bad = form_.remoteDialog().focus();
+    const int bad = form_.exchanges().remoteDialog().focus();
     if (bad >= 0 && bad < kFields) {
         QLineEdit* edit = fields_[static_cast<std::size_t>(bad)];
         {
             const QSignalBlocker block(edit);
-            edit->setText(QString::fromStdString(form_.remoteDialog().field(bad)));
+            edit->setText(QString::fromStdString(form_.exchanges().remoteDialog().field(bad)));
         }
         edit->setFocus(Qt::OtherFocusReason);
     }
@@ -135,7 +135,7 @@ void RemoteDialog::okClicked() {
 }
 
 void RemoteDialog::reject() {
-    form_.remoteDialog().cancel();
+    form_.exchanges().remoteDialog().cancel();
     if (afterEvent_) afterEvent_();
     QDialog::reject();
 }
@@ -163,7 +163,7 @@ bool RemoteDialog::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Enter:
     case QEvent::MouseMove:
-        form_.remoteDialog().fieldMouseMove(i);
+        form_.exchanges().remoteDialog().fieldMouseMove(i);
         if (afterEvent_) afterEvent_();
         break;
     default: break;

@@ -198,12 +198,12 @@ int main(int argc, char** argv) {
     telim::MainWindow window(std::move(settings));
     // The window keeps a configuration Exit / Restore could not write back, and offers
     // kept ones at start and at switch-on.
-    window.form().setGuardKeptConfigurations(true);
-    window.form().setLink(&protocolLog.wrap(line, {}));
+    window.form().settings().guardKeptConfigurations = true;
+    window.form().exchanges().setLink(&protocolLog.wrap(line, {}));
     window.setProtocolLogOpener([&protocolLog, &window] { protocolLog.show(&window); });
     // A device that vanishes ends what waits for it at once.
     line.setVanishedHandler([&window] {
-        window.form().lineVanished();
+        window.form().exchanges().lineVanished();
         window.render();
     });
     window.setPortDevices([ports](int n) { return ports().device(n); });
@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
     if (!parser.isSet(screenshot)) {
         auto* shown = new telim::FirstPaintWatcher(&window);
         QObject::connect(shown, &telim::FirstPaintWatcher::painted, &window, [&window] {
-            window.form().offerKeptConfiguration();
+            window.form().linkTester().offerKeptConfiguration();
             window.render();
         });
     }

@@ -51,7 +51,7 @@ int DefaultsCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     if (modelItem) form.runMenuItem(modelMenuItem(*modelItem));
     form.runMenuItem(subBandMenuItem(*subBand));
     if (spacing) form.runMenuItem(*spacing == "25" ? Item::khz25 : Item::khz12_5);
-    if (port) form.portSelectorOk(*port - 1);
+    if (port) form.exchanges().portSelectorOk(*port - 1);
     return saveAs(form, view, *output, opts.has("--force"), err) ? CommandDispatcher::kOk
                                                                  : CommandDispatcher::kFailed;
 }

@@ -20,18 +20,18 @@ int FrameCommand::run(const CommandDispatcher::Args& args, std::ostream& out, st
     HeadlessView view(err);
     MainForm form(view);
     CaptureLink link;
-    form.setLink(&link);
+    form.exchanges().setLink(&link);
     form.load();
     view.openPath = path;
     form.runMenuItem(Item::open);
-    if (!view.boxes.empty() || form.activeFileName() != path) {
+    if (!view.boxes.empty() || form.files().activeFileName() != path) {
         if (view.boxes.empty()) err << path << ": not opened\n";
         if (!form.item(Item::ErrMsg1).caption.empty())
             err << form.item(Item::ErrMsg1).caption << "\n";
         return CommandDispatcher::kFailed;
     }
     // As after "Turn ON": the write buttons are enabled and the port is open.
-    form.enableReadWriteButtons();
+    form.exchanges().enableReadWriteButtons();
     form.button(Item::WriteData);
     if (link.sent.size() != 1) {
         err << form.item(Item::ErrMsg1).caption << "\n";

@@ -143,10 +143,10 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
     std::ostream& lines = settings.json ? static_cast<std::ostream&>(none) : out;
 
     // The input check comes first, as the buttons of "Step 2" would refuse it anyway.
-    form.linkTest().inputEdited(Item::LTTargetInput, settings.target);
+    form.linkTester().form().inputEdited(Item::LTTargetInput, settings.target);
     for (std::size_t i = 0; i < settings.digis.size(); ++i)
-        form.linkTest().inputEdited(kDigiInputs[i], settings.digis[i]);
-    if (settings.text) form.linkTest().inputEdited(Item::LTTextInput, *settings.text);
+        form.linkTester().form().inputEdited(kDigiInputs[i], settings.digis[i]);
+    if (settings.text) form.linkTester().form().inputEdited(Item::LTTextInput, *settings.text);
     const auto stop = [] { return interrupted != 0; };
 
     progress.setState("switching on");
@@ -161,11 +161,12 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
     session.runUntil(
         [&] {
             const bool idle = !form.timer3().running() && !form.timer1().running();
-            return stop() || (idle && (form.ltTab() == 1 ||
-                                       form.lastExchange().result != ExchangeResult::Succeeded));
+            return stop() ||
+                   (idle && (form.screen().ltTab() == 1 ||
+                             form.exchanges().lastExchange().result != ExchangeResult::Succeeded));
         },
         kStepTimeoutMs);
-    bool ok = form.ltTab() == 1;
+    bool ok = form.screen().ltTab() == 1;
     const bool step2Reached = ok;
     if (!ok) {
         // A message box may have said it already (a band mismatch).
@@ -177,7 +178,8 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
         progress.setState(rssi ? "signal test" : "text test");
         const Item button = rssi ? Item::LTRSSIStartStop : Item::LTStartTest;
         const auto running = [&] {
-            return rssi ? form.linkTest().signalTestRunning() : form.linkTest().textTestRunning();
+            return rssi ? form.linkTester().form().signalTestRunning()
+                        : form.linkTester().form().textTestRunning();
         };
         form.button(button);
         if (!running()) {
@@ -187,7 +189,7 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
             std::size_t shown = 0;
             int received = 0;
             const auto showNew = [&] {
-                const auto& cycles = form.linkTest().cycles();
+                const auto& cycles = form.linkTester().form().cycles();
                 for (; shown < cycles.size(); ++shown) {
                     received += cycles[shown].received ? 1 : 0;
                     printCycle(lines, static_cast<int>(shown + 1), received, cycles[shown]);
@@ -197,14 +199,15 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
             // The text test sends its last frame before the stop; its answer is judged by
             // the tick that finishes the stop. The signal measurement stops at once.
             const auto enough = [&] {
-                return rssi ? static_cast<int>(form.linkTest().cycles().size()) >= wanted
-                            : form.linkTest().txCount() >= wanted;
+                return rssi ? static_cast<int>(form.linkTester().form().cycles().size()) >= wanted
+                            : form.linkTester().form().txCount() >= wanted;
             };
             while (!stop() && !enough() && running()) {
-                const std::size_t before = form.linkTest().cycles().size();
-                session.runUntil([&] { return stop() || form.linkTest().cycles().size() > before; },
-                                 form.linkTest().cycleMs() + 5000);
-                if (form.linkTest().cycles().size() == before) break;
+                const std::size_t before = form.linkTester().form().cycles().size();
+                session.runUntil(
+                    [&] { return stop() || form.linkTester().form().cycles().size() > before; },
+                    form.linkTester().form().cycleMs() + 5000);
+                if (form.linkTester().form().cycles().size() == before) break;
                 showNew();
             }
             if (!running() && !stop() && !enough()) {
@@ -215,28 +218,28 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
             if (running()) form.button(button); // stop (a failed line has ended it already)
             if (!rssi)
                 session.runUntil([&] { return !form.timer3().running(); },
-                                 form.linkTest().cycleMs() + 5000);
+                                 form.linkTester().form().cycleMs() + 5000);
             showNew();
         }
     }
     const bool wasInterrupted = interrupted != 0;
     if (wasInterrupted) err << "Interrupted: restoring the modem's configuration\n";
     // Exit / Restore, whatever happened after Step 1 began; a second Ctrl+C does not cut it.
-    if (form.ltTab() == 1) {
+    if (form.screen().ltTab() == 1) {
         progress.setState("restoring");
         form.button(Item::LTExitRestore);
         session.runUntil(
             [&] {
-                return form.currentTab() == 0 ||
+                return form.screen().tab() == 0 ||
                        (!form.timer1().running() && !form.timer3().running());
             },
             kStepTimeoutMs);
     }
     // The restore's write was accepted: only that takes the window back to the first tab.
-    const bool restored =
-        form.currentTab() == 0 && form.lastExchange().result == ExchangeResult::Succeeded;
+    const bool restored = form.screen().tab() == 0 &&
+                          form.exchanges().lastExchange().result == ExchangeResult::Succeeded;
 
-    const auto& cycles = form.linkTest().cycles();
+    const auto& cycles = form.linkTester().form().cycles();
     const LinkSummary s = summarizeLinkCycles(cycles);
     const double success = s.sent > 0 ? 100.0 * s.received / s.sent : 0.0;
     const bool passed = !settings.minSuccess || (s.sent > 0 && success >= *settings.minSuccess);
@@ -264,7 +267,7 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
     // Step 1 kept the modem's configuration before its write began: when that write or
     // Exit / Restore failed, the modem may hold the link-test configuration (or part of
     // it), and its own must not go with the session's private folder.
-    const bool keptByStep1 = std::filesystem::exists(form.linkTestTempFile());
+    const bool keptByStep1 = std::filesystem::exists(form.linkTester().tempFile());
     if (step2Reached || keptByStep1) {
         if (restored) {
             err << "Exit / Restore: " << session.status() << "\n";
@@ -272,7 +275,7 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
             if (step2Reached)
                 err << "Exit / Restore failed: " << session.statusWithAdvice() << "\n";
             std::string why;
-            const std::string kept = keepConfiguration(form.linkTestTempFile(), why);
+            const std::string kept = keepConfiguration(form.linkTester().tempFile(), why);
             if (kept.empty()) {
                 err << "The modem's own configuration could not be kept: " << why << "\n";
             } else {

@@ -158,7 +158,8 @@ ModemSession::ModemSession(std::ostream& err, LineProgress* progress)
     const CleanedSignalsHeld held;
     workFolder_ = makePrivateFolder();
     makeForm(FormSettings{});
-    if (!workFolder_.empty()) slot_ = registerSessionFiles(form_->linkTestTempFile(), workFolder_);
+    if (!workFolder_.empty())
+        slot_ = registerSessionFiles(form_->linkTester().tempFile(), workFolder_);
 }
 
 ModemSession::~ModemSession() {
@@ -182,7 +183,7 @@ void ModemSession::makeForm(FormSettings settings) {
     // A device that vanishes ends what waits for it at once, as in the window.
     clock_.setWatch([this] {
         if (!link_ || !link_->vanished()) return false;
-        form_->lineVanished();
+        form_->exchanges().lineVanished();
         return true;
     });
 }
@@ -210,15 +211,15 @@ std::string ModemSession::configureLine(const LineTarget& line, Options& opts) {
     if (!line.port) {
         const int n = portNumber ? *portNumber : 1;
         ports.set(n <= PortMap::kPorts ? n : 1, line.device);
-        form_->setPortNumber(n <= PortMap::kPorts ? n : 1);
+        form_->exchanges().setPortNumber(n <= PortMap::kPorts ? n : 1);
     } else {
-        form_->setPortNumber(*line.port);
+        form_->exchanges().setPortNumber(*line.port);
     }
     line_ = std::make_unique<PosixSerialLink>(std::move(ports));
     line_->setDeviceGiven(!line.port);
     line_->setAllowOtherOpeners(opts.has("--force"));
     link_ = std::make_unique<CountingLink>(*line_, bytes_);
-    form_->setLink(link_.get());
+    form_->exchanges().setLink(link_.get());
     return {};
 }
 
@@ -226,7 +227,7 @@ void ModemSession::traceInto(ProtocolTrace& trace, const std::string& label) {
     if (!line_) return;
     tracing_ = std::make_unique<TracingLink>(*line_, trace, label);
     link_ = std::make_unique<CountingLink>(*tracing_, bytes_);
-    form_->setLink(link_.get());
+    form_->exchanges().setLink(link_.get());
 }
 
 bool ModemSession::saveAs(const std::string& path, bool force) {
@@ -240,9 +241,9 @@ void ModemSession::printConfiguration(std::ostream& out, bool json) const {
 }
 
 bool ModemSession::openFileKeepingPort(const std::string& path) {
-    const int port = form_->portNumber();
+    const int port = form_->exchanges().portNumber();
     if (!openFile(path)) return false;
-    form_->setPortNumber(port);
+    form_->exchanges().setPortNumber(port);
     return true;
 }
 
@@ -255,7 +256,8 @@ int ModemSession::reportRead(const std::string& output, bool force, bool json, s
 }
 
 ConfigFileData ModemSession::configuration() const {
-    return ConfigFileData::fromTable(form_->currentSubBand(), form_->portNumber(), form_->table());
+    return ConfigFileData::fromTable(form_->channels().currentSubBand(),
+                                     form_->exchanges().portNumber(), form_->channels().table());
 }
 
 std::string ModemSession::status() const {
@@ -285,10 +287,11 @@ bool ModemSession::switchOn() {
     // Ctrl+C ends the polls at once: the modem's configuration is not touched by them.
     clock_.runUntil(
         [this] {
-            return form_->power() == Power::On || !form_->timer3().running() || interrupted();
+            return form_->exchanges().power() == Power::On || !form_->timer3().running() ||
+                   interrupted();
         },
         kSwitchOnTimeoutMs);
-    const bool on = form_->power() == Power::On;
+    const bool on = form_->exchanges().power() == Power::On;
     if (line_ && line_->wentPast() && !toldWentPast_) {
         err_ << "Going on although " << line_->wentPast()->describe()
              << " has the device open (--force)\n";
@@ -306,7 +309,7 @@ bool ModemSession::switchOn() {
 bool ModemSession::exchangeQuietly(Item button) {
     form_->button(button);
     waitForExchange(kExchangeTimeoutMs, "Interrupted: the exchange on the line ends first");
-    return form_->lastExchange().result == ExchangeResult::Succeeded;
+    return form_->exchanges().lastExchange().result == ExchangeResult::Succeeded;
 }
 
 bool ModemSession::exchange(Item button) {
@@ -319,7 +322,7 @@ bool ModemSession::openFile(const std::string& path) {
     view_.openPath = path;
     const std::size_t boxes = view_.boxes.size();
     form_->runMenuItem(Item::open);
-    if (view_.boxes.size() == boxes && form_->activeFileName() == path) return true;
+    if (view_.boxes.size() == boxes && form_->files().activeFileName() == path) return true;
     if (!status().empty()) err_ << status() << "\n";
     noteFailure(status());
     return false;

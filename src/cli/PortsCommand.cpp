@@ -64,9 +64,10 @@ ProbeResult probeOne(ModemSession& session) {
     if (!session.switchOn()) return {ProbeResult::Kind::Failed, 0, session.statusWithAdvice()};
     // The switch runs out its polls when nothing acknowledges (the form takes the modem as
     // on all the same); the read then tells whether a modem is there.
-    const bool acknowledged = session.form().ackPolls() < ConfigModeSwitch::kPollLimit;
+    const bool acknowledged = session.form().exchanges().ackPolls() < ConfigModeSwitch::kPollLimit;
     if (session.exchange(Item::ReadData))
-        return {ProbeResult::Kind::Modem, session.form().currentSubBand(), session.status()};
+        return {ProbeResult::Kind::Modem, session.form().channels().currentSubBand(),
+                session.status()};
     return {acknowledged ? ProbeResult::Kind::Failed : ProbeResult::Kind::NoAnswer, 0,
             session.statusWithAdvice()};
 }

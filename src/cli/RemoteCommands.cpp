@@ -25,24 +25,24 @@ int runRemote(ModemSession& session, const Options& opts, bool read, std::ostrea
     MainForm& form = session.form();
     bool refused = false;
     session.view().remoteDialog = [&] {
-        form.remoteDialog().load();
-        form.remoteDialog().fieldEdited(0, opts.value("--system").value_or(""));
-        form.remoteDialog().fieldEdited(1, opts.value("--digi").value_or(""));
-        form.remoteDialog().fieldEdited(2, opts.value("--target").value_or(""));
-        form.remoteDialog().fieldEdited(3, opts.value("--pwsavoff").value_or("0"));
-        if (!form.remoteDialog().ok()) {
+        form.exchanges().remoteDialog().load();
+        form.exchanges().remoteDialog().fieldEdited(0, opts.value("--system").value_or(""));
+        form.exchanges().remoteDialog().fieldEdited(1, opts.value("--digi").value_or(""));
+        form.exchanges().remoteDialog().fieldEdited(2, opts.value("--target").value_or(""));
+        form.exchanges().remoteDialog().fieldEdited(3, opts.value("--pwsavoff").value_or("0"));
+        if (!form.exchanges().remoteDialog().ok()) {
             refused = true;
-            form.remoteDialog().cancel();
+            form.exchanges().remoteDialog().cancel();
         }
     };
-    if (form.mode() != Mode::Remote) form.runMenuItem(Item::remoto);
+    if (form.exchanges().mode() != Mode::Remote) form.runMenuItem(Item::remoto);
     form.button(read ? Item::ReadData : Item::WriteData);
     if (refused) {
         err << session.status() << "\n";
         return CommandDispatcher::kFailed;
     }
     session.waitForExchange(kRemoteTimeoutMs, "Interrupted: the exchange over the air ends first");
-    if (form.lastExchange().result != ExchangeResult::Succeeded) {
+    if (form.exchanges().lastExchange().result != ExchangeResult::Succeeded) {
         if (!quiet) session.reportFailure(err);
         return CommandDispatcher::kFailed;
     }

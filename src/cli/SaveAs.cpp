@@ -41,7 +41,7 @@ bool saveAs(MainForm& form, HeadlessView& view, const std::string& path, bool fo
     view.overwrite = force;
     form.runMenuItem(Item::saveas);
     // A failed attempt's message is on err; the outcome is the last attempt's.
-    return form.lastFileWrite() == FileWrite::Written;
+    return form.files().lastFileWrite() == FileWrite::Written;
 }
 
 } // namespace telim

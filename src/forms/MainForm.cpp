@@ -1,338 +1,269 @@
+// The thin main presenter: the window's load sequence, and the events no single concern
+// owns (menus, buttons, help lines, the key preview, tabs, the window closing).
 #include "forms/MainForm.h"
 
-#include "files/KeptConfigurations.h"
-
-#include "device/SerialLink.h"
-
-#include "model/DefaultPlan.h"
 #include "model/Variants.h"
-#include <chrono>
 
 namespace telim {
 
-namespace {
-// A status message stays for 14 ticks of 300 ms (a remote exchange stretches the tick).
-constexpr int kMessageTickMs = 300;
-constexpr int kMessageTicks = 14;
-} // namespace
-
 MainForm::MainForm(MainFormView& view, FormSettings settings)
     : view_(view), settings_(std::move(settings)) {
-    // Design-time state of the named controls.
-    struct Initial {
-        Item item;
-        const char* caption;
-    };
-    const Initial buttons[] = {{Item::ReadData, "Read"},
-                               {Item::ReadData2, "Read"},
-                               {Item::WriteData, "Write"},
-                               {Item::WriteData2, "Write"},
-                               {Item::LoadDef, "Load Default"},
-                               {Item::LoadDef2, "Load Default"},
-                               {Item::Uscita, "Exit"},
-                               {Item::Uscita2, "Exit"},
-                               {Item::TurnOnOff, "Turn ON"},
-                               {Item::TurnOnOff2, "Turn ON"},
-                               {Item::PassOption, "Lab Options"},
-                               {Item::LTSaveCfg, "OK"},
-                               {Item::LTExitRestore, "Exit / Restore"}};
-    for (auto& b : buttons)
-        it(b.item).caption = b.caption;
-    // The link test's "Step 2" controls.
-    const Initial linkTest[] = {{Item::LTStartTest, "Start Test"},
-                                {Item::LTRSSIStartStop, "Start"},
-                                {Item::LTCounterReset, "Counters Reset"},
-                                {Item::LTTXCounter, " 0"},
-                                {Item::LTRXCounter, " 0"},
-                                {Item::LTTargetInput, ""},
-                                {Item::LTTextInput, ""},
-                                {Item::LTTextOutput, ""},
-                                {Item::LTRSSIRem, ""},
-                                {Item::LTVBattRem, ""},
-                                {Item::LTRSSILoc, ""}};
-    for (auto& l : linkTest)
-        it(l.item).caption = l.caption;
-    it(Item::LTTargetInput).background = 0xFFC6C6; // light red while empty
-    clock_ = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    };
-    const Initial menus[] = {{Item::file, "&File"},
-                             {Item::open, "&Open"},
-                             {Item::save, "&Save"},
-                             {Item::saveas, "Save &As"},
-                             {Item::exit, "&Exit"},
-                             {Item::options, "&Options"},
-                             {Item::mode, "&Mode"},
-                             {Item::locale, "&Local"},
-                             {Item::remoto, "&Remote"},
-                             {Item::configport, "&Serial port selector"},
-                             {Item::model, "&Model"},
-                             {Item::bandsel, "&Sub-band selector"},
-                             {Item::canalization, "&Canalization"},
-                             {Item::khz12_5, "12.5 KHz"},
-                             {Item::khz25, "25 KHz"},
-                             {Item::help, "&Help"},
-                             {Item::italiano, "&Index   F1"},
-                             {Item::about, "&About"},
-                             {Item::edit, "Edit"},
-                             {Item::copy, "Copy"},
-                             {Item::paste, "Paste"},
-                             {Item::paste_to_all, "Paste to all channels"}};
-    for (auto& m : menus)
-        it(m.item).caption = m.caption;
-    it(Item::titolo).caption = kSubBandHeading;
-    for (const auto& m : modelItems()) {
-        ItemState& s = itemOf(m.item);
-        s.caption = m.caption;
-        const bool first = itemNamed(m.item) == Item::kt169;
-        s.visible = first;
-        s.enabled = first;
-    }
-    for (int k = 1; k <= 15; ++k) {
-        ItemState& s = itemOf(subBandItemName(k));
-        s.caption = subBandInfo(k)->caption;
-        if (k == 15) {
-            s.visible = false;
-            s.enabled = false;
-        }
-    }
-    for (int r = 0; r < kRows; ++r) {
-        at(Ctl::LabelChan, r).text = "Channel " + std::to_string(r + 1);
-        at(Ctl::LabelChan2, r).text = "Channel " + std::to_string(r + 1);
-    }
-    timer2_.setEnabled(true);
-}
-
-ControlState& MainForm::at(Ctl c, int r) {
-    return grid_.at(c, r);
-}
-
-const ControlState& MainForm::row(Ctl c, int r) const {
-    return grid_.row(c, r);
-}
-
-ItemState& MainForm::it(Item item) {
-    return items_[static_cast<std::size_t>(item)];
-}
-
-ItemState& MainForm::itemOf(std::string_view name) {
-    if (const auto item = itemNamed(name)) return it(*item);
-    scratch_ = ItemState{}; // a name the window does not have: nothing shows it
-    return scratch_;
-}
-
-const ItemState& MainForm::item(Item item) const {
-    return items_[static_cast<std::size_t>(item)];
-}
-
-const ItemState& MainForm::item(const std::string& name) const {
-    static const ItemState none{};
-    const auto found = itemNamed(name);
-    return found ? item(*found) : none;
-}
-
-std::optional<FocusTarget> MainForm::takeFocusRequest() {
-    auto r = focusRequest_;
-    focusRequest_.reset();
-    return r;
-}
-
-void MainForm::requestFocus(Ctl c, int r) {
-    focusRequest_ = FocusTarget{c, r, {}};
-}
-
-void MainForm::requestFocusItem(Item item) {
-    focusRequest_ = FocusTarget{Ctl::Count, 0, itemName(item)};
-}
-
-void MainForm::setText(Ctl c, int r, const std::string& text) {
-    at(c, r).text = text;
+    // The focus moved to a field: the link test's OK button does not have it.
+    screen_.onFieldFocusRequest([this] { linkTest_.sequence().okFocused(false); });
 }
 
 // ---- start-up -----------------------------------------------------------------------
 
 void MainForm::load() {
     for (Item l : {Item::ErrMsg1, Item::ErrMsg2, Item::ErrMsg3}) {
-        it(l).caption.clear();
-        it(l).visible = false;
+        screen_.it(l).caption.clear();
+        screen_.it(l).visible = false;
     }
-    it(Item::save).enabled = false;
-    it(Item::paste).enabled = false;
-    it(Item::paste_to_all).enabled = false;
-    it(Item::PassOption).visible = false;
-    linkTestForm_.keep(1, 0);
-    linkTestForm_.resetSignalCaption();
-    grid_.resetMessages();
-    setMode(Mode::Local);
-    it(Item::khz12_5).checked = true;
-    it(Item::ChBlanked).visible = true;
-    it(Item::ChBlanked2).visible = true;
-    it(Item::banda_due).checked = false;
-    it(Item::banda_tre).checked = false;
-    it(Item::banda_uno).checked = true;
-    portNumber_ = 1;
-    answerSubBand_ = 1;
-    currentSubBand_ = 1;
-    selectVariant(1);
-    showVariantSubBands(1);
-    setPower(Power::Off);
-    sequence_.setStep(LtStep::SwitchOn);
-    disableReadWriteButtons();
-    it(Item::LTSaveCfg).enabled = false;
+    for (Item i : {Item::save, Item::paste, Item::paste_to_all, Item::LTSaveCfg})
+        screen_.it(i).enabled = false;
+    screen_.it(Item::PassOption).visible = false;
+    linkTest_.form().keep(1, 0);
+    linkTest_.form().resetSignalCaption();
+    channels_.grid().resetMessages();
+    exchanges_.load();
+    screen_.it(Item::khz12_5).checked = true;
+    screen_.it(Item::ChBlanked).visible = true;
+    screen_.it(Item::ChBlanked2).visible = true;
+    screen_.it(Item::banda_due).checked = false;
+    screen_.it(Item::banda_tre).checked = false;
+    screen_.it(Item::banda_uno).checked = true;
+    channels_.setCurrentSubBand(1);
+    channels_.selectVariant(1);
+    channels_.showVariantSubBands(1);
+    linkTest_.sequence().setStep(LtStep::SwitchOn);
 
-    grid_.showStartup(it(Item::khz25).checked);
-    showChannelTable();
-    markBaseline(Baseline::Start);
+    channels_.grid().showStartup(screen_.item(Item::khz25).checked);
+    channels_.showChannelTable();
+    files_.markBaseline(Baseline::Start);
 }
 
-// ---- status and help lines ---------------------------------------------------------------
+// ---- focus ---------------------------------------------------------------------------------
 
-void MainForm::setErrMsg1(const std::string& text, const std::string& detail) {
-    ItemState& l = it(Item::ErrMsg1);
-    l.caption = text;
-    l.detail = detail;
-    if (text.empty()) return;
-    // A new message (even the same text again) shows for another 14 ticks.
-    l.visible = true;
-    timer2_.setInterval(kMessageTickMs);
-    messageCountdown_ = kMessageTicks;
-    if (tab_ == 1) {
-        setErrMsg2(text);
-        it(Item::ErrMsg2).detail = detail;
-    }
-    if (tab_ == 2) {
-        it(Item::ErrMsg3).visible = true;
-        it(Item::ErrMsg3).caption = text;
-        it(Item::ErrMsg3).detail = detail;
-    }
+void MainForm::focusIn(Ctl c, int) {
+    linkTest_.sequence().okFocused(false);
+    channels_.focusIn(c);
 }
 
-void MainForm::setErrMsg2(const std::string& text) {
-    ItemState& l = it(Item::ErrMsg2);
-    l.caption = text;
-    l.detail.clear();
-    if (text.empty()) return;
-    l.visible = true;
-    timer2_.setInterval(kMessageTickMs);
-    messageCountdown_ = kMessageTicks;
+void MainForm::focusInItem(Item item) {
+    linkTest_.sequence().okFocused(item == Item::LTSaveCfg);
 }
 
-void MainForm::messageLabelClick(Item clicked) {
-    if (clicked == Item::ErrMsg1 || clicked == Item::ErrMsg2) {
-        it(clicked).caption.clear();
-        it(clicked).detail.clear();
-        it(clicked).visible = false;
-    } else if (clicked == Item::ErrMsg3 && !it(Item::ErrMsg3).caption.empty()) {
-        it(Item::ErrMsg3).visible = true;
-        timer2_.setInterval(kMessageTickMs);
-        messageCountdown_ = kMessageTicks;
+void MainForm::focusInStepTabs() {
+    linkTest_.sequence().okFocused(false);
+}
+
+// ---- menus -----------------------------------------------------------------------------------
+
+void MainForm::menu(Item chosen) {
+    const ItemState& m = item(chosen);
+    if (!m.enabled || !m.visible) return;
+    runMenuItem(chosen);
+}
+
+void MainForm::runMenuItem(Item chosen) {
+    if (channels_.menuEntryReloadsDefaults(chosen) && !files_.mayReplaceChanges()) return;
+    const bool idle = linkTest_.sequence().step() == LtStep::Idle;
+    switch (chosen) {
+    case Item::open: files_.fileOpen(); return;
+    case Item::save: files_.fileSave(); return;
+    case Item::saveas: files_.fileSaveAs(); return;
+    case Item::exit: quit(); return;
+    case Item::locale: exchanges_.localModeClick(); return;
+    case Item::remoto: exchanges_.remoteModeClick(); return;
+    case Item::configport:
+        // Refused while a read or write is under way.
+        if (exchanges_.readWriteEnabled() || !idle) view_.openPortSelector();
+        return;
+    case Item::khz12_5: channels_.spacingItemClick(false); return;
+    case Item::khz25: channels_.spacingItemClick(true); return;
+    case Item::italiano: view_.openHelp(); return;
+    case Item::about:
+        if (!idle || exchanges_.readWriteEnabled()) view_.openAbout();
+        return;
+    case Item::copy: channels_.copyChannel(); return;
+    case Item::paste: channels_.pasteChannel(false); return;
+    case Item::paste_to_all: channels_.pasteChannel(true); return;
+    default: break;
     }
-}
-
-void MainForm::timer2Tick() {
-    if (messageCountdown_ <= 1) {
-        timer2_.setInterval(0);
-        for (Item l : {Item::ErrMsg1, Item::ErrMsg2, Item::ErrMsg3}) {
-            it(l).caption.clear();
-            it(l).detail.clear();
-            it(l).visible = false;
+    const std::string name = itemName(chosen);
+    for (int k = 1; k <= 15; ++k)
+        if (name == subBandItemName(k)) {
+            channels_.subBandItemClick(k);
+            return;
         }
-        messageCountdown_ = 0;
-    } else {
-        --messageCountdown_;
+    channels_.modelItemClick(name);
+}
+
+// ---- buttons ---------------------------------------------------------------------------------
+
+void MainForm::button(Item clicked) {
+    if (!item(clicked).enabled || !item(clicked).visible) return;
+    LinkTestForm& step2 = linkTest_.form();
+    switch (clicked) {
+    case Item::LoadDef:
+    case Item::LoadDef2:
+        if (files_.mayReplaceChanges()) channels_.loadDefault();
+        break;
+    case Item::ReadData:
+    case Item::ReadData2:
+        if (files_.mayReplaceChanges()) exchanges_.readDataClick();
+        break;
+    case Item::WriteData:
+    case Item::WriteData2: exchanges_.writeDataClick(); break;
+    case Item::TurnOnOff:
+    case Item::TurnOnOff2: exchanges_.turnOnOffClick(); break;
+    case Item::LTSaveCfg: linkTest_.okClick(); break;
+    case Item::LTExitRestore: linkTest_.exitRestoreClick(); break;
+    case Item::LTStartTest: step2.startStopTextTest(); break;
+    case Item::LTRSSIStartStop: step2.startStopSignalTest(); break;
+    case Item::LTCounterReset: step2.resetCounters(); break;
+    case Item::Uscita:
+    case Item::Uscita2: quit(); break;
+    case Item::PassOption:
+        if (exchanges_.readWriteEnabled()) {
+            exchanges_.closePortIfOpen();
+            view_.openServiceWindow();
+        }
+        break;
+    default: break;
     }
 }
 
-void MainForm::enableReadWriteButtons() {
-    readWriteEnabled_ = true;
-    for (Item b : {Item::ReadData, Item::ReadData2, Item::WriteData, Item::WriteData2})
-        it(b).enabled = true;
+void MainForm::logoClicked() {
+    if (exchanges_.readWriteEnabled()) view_.openWebPage();
 }
 
-void MainForm::disableReadWriteButtons() {
-    readWriteEnabled_ = false;
-    for (Item b : {Item::ReadData, Item::ReadData2, Item::WriteData, Item::WriteData2})
-        it(b).enabled = false;
-}
+// ---- help lines ------------------------------------------------------------------------------
 
-// ---- typed state and what shows it -------------------------------------------------------
+namespace {
+struct ItemHelp {
+    Item item;
+    Item label;
+    const char* text;
+};
+const ItemHelp kItemHelps[] = {{Item::LoadDef, Item::Info1, "Load default values in all channels"},
+                               {Item::LoadDef2, Item::Info2, "Load default values in all channels"},
+                               {Item::Uscita, Item::Info1, "Exit from Program"},
+                               {Item::Uscita2, Item::Info2, "Exit from program"},
+                               {Item::ReadData, Item::Info1, "Read all channels"},
+                               {Item::ReadData2, Item::Info2, "Read all channels"},
+                               {Item::WriteData, Item::Info1, "Write all channels"},
+                               {Item::WriteData2, Item::Info2, "Write all channels"}};
+} // namespace
 
-void MainForm::setPower(Power power) {
-    power_ = power;
-    const char* caption = power == Power::Off           ? "Turn ON"
-                          : power == Power::SwitchingOn ? "Wait"
-                                                        : "Turn OFF";
-    it(Item::TurnOnOff).caption = caption;
-    it(Item::TurnOnOff2).caption = caption;
-}
-
-void MainForm::setMode(Mode mode) {
-    mode_ = mode;
-    it(Item::locale).checked = mode == Mode::Local;
-    it(Item::remoto).checked = mode == Mode::Remote;
-}
-
-void MainForm::beginExchange() {
-    exchange_ = {ExchangeResult::Running, {}};
-}
-
-void MainForm::endExchange(ExchangeResult result) {
-    if (!exchangeRunning()) return;
-    exchange_ = {result, item(Item::ErrMsg1).caption};
-    if (restoring_ && result != ExchangeResult::Succeeded) restoreFailed();
-    if (result == ExchangeResult::Succeeded && linkOperation_ == 0 && mode_ == Mode::Local &&
-        !restoringKept_.empty() && activeFileName_ == restoringKept_) {
-        // A kept configuration is written back: it has done its work.
-        forgetKeptConfiguration(restoringKept_);
-        restoringKept_.clear();
+std::string MainForm::itemHelpText(Item pointed) const {
+    for (const auto& h : kItemHelps)
+        if (pointed == h.item) return h.text;
+    if (pointed == Item::TurnOnOff || pointed == Item::TurnOnOff2) {
+        const Power power = exchanges_.power();
+        if (exchanges_.mode() == Mode::Local)
+            return power == Power::Off ? "Turn ON the radio modem and put it in configuration mode"
+                   : power == Power::SwitchingOn ? "Wait until stop blinking"
+                                                 : "Turn OFF the radio modem";
+        return power == Power::Off ? "Turn ON the radio modem" : "Turn OFF the radio modem";
     }
+    return {};
+}
+
+void MainForm::mouseMoveItem(Item pointed) {
+    for (const auto& h : kItemHelps)
+        if (pointed == h.item) {
+            screen_.it(h.label).caption = h.text;
+            return;
+        }
+    if (pointed == Item::TurnOnOff || pointed == Item::TurnOnOff2)
+        screen_.it(pointed == Item::TurnOnOff ? Item::Info1 : Item::Info2).caption =
+            itemHelpText(pointed);
+}
+
+void MainForm::mouseMoveLogo(int logo) {
+    screen_.it(logo == 1   ? Item::Info1
+               : logo == 2 ? Item::Info2
+                           : Item::Info3)
+        .caption = logoHelpText();
+}
+
+// ---- key preview -----------------------------------------------------------------------------
+
+KeyOutcome MainForm::keyDown(const KeyContext& key, const std::optional<FocusTarget>& focused) {
+    KeyOutcome out;
+    // Only the fields of the channel rows take the arrows and F5 / F6; the window passes
+    // the control that has the focus on the tab on show.
+    const bool onTextField = focused && focused->ctl != Ctl::Count && ctlIsTextField(focused->ctl);
+    switch (key.key) {
+    case Key::Enter:
+        view_.sendTab(false);
+        out.consumed = true;
+        break;
+    case Key::Right:
+        if (onTextField && key.caret == key.textLength) {
+            view_.sendTab(false);
+            out.consumed = true;
+        }
+        break;
+    case Key::Left: {
+        if (!onTextField) break;
+        int caret = key.caret;
+        if (key.hasSelection) {
+            caret = 1;
+            out.setCaret = 1;
+        }
+        if (caret == 0) {
+            view_.sendTab(true);
+            out.consumed = true;
+        }
+        break;
+    }
+    case Key::Up:
+    case Key::Down:
+        // Ignored while the link test is on show.
+        if (!onTextField || linkTest_.sequence().linkTestShown()) break;
+        if (!channels_.focusNextRow(*focused, key.key == Key::Up ? -1 : 1)) view_.sendTab(false);
+        out.consumed = true;
+        break;
+    case Key::F5:
+    case Key::F6:
+        if (focused && (focused->ctl == Ctl::RxFreq || focused->ctl == Ctl::TxFreq)) {
+            channels_.stepFrequency(*focused, key.key == Key::F6);
+            out.consumed = true;
+        }
+        break;
+    case Key::J:
+        if (key.shift && key.alt && exchanges_.readWriteEnabled()) {
+            view_.openCodeDialog();
+            out.consumed = true;
+        }
+        break;
+    case Key::Other: break;
+    }
+    return out;
 }
 
 // ---- tabs ------------------------------------------------------------------------------
 
-void MainForm::tabChanged(int tab) {
-    showTabs(tab, ltTab_);
-}
-
-void MainForm::ltTabChanged(int tab) {
-    showTabs(tab_, tab);
-}
-
 void MainForm::tabMousePress() {
     for (Item l : {Item::Info1, Item::Info2, Item::Info3})
-        it(l).caption.clear();
+        screen_.it(l).caption.clear();
 }
 
 void MainForm::tabMouseRelease() {
-    if (tab_ == 0 || tab_ == 1) showTabs(tab_, 0);
+    if (screen_.tab() == 0 || screen_.tab() == 1) linkTest_.showTabs(screen_.tab(), 0);
 }
 
 // ---- ending ------------------------------------------------------------------------------
 
-void MainForm::closePortIfOpen(bool keepPort) {
-    if (!link_) return;
-    link_->keepPortBetweenOpens(keepPort);
-    if (link_->isOpen()) link_->close();
-}
-
-void MainForm::reopenKeptPort() {
-    if (!link_) return;
-    if (!link_->isOpen()) {
-        const LinkStatus s = link_->open(portNumber_);
-        if (!s.ok()) showLinkError(s);
-    }
-    link_->keepPortBetweenOpens(false);
-}
-
 void MainForm::windowClosing() {
-    keepUnsavedChanges();
-    closePortIfOpen();
+    files_.keepUnsavedChanges();
+    exchanges_.closePortIfOpen();
 }
 
 void MainForm::quit() {
-    keepUnsavedChanges();
+    files_.keepUnsavedChanges();
     view_.quit();
 }
 

@@ -101,10 +101,10 @@ ServiceForm::ServiceForm(ServiceFormView& view, SerialLink* link, MainForm& main
     : ServiceForm(
           view, link,
           [&main](const std::string& text, const std::string& detail) {
-              main.setErrMsg1(text, detail);
+              main.screen().setErrMsg1(text, detail);
           },
           0) {
-    portNumber_ = [&main] { return main.portNumber(); };
+    portNumber_ = [&main] { return main.exchanges().portNumber(); };
 }
 
 // ---- state --------------------------------------------------------------------------------

@@ -86,12 +86,12 @@ TEST_F(CliMatchesWindow, FrameEqualsWhatTheWindowWrites) {
     FakeMainFormView view;
     FakeSerialLink link;
     MainForm window(view);
-    window.setLink(&link);
+    window.exchanges().setLink(&link);
     window.load();
     view.openPaths.push_back(file);
     window.menu(Item::open);
-    ASSERT_EQ(window.currentSubBand(), 9);
-    EXPECT_EQ(window.portNumber(), 4);
+    ASSERT_EQ(window.channels().currentSubBand(), 9);
+    EXPECT_EQ(window.exchanges().portNumber(), 4);
     link.respond = [](const Bytes& f) { return f.size() == 48 ? Bytes{0x96, 13} : Bytes{}; };
     window.button(Item::TurnOnOff);
     for (int i = 0; i < 10 && window.timer3().running(); ++i)

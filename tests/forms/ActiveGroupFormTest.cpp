@@ -31,13 +31,13 @@ TEST_F(MainFormFixture, AdjacentChannelsAreRefusedInSubBandNine) {
     EXPECT_FALSE(row(Ctl::RxFreq, 3).visible);
     EXPECT_TRUE(row(Ctl::ChAttivo, 3).visible && row(Ctl::LabelChan, 3).visible);
     EXPECT_FALSE(form.item("copy").visible);
-    EXPECT_EQ(form.popupChannel(), 0);
+    EXPECT_EQ(form.channels().popupChannel(), 0);
     form.mouseMove(Ctl::ChAttivo, 0);
     EXPECT_EQ(form.item("Info1").caption, "This is the Main Channel of the active channels group");
     // Leaving the box stores the mask in every record.
     form.focusOut(Ctl::ChAttivo, 0);
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(form.table().at(c, 3) & 0x3F, 0x15);
+        EXPECT_EQ(form.channels().table().at(c, 3) & 0x3F, 0x15);
     // Clearing every box brings the rows and the Edit items back.
     for (int r : {0, 2, 4})
         form.click(Ctl::ChAttivo, r);
@@ -72,7 +72,7 @@ TEST_F(MainFormFixture, ASaveIsWrittenWhenALaterAttemptSucceeds) {
         form.menu(Item::saveas);
         view.onBox = nullptr;
         EXPECT_EQ(failed, std::min(c.failingAttempts, 3));
-        EXPECT_EQ(form.lastFileWrite(), c.outcome);
+        EXPECT_EQ(form.files().lastFileWrite(), c.outcome);
         EXPECT_EQ(std::filesystem::exists(path), c.outcome == FileWrite::Written);
     }
 }

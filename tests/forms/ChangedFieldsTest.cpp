@@ -46,36 +46,36 @@ public:
 } // namespace
 
 TEST_F(ChangedFields, AreCountedAgainstTheLastReadWriteOpenOrSave) {
-    EXPECT_EQ(form.changedFieldCount(), 0);
-    EXPECT_EQ(form.changedFieldsText(), "");
+    EXPECT_EQ(form.files().changedFieldCount(), 0);
+    EXPECT_EQ(form.files().changedFieldsText(), "");
 
     const std::string before = text(Ctl::SysCode, 0);
     edit(Ctl::SysCode, 0);
-    EXPECT_TRUE(form.fieldChanged(Ctl::SysCode, 0));
-    EXPECT_FALSE(form.fieldChanged(Ctl::SysCode, 1));
-    EXPECT_EQ(form.changedFieldsText(), "1 field changed since start-up");
+    EXPECT_TRUE(form.files().fieldChanged(Ctl::SysCode, 0));
+    EXPECT_FALSE(form.files().fieldChanged(Ctl::SysCode, 1));
+    EXPECT_EQ(form.files().changedFieldsText(), "1 field changed since start-up");
     form.click(Ctl::Lbt, 2);
-    EXPECT_TRUE(form.fieldChanged(Ctl::Lbt, 2));
-    EXPECT_EQ(form.changedFieldsText(), "2 fields changed since start-up");
+    EXPECT_TRUE(form.files().fieldChanged(Ctl::Lbt, 2));
+    EXPECT_EQ(form.files().changedFieldsText(), "2 fields changed since start-up");
     // Typed back to what it was: no longer changed.
     type(Ctl::SysCode, 0, before);
-    EXPECT_FALSE(form.fieldChanged(Ctl::SysCode, 0));
-    EXPECT_EQ(form.changedFieldCount(), 1);
+    EXPECT_FALSE(form.files().fieldChanged(Ctl::SysCode, 0));
+    EXPECT_EQ(form.files().changedFieldCount(), 1);
 
     // Saved: what is on screen is the new baseline.
     view.savePaths.emplace_back(folder.file("plan.qcf"));
     form.menu(Item::saveas);
-    EXPECT_EQ(form.changedFieldCount(), 0);
+    EXPECT_EQ(form.files().changedFieldCount(), 0);
     edit(Ctl::TimeDtx, 1);
-    EXPECT_EQ(form.changedFieldsText(), "1 field changed since Save");
+    EXPECT_EQ(form.files().changedFieldsText(), "1 field changed since Save");
 
     // Read from the modem.
     switchOn();
-    form.setAskBeforeDiscard(false);
+    form.settings().askBeforeDiscard = false;
     readWith(readAnswerOf(modemTable(9)));
     ASSERT_EQ(status(), "All Channels are succesfully read");
-    EXPECT_EQ(form.baseline(), Baseline::Read);
-    EXPECT_EQ(form.changedFieldCount(), 0);
+    EXPECT_EQ(form.files().baseline(), Baseline::Read);
+    EXPECT_EQ(form.files().changedFieldCount(), 0);
 
     // Written: the baseline is what the write sent; a field typed while the modem answers
     // stays changed.
@@ -84,24 +84,24 @@ TEST_F(ChangedFields, AreCountedAgainstTheLastReadWriteOpenOrSave) {
     edit(Ctl::SysCode, 4);
     link.feed({0x96, 0x0D});
     form.timer1Tick();
-    EXPECT_EQ(form.baseline(), Baseline::Written);
-    EXPECT_FALSE(form.fieldChanged(Ctl::SysCode, 3));
-    EXPECT_TRUE(form.fieldChanged(Ctl::SysCode, 4));
-    EXPECT_EQ(form.changedFieldsText(), "1 field changed since Write");
+    EXPECT_EQ(form.files().baseline(), Baseline::Written);
+    EXPECT_FALSE(form.files().fieldChanged(Ctl::SysCode, 3));
+    EXPECT_TRUE(form.files().fieldChanged(Ctl::SysCode, 4));
+    EXPECT_EQ(form.files().changedFieldsText(), "1 field changed since Write");
 
     // Opened.
     openFile(writeFile("other.qcf", 9));
-    EXPECT_EQ(form.baseline(), Baseline::Opened);
-    EXPECT_EQ(form.changedFieldCount(), 0);
+    EXPECT_EQ(form.files().baseline(), Baseline::Opened);
+    EXPECT_EQ(form.files().changedFieldCount(), 0);
 }
 
 TEST_F(ChangedFields, TheActiveBoxShownOnBothTabsCountsOnce) {
     form.click(Ctl::ChAttivo, 1);
     ASSERT_TRUE(row(Ctl::ChAttivo2, 1).checked);
-    EXPECT_TRUE(form.fieldChanged(Ctl::ChAttivo, 1));
-    EXPECT_TRUE(form.fieldChanged(Ctl::ChAttivo2, 1));
-    EXPECT_FALSE(form.fieldChanged(Ctl::LabelChan, 1));
-    EXPECT_EQ(form.changedFieldCount(), 1);
+    EXPECT_TRUE(form.files().fieldChanged(Ctl::ChAttivo, 1));
+    EXPECT_TRUE(form.files().fieldChanged(Ctl::ChAttivo2, 1));
+    EXPECT_FALSE(form.files().fieldChanged(Ctl::LabelChan, 1));
+    EXPECT_EQ(form.files().changedFieldCount(), 1);
 }
 
 TEST_F(ChangedFields, ReadOpenAndLoadDefaultAskBeforeReplacingThem) {
@@ -114,13 +114,13 @@ TEST_F(ChangedFields, ReadOpenAndLoadDefaultAskBeforeReplacingThem) {
         {"Read", [](FreshForm& t) { t.form.button(Item::ReadData); },
          [](FreshForm& t) { return !t.link.sent().empty(); }},
         {"Load Default", [](FreshForm& t) { t.form.button(Item::LoadDef); },
-         [](FreshForm& t) { return t.form.changedFieldCount() == 0; }},
+         [](FreshForm& t) { return t.form.files().changedFieldCount() == 0; }},
         {"Open",
          [](FreshForm& t) {
              t.view.openPaths.emplace_back(t.writeFile("plan.qcf", 9));
              t.form.menu(Item::open);
          },
-         [](FreshForm& t) { return t.form.baseline() == Baseline::Opened; }},
+         [](FreshForm& t) { return t.form.files().baseline() == Baseline::Opened; }},
     };
     struct Answer {
         MsgAnswer answer;
@@ -132,7 +132,7 @@ TEST_F(ChangedFields, ReadOpenAndLoadDefaultAskBeforeReplacingThem) {
             SCOPED_TRACE(std::string(e.name) + (a.replaced ? ", Discard" : ", Cancel"));
             FreshForm t;
             t.switchOn();
-            t.form.setAskBeforeDiscard(true);
+            t.form.settings().askBeforeDiscard = true;
             t.edit(Ctl::SysCode, 0);
             t.view.answers.push_back(a.answer);
             e.act(t);
@@ -148,7 +148,7 @@ TEST_F(ChangedFields, ReadOpenAndLoadDefaultAskBeforeReplacingThem) {
         for (const bool changed : {false, true}) {
             FreshForm t;
             t.switchOn();
-            t.form.setAskBeforeDiscard(!changed);
+            t.form.settings().askBeforeDiscard = !changed;
             if (changed) t.edit(Ctl::SysCode, 0);
             e.act(t);
             EXPECT_TRUE(t.view.boxes.empty()) << e.name;
@@ -175,7 +175,7 @@ TEST_F(ChangedFields, MenuEntriesThatLoadTheDefaultsAskFirst) {
             FreshForm t;
             t.useSubBand(9);
             ASSERT_TRUE(t.form.item(c.entry).enabled && t.form.item(c.entry).visible);
-            t.form.setAskBeforeDiscard(true);
+            t.form.settings().askBeforeDiscard = true;
             t.edit(Ctl::SysCode, 0);
             const std::string edited = t.form.row(Ctl::SysCode, 0).text;
             const bool spacing25 = t.form.item("khz25").checked;
@@ -184,7 +184,7 @@ TEST_F(ChangedFields, MenuEntriesThatLoadTheDefaultsAskFirst) {
             ASSERT_EQ(t.view.boxes.size(), c.asks ? 1u : 0u);
             const bool cancelled = c.asks && answer == MsgAnswer::Cancel;
             if (cancelled) {
-                EXPECT_EQ(t.form.currentSubBand(), 9);
+                EXPECT_EQ(t.form.channels().currentSubBand(), 9);
                 EXPECT_EQ(t.form.item("khz25").checked, spacing25);
                 EXPECT_TRUE(t.form.item("banda_nove").checked);
             }
@@ -195,7 +195,7 @@ TEST_F(ChangedFields, MenuEntriesThatLoadTheDefaultsAskFirst) {
 
 TEST_F(ChangedFields, SaveFirstGoesOnOnlyOnceTheFileIsWritten) {
     switchOn();
-    form.setAskBeforeDiscard(true);
+    form.settings().askBeforeDiscard = true;
     edit(Ctl::SysCode, 0);
     const std::string edited = text(Ctl::SysCode, 0);
 
@@ -204,7 +204,7 @@ TEST_F(ChangedFields, SaveFirstGoesOnOnlyOnceTheFileIsWritten) {
     view.savePaths.emplace_back(std::nullopt);
     form.button(Item::ReadData);
     EXPECT_TRUE(link.sent().empty());
-    EXPECT_TRUE(form.fieldChanged(Ctl::SysCode, 0));
+    EXPECT_TRUE(form.files().fieldChanged(Ctl::SysCode, 0));
 
     // Saved under a name: the file holds the edit, then the read goes on.
     view.answers.push_back(MsgAnswer::Save);
@@ -223,7 +223,7 @@ TEST_F(ChangedFields, SaveFirstGoesOnOnlyOnceTheFileIsWritten) {
     view.answers.push_back(MsgAnswer::Save);
     form.button(Item::LoadDef);
     EXPECT_TRUE(view.savePaths.empty());
-    EXPECT_EQ(form.baseline(), Baseline::Saved);
+    EXPECT_EQ(form.files().baseline(), Baseline::Saved);
     ASSERT_TRUE(ConfigFile::read(path).ok());
     EXPECT_EQ(std::to_string(ConfigFile::read(path).data().records[1][9]),
               otherNumber(std::to_string(modemTable(9).at(1, 10))));
@@ -235,7 +235,7 @@ TEST_F(ChangedFields, TheWindowKeepsWhatItReadsAndWritesInTheHistory) {
     readWith(readAnswerOf(modemTable(9)));
     EXPECT_TRUE(historyEntries().empty()) << "kept only when asked";
 
-    form.setKeepHistory(true);
+    form.settings().keepHistory = true;
     readWith(readAnswerOf(modemTable(9)));
     edit(Ctl::SysCode, 2);
     writeWith({0x96, 0x0D});
@@ -274,8 +274,8 @@ TEST_F(ChangedFields, EndingTheProgramKeepsUnsavedChangesInTheHistoryWithoutAQue
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(historyFolder());
         FreshForm t;
-        t.form.setKeepHistory(c.keep);
-        t.form.setAskBeforeDiscard(true);
+        t.form.settings().keepHistory = c.keep;
+        t.form.settings().askBeforeDiscard = true;
         if (c.changed) t.edit(Ctl::SysCode, 3);
         const std::string shown = t.form.row(Ctl::SysCode, 3).text;
         c.end(t);
@@ -310,9 +310,9 @@ TEST_F(ChangedFields, TheHistoryNamesThePortTheFormUses) {
         SCOPED_TRACE(c.port);
         std::filesystem::remove_all(historyFolder());
         FreshForm t;
-        t.form.setKeepHistory(true);
+        t.form.settings().keepHistory = true;
         t.openFile(t.writeFile("plan.qcf", 9, c.port));
-        ASSERT_EQ(t.form.portNumber(), c.port);
+        ASSERT_EQ(t.form.exchanges().portNumber(), c.port);
         t.edit(Ctl::SysCode, 3);
         t.form.menu(Item::exit);
         const std::vector<HistoryEntry> entries = historyEntries();
@@ -325,7 +325,7 @@ TEST_F(ChangedFields, TheHistoryNamesThePortTheFormUses) {
 
 TEST_F(ChangedFields, NumbersThatDoNotFitAreRepairedQuietlyBeforeTheyAreKeptAtTheEnd) {
     const test::EnvVar ownHistory("XDG_DATA_HOME", dir.string());
-    form.setKeepHistory(true);
+    form.settings().keepHistory = true;
     // Typed and not left: the menu is reached from the keyboard.
     for (const auto& [r, typed] : {std::pair{0, "999"}, std::pair{5, "300"}}) {
         form.focusIn(Ctl::SysCode, r);
@@ -363,15 +363,15 @@ TEST_F(MainFormFixture, AnUnsupportedSubBandInAFileStaysInTheStatusLineAfterItsM
 }
 
 TEST_F(ChangedFields, AReadForAComparisonLeavesTheScreenAsItWas) {
-    form.setAskBeforeDiscard(true);
-    form.compareWithModem(); // switched off: nothing happens
+    form.settings().askBeforeDiscard = true;
+    form.exchanges().compareWithModem(); // switched off: nothing happens
     EXPECT_TRUE(link.sent().empty());
     switchOn();
     edit(Ctl::SysCode, 0);
     const std::string edited = text(Ctl::SysCode, 0);
     const ChannelTable modem = modemTable(9);
 
-    form.compareWithModem();
+    form.exchanges().compareWithModem();
     link.feed(readAnswerOf(modem));
     form.timer1Tick();
     EXPECT_TRUE(view.boxes.empty()) << "nothing on screen is replaced: no question";
@@ -379,44 +379,44 @@ TEST_F(ChangedFields, AReadForAComparisonLeavesTheScreenAsItWas) {
     EXPECT_EQ(view.comparisons[0].subBand, 9);
     EXPECT_EQ(view.comparisons[0].records[0][9], modem.at(0, 10));
     EXPECT_EQ(text(Ctl::SysCode, 0), edited);
-    EXPECT_EQ(form.baseline(), Baseline::Start);
+    EXPECT_EQ(form.files().baseline(), Baseline::Start);
     EXPECT_EQ(status(), "All Channels are succesfully read");
     EXPECT_TRUE(form.item("ReadData").enabled);
 
     // A failed read hands nothing over, and the next Read is a plain one again.
-    form.compareWithModem();
+    form.exchanges().compareWithModem();
     form.timer1Tick();
     EXPECT_EQ(view.comparisons.size(), 1u);
-    form.setAskBeforeDiscard(false);
+    form.settings().askBeforeDiscard = false;
     readWith(readAnswerOf(modem));
     EXPECT_EQ(view.comparisons.size(), 1u);
-    EXPECT_EQ(form.baseline(), Baseline::Read);
+    EXPECT_EQ(form.files().baseline(), Baseline::Read);
 }
 
 TEST_F(ChangedFields, OpenFileLoadsAsOpenDoesAndAsksFirst) {
     const std::string path = writeFile("plan.qcf", 9, 4);
-    form.setAskBeforeDiscard(true);
+    form.settings().askBeforeDiscard = true;
     edit(Ctl::SysCode, 0);
     view.answers.push_back(MsgAnswer::Cancel);
-    EXPECT_FALSE(form.openFile(path));
-    EXPECT_EQ(form.baseline(), Baseline::Start);
+    EXPECT_FALSE(form.files().openFile(path));
+    EXPECT_EQ(form.files().baseline(), Baseline::Start);
     view.answers.push_back(MsgAnswer::Discard);
-    EXPECT_TRUE(form.openFile(path));
-    EXPECT_EQ(form.baseline(), Baseline::Opened);
-    EXPECT_EQ(form.portNumber(), 4);
-    EXPECT_EQ(form.activeFileName(), path);
+    EXPECT_TRUE(form.files().openFile(path));
+    EXPECT_EQ(form.files().baseline(), Baseline::Opened);
+    EXPECT_EQ(form.exchanges().portNumber(), 4);
+    EXPECT_EQ(form.files().activeFileName(), path);
     EXPECT_TRUE(form.item("save").enabled);
     EXPECT_NE(form.windowCaption().find("Active file: plan.qcf"), std::string::npos);
 }
 
 TEST_F(ChangedFields, ACopyOpenedLeavesTheActiveFileAlone) {
     const std::string active = writeFile("plan.qcf", 9, 2);
-    ASSERT_TRUE(form.openFile(active));
+    ASSERT_TRUE(form.files().openFile(active));
     const std::string copy = writeFile("kept.qcf", 9, 5);
-    EXPECT_TRUE(form.openCopyOf(copy));
-    EXPECT_EQ(form.portNumber(), 5);
-    EXPECT_EQ(form.baseline(), Baseline::Opened);
-    EXPECT_EQ(form.activeFileName(), active);
+    EXPECT_TRUE(form.files().openCopyOf(copy));
+    EXPECT_EQ(form.exchanges().portNumber(), 5);
+    EXPECT_EQ(form.files().baseline(), Baseline::Opened);
+    EXPECT_EQ(form.files().activeFileName(), active);
     EXPECT_TRUE(form.item("save").enabled);
     // Save writes the active file, never the copy.
     edit(Ctl::SysCode, 0);
@@ -425,7 +425,7 @@ TEST_F(ChangedFields, ACopyOpenedLeavesTheActiveFileAlone) {
     EXPECT_EQ(ConfigFile::read(copy).data().records[0][9],
               ConfigFile::read(copy).data().records[1][9]);
     // A copy that cannot be read changes nothing.
-    EXPECT_FALSE(form.openCopyOf(folder.put("bad.qcf", "nonsense")));
-    EXPECT_EQ(form.activeFileName(), active);
+    EXPECT_FALSE(form.files().openCopyOf(folder.put("bad.qcf", "nonsense")));
+    EXPECT_EQ(form.files().activeFileName(), active);
     EXPECT_TRUE(form.item("save").enabled);
 }

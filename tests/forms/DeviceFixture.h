@@ -11,7 +11,7 @@ protected:
     FakeSerialLink link;
     void SetUp() override {
         MainFormFixture::SetUp();
-        form.setLink(&link);
+        form.exchanges().setLink(&link);
     }
     /// Turn ON with a modem that acknowledges the configuration-mode frame at once.
     void switchOn() {

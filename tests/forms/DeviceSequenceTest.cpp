@@ -33,7 +33,7 @@ TEST_F(DeviceSequence, TurnOnSendsTheConfigurationModeFrameAndPollsForTheAcknowl
     EXPECT_EQ(form.item("TurnOnOff").caption, "Turn OFF");
     EXPECT_TRUE(form.item("ReadData").enabled && form.item("WriteData2").enabled);
     EXPECT_FALSE(form.timer3().running());
-    EXPECT_EQ(form.ltStep(), LtStep::Idle);
+    EXPECT_EQ(form.linkTester().sequence().step(), LtStep::Idle);
     EXPECT_EQ(view.beeps, 0);
 }
 
@@ -57,18 +57,18 @@ TEST_F(DeviceSequence, ADeviceGoneDuringTheSwitchLeavesItOff) {
     form.button(Item::TurnOnOff);
     form.timer3Tick(); // the command goes out
     form.timer3Tick(); // one poll without an answer
-    ASSERT_EQ(form.power(), Power::SwitchingOn);
+    ASSERT_EQ(form.exchanges().power(), Power::SwitchingOn);
     link.failNextRead(LinkError::DeviceUnavailable, kDeviceGoneCode);
     form.timer3Tick();
-    EXPECT_EQ(form.power(), Power::Off);
+    EXPECT_EQ(form.exchanges().power(), Power::Off);
     EXPECT_EQ(form.item("TurnOnOff").caption, "Turn ON");
     EXPECT_EQ(form.item("TurnOnOff").background, ItemState::kSystemColour);
     EXPECT_FALSE(form.timer3().running());
-    EXPECT_FALSE(form.readWriteEnabled());
+    EXPECT_FALSE(form.exchanges().readWriteEnabled());
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(status(), "Device unavailable, change serial port");
     EXPECT_EQ(view.beeps, 1);
-    EXPECT_EQ(form.ltStep(), LtStep::SwitchOn); // Turn ON starts afresh
+    EXPECT_EQ(form.linkTester().sequence().step(), LtStep::SwitchOn); // Turn ON starts afresh
 }
 
 TEST_F(DeviceSequence, TurnOffClosesThePortAndDisablesReadAndWrite) {
@@ -78,7 +78,7 @@ TEST_F(DeviceSequence, TurnOffClosesThePortAndDisablesReadAndWrite) {
     EXPECT_EQ(form.item("TurnOnOff2").caption, "Turn ON");
     EXPECT_FALSE(form.item("ReadData").enabled);
     EXPECT_FALSE(form.item("LTSaveCfg").enabled);
-    EXPECT_EQ(form.ltStep(), LtStep::SwitchOn);
+    EXPECT_EQ(form.linkTester().sequence().step(), LtStep::SwitchOn);
 }
 
 TEST_F(DeviceSequence, RemoteModeSwitchesOnWithoutTheCommand) {
@@ -131,15 +131,15 @@ TEST_F(DeviceSequence, ReadAnswersEndInTheirMessages) {
         {"band 15", readAnswerOf(band15), "Error: band is  15; not supported in this version"},
         {"band 0", readAnswerOf(band0), "Error: band is  0; not supported in this version"},
     };
-    const ChannelTable before = form.table();
+    const ChannelTable before = form.channels().table();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const int beeps = view.beeps;
         readWith(c.answer);
         EXPECT_EQ(status(), c.message);
         EXPECT_EQ(view.beeps - beeps, 1);
-        EXPECT_EQ(form.table(), before);
-        EXPECT_EQ(form.currentSubBand(), 1);
+        EXPECT_EQ(form.channels().table(), before);
+        EXPECT_EQ(form.channels().currentSubBand(), 1);
         EXPECT_TRUE(form.item("ReadData").enabled);
         EXPECT_FALSE(form.timer1().running());
         EXPECT_EQ(form.takeFocusRequest(), (FocusTarget{Ctl::Count, 0, "ReadData"}));
@@ -147,13 +147,13 @@ TEST_F(DeviceSequence, ReadAnswersEndInTheirMessages) {
     ASSERT_EQ(link.sent().back(), (Bytes{3, 3, 3, 3}));
     readWith(good);
     EXPECT_EQ(status(), "All Channels are succesfully read");
-    EXPECT_EQ(form.currentSubBand(), 9);
+    EXPECT_EQ(form.channels().currentSubBand(), 9);
     EXPECT_TRUE(form.item("kt868").checked && form.item("kt868").enabled);
     EXPECT_FALSE(form.item("kt169").enabled);
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(text(Ctl::SysCode, c), std::to_string(30 + c));
         for (int b = 1; b <= 22; ++b)
-            EXPECT_EQ(form.table().at(c, b), modem.at(c, b)) << c << "/" << b;
+            EXPECT_EQ(form.channels().table().at(c, b), modem.at(c, b)) << c << "/" << b;
     }
     EXPECT_EQ(text(Ctl::RxFreq, 0), "869.412.50");
 }
@@ -161,7 +161,7 @@ TEST_F(DeviceSequence, ReadAnswersEndInTheirMessages) {
 TEST_F(DeviceSequence, WriteSendsTheFrameAndJudgesTheAcknowledge) {
     switchOn();
     readWith(readAnswerOf(modemTable(9)));
-    ASSERT_EQ(form.currentSubBand(), 9);
+    ASSERT_EQ(form.channels().currentSubBand(), 9);
     type(Ctl::SysCode, 2, "99");
     link.clearSent();
     writeWith({0x96, 0x0D});
@@ -186,24 +186,24 @@ TEST_F(DeviceSequence, WriteSendsTheFrameAndJudgesTheAcknowledge) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ChannelTable before = form.table();
+        const ChannelTable before = form.channels().table();
         const int beeps = view.beeps;
         writeWith(c.answer);
         EXPECT_EQ(status(), c.message);
         // The frame went out whole: the modem may have stored it, whatever it answered.
         EXPECT_EQ(form.item("ErrMsg1").detail, kUnacknowledgedWriteAdvice);
         EXPECT_EQ(view.beeps - beeps, 1);
-        EXPECT_EQ(form.currentSubBand(), 9);
+        EXPECT_EQ(form.channels().currentSubBand(), 9);
         EXPECT_TRUE(form.item("WriteData").enabled);
         for (int r = 0; r < 6; ++r)
             for (int b = 1; b <= 22; ++b)
-                EXPECT_EQ(form.table().at(r, b), before.at(r, b));
+                EXPECT_EQ(form.channels().table().at(r, b), before.at(r, b));
     }
     // Another sub-band of the same variant is accepted and changes nothing.
     writeWith({0x56, 0x0D});
     EXPECT_EQ(status(), "All channels are successfully written");
     EXPECT_EQ(form.item("ErrMsg1").detail, "");
-    EXPECT_EQ(form.currentSubBand(), 9);
+    EXPECT_EQ(form.channels().currentSubBand(), 9);
 }
 
 TEST_F(DeviceSequence, BandMismatchReloadsDefaultsAndAsksToWriteAgain) {
@@ -217,11 +217,11 @@ TEST_F(DeviceSequence, BandMismatchReloadsDefaultsAndAsksToWriteAgain) {
     ASSERT_EQ(view.boxes.size(), 1u);
     EXPECT_EQ(view.boxes[0].title, "Band mismatch");
     EXPECT_EQ(view.boxes[0].text, text1);
-    EXPECT_EQ(form.currentSubBand(), 1);
+    EXPECT_EQ(form.channels().currentSubBand(), 1);
     EXPECT_TRUE(form.item("kt169").checked);
     EXPECT_TRUE(form.item("khz12_5").checked);
     EXPECT_EQ(text(Ctl::SysCode, 0), "1");
-    EXPECT_EQ(form.table().at(0, 3) & 0x80, 0x80);
+    EXPECT_EQ(form.channels().table().at(0, 3) & 0x80, 0x80);
     EXPECT_FALSE(form.item("paste").enabled);
     EXPECT_EQ(view.beeps, 1);
 }
@@ -243,7 +243,7 @@ TEST_F(DeviceSequence, ADeviceThatVanishesEndsTheExchangeCleanly) {
     form.timer1Tick();
     EXPECT_EQ(status(), "I/O Error, code: 57");
     EXPECT_TRUE(form.item("ReadData").enabled);
-    EXPECT_EQ(form.power(), Power::On); // an I/O error leaves the line as it is
+    EXPECT_EQ(form.exchanges().power(), Power::On); // an I/O error leaves the line as it is
     form.button(Item::WriteData);
     link.failNextRead(LinkError::DeviceUnavailable, 68);
     form.timer1Tick();
@@ -284,11 +284,11 @@ TEST_F(DeviceSequence, AVanishedDeviceEndsWhatWaitsAtOnce) {
             ASSERT_TRUE(form.timer1().running());
         }
         link.failNextRead(LinkError::DeviceUnavailable, kDeviceGoneCode);
-        form.lineVanished();
+        form.exchanges().lineVanished();
         EXPECT_FALSE(form.timer1().running());
         EXPECT_FALSE(form.timer3().running());
         EXPECT_EQ(status(), "Device unavailable, change serial port");
-        EXPECT_EQ(form.power(), Power::Off);
+        EXPECT_EQ(form.exchanges().power(), Power::Off);
         EXPECT_EQ(form.item("TurnOnOff").caption, "Turn ON");
         EXPECT_FALSE(form.item("ReadData").enabled);
         EXPECT_FALSE(form.item("WriteData").enabled);
@@ -296,15 +296,15 @@ TEST_F(DeviceSequence, AVanishedDeviceEndsWhatWaitsAtOnce) {
         const std::string& detail = form.item("ErrMsg1").detail;
         EXPECT_EQ(detail.find(kPartialWriteAdvice) != std::string::npos, c.partial) << detail;
         if (c.button) {
-            EXPECT_NE(form.lastExchange().result, ExchangeResult::Succeeded);
+            EXPECT_NE(form.exchanges().lastExchange().result, ExchangeResult::Succeeded);
         }
     }
 }
 
 TEST_F(DeviceSequence, PortSelectorSwitchesOff) {
     switchOn();
-    form.portSelectorOk(2);
-    EXPECT_EQ(form.portNumber(), 3);
+    form.exchanges().portSelectorOk(2);
+    EXPECT_EQ(form.exchanges().portNumber(), 3);
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(form.item("TurnOnOff").caption, "Turn ON");
     EXPECT_FALSE(form.item("WriteData2").enabled);

@@ -57,7 +57,7 @@ TEST_F(MainFormFixture, SystemCode128To130BecomesSixtyThreeWhileTyping) {
         form.textEdited(Ctl::SysCode, 0, t);
         EXPECT_EQ(text(Ctl::SysCode, 0), t);
     }
-    form.codeDialogClosed("319wvn");
+    form.channels().codeDialogClosed("319wvn");
     form.textEdited(Ctl::SysCode, 0, "129");
     EXPECT_EQ(text(Ctl::SysCode, 0), "129");
     EXPECT_EQ(view.beeps, 0);
@@ -75,10 +75,10 @@ TEST_F(MainFormFixture, ABlankClearsTheFieldOnKeyRelease) {
 TEST_F(MainFormFixture, StoreRefusesANumberThatDoesNotFitItsByte) {
     // Typed but never left: a menu command stores the form without moving the focus.
     form.textEdited(Ctl::SysCode, 2, "999");
-    const ChannelTable before = form.table();
+    const ChannelTable before = form.channels().table();
     form.labelMouseRelease(Ctl::LabelChan, 2, true);
     form.menu(Item::copy);
-    EXPECT_EQ(form.table(), before);
+    EXPECT_EQ(form.channels().table(), before);
     EXPECT_FALSE(form.item("paste").enabled);
     EXPECT_EQ(text(Ctl::SysCode, 2), "255");
     EXPECT_EQ(status(), "Maximum allowed value: 255");
@@ -86,7 +86,7 @@ TEST_F(MainFormFixture, StoreRefusesANumberThatDoesNotFitItsByte) {
     // Now it fits: the same command goes through.
     form.menu(Item::copy);
     EXPECT_TRUE(form.item("paste").enabled);
-    EXPECT_EQ(form.table().at(2, 10), 255);
+    EXPECT_EQ(form.channels().table().at(2, 10), 255);
 }
 
 TEST_F(MainFormFixture, KeyPreviewMovesBetweenRowsAndFields) {
@@ -133,12 +133,12 @@ TEST_F(MainFormFixture, CodeDialogOpensOnlyWhileReadAndWriteAreEnabled) {
     j.alt = true;
     form.keyDown(j, std::nullopt);
     EXPECT_EQ(view.codeDialogs, 0);
-    form.enableReadWriteButtons();
+    form.exchanges().enableReadWriteButtons();
     form.keyDown(j, std::nullopt);
     EXPECT_EQ(view.codeDialogs, 1);
-    form.codeDialogEnter("tz61");
+    form.channels().codeDialogEnter("tz61");
     EXPECT_TRUE(form.item("PassOption").visible);
     EXPECT_FALSE(row(Ctl::RxFreq, 0).locked);
-    form.codeDialogEnter("nope");
+    form.channels().codeDialogEnter("nope");
     EXPECT_FALSE(form.item("PassOption").visible);
 }

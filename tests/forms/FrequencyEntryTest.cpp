@@ -26,19 +26,19 @@ TEST_F(MainFormFixture, FrequencyEntryInSubBandNine) {
         EXPECT_EQ(view.beeps - beeps, *c.message ? 1 : 0);
     }
     type(Ctl::TxFreq, 1, "869.412.50");
-    EXPECT_EQ(form.table().at(1, 7), 78);
-    EXPECT_EQ(form.table().at(1, 8), 165);
-    EXPECT_EQ(form.table().at(1, 9), 78);
+    EXPECT_EQ(form.channels().table().at(1, 7), 78);
+    EXPECT_EQ(form.channels().table().at(1, 8), 165);
+    EXPECT_EQ(form.channels().table().at(1, 9), 78);
     type(Ctl::RxFreq, 1, "869.412.50");
-    EXPECT_EQ(form.table().at(1, 4), 78);
-    EXPECT_EQ(form.table().at(1, 5), 125);
-    EXPECT_EQ(form.table().at(1, 6), 77);
+    EXPECT_EQ(form.channels().table().at(1, 4), 78);
+    EXPECT_EQ(form.channels().table().at(1, 5), 125);
+    EXPECT_EQ(form.channels().table().at(1, 6), 77);
 }
 
 TEST_F(MainFormFixture, F5AndF6StepWithWrapAndDoNotEncode) {
     useSubBand(9);
     type(Ctl::RxFreq, 0, "869.637.50");
-    const ChannelTable before = form.table();
+    const ChannelTable before = form.channels().table();
     const FocusTarget rx0{Ctl::RxFreq, 0, {}};
     form.keyDown(KeyContext{Key::F6}, rx0);
     EXPECT_EQ(text(Ctl::RxFreq, 0), "869.412.50");
@@ -46,7 +46,7 @@ TEST_F(MainFormFixture, F5AndF6StepWithWrapAndDoNotEncode) {
     EXPECT_EQ(text(Ctl::RxFreq, 0), "869.637.50");
     form.keyDown(KeyContext{Key::F5}, rx0);
     EXPECT_EQ(text(Ctl::RxFreq, 0), "869.612.50");
-    EXPECT_EQ(form.table(), before);
+    EXPECT_EQ(form.channels().table(), before);
     EXPECT_EQ(view.beeps, 0);
 }
 
@@ -60,7 +60,7 @@ TEST_F(MainFormFixture, WideLimitsWithTheUnlockCode) {
     useSubBand(2);
     type(Ctl::RxFreq, 0, "432.100.00");
     EXPECT_EQ(text(Ctl::RxFreq, 0), "433.087.50");
-    form.codeDialogClosed("527kq");
+    form.channels().codeDialogClosed("527kq");
     type(Ctl::RxFreq, 0, "432.100.00");
     EXPECT_EQ(text(Ctl::RxFreq, 0), "432.100.00");
     EXPECT_EQ(status(), "");

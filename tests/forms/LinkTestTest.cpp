@@ -42,12 +42,12 @@ protected:
 TEST_F(LinkTest, Step1KeepsTheConfigurationAndWritesTheLinkTestOne) {
     Bytes written;
     step1(&written);
-    EXPECT_EQ(form.ltTab(), 1) << "Step 2 is shown";
-    EXPECT_EQ(form.ltStep(), LtStep::Idle);
+    EXPECT_EQ(form.screen().ltTab(), 1) << "Step 2 is shown";
+    EXPECT_EQ(form.linkTester().sequence().step(), LtStep::Idle);
     EXPECT_TRUE(link.isOpen());
     EXPECT_EQ(status(), "All channels are successfully written");
-    EXPECT_TRUE(std::filesystem::exists(form.linkTestTempFile()));
-    EXPECT_EQ(form.activeFileName(), "");
+    EXPECT_TRUE(std::filesystem::exists(form.linkTester().tempFile()));
+    EXPECT_EQ(form.files().activeFileName(), "");
     ASSERT_EQ(written.size(), 145u);
     for (int c = 0; c < 6; ++c) {
         SCOPED_TRACE(c);
@@ -66,8 +66,8 @@ TEST_F(LinkTest, TextTestCountsEchoesAndStopsOnTheNextTick) {
     step1(nullptr);
     link.respond = nullptr;
     link.clearSent();
-    form.linkTest().inputEdited(Item::LTTargetInput, "7");
-    form.linkTest().inputEdited(Item::LTTextInput, "AB");
+    form.linkTester().form().inputEdited(Item::LTTargetInput, "7");
+    form.linkTester().form().inputEdited(Item::LTTextInput, "AB");
     form.button(Item::LTStartTest);
     ASSERT_EQ(link.sent().size(), 1u);
     // System code 30 of channel 1, text frame, one hop, target 7, "AB".
@@ -104,8 +104,8 @@ TEST_F(LinkTest, TextTestCountsEchoesAndStopsOnTheNextTick) {
     EXPECT_TRUE(form.item("LTExitRestore").enabled && form.item("ReadData").enabled);
     EXPECT_EQ(form.item("LTTXCounter").caption, " 5");
     EXPECT_EQ(form.item("LTRXCounter").caption, " 3");
-    ASSERT_EQ(form.linkTest().cycles().size(), 5u);
-    EXPECT_FALSE(form.linkTest().cycles()[1].received);
+    ASSERT_EQ(form.linkTester().form().cycles().size(), 5u);
+    EXPECT_FALSE(form.linkTester().form().cycles()[1].received);
     form.button(Item::LTCounterReset);
     EXPECT_EQ(form.item("LTTXCounter").caption, " 0");
     EXPECT_EQ(form.item("LTTextOutput").caption, "");
@@ -131,7 +131,7 @@ TEST_F(LinkTest, AFailedLineEndsEitherMeasurementAtOnce) {
     };
     step1(nullptr);
     link.respond = nullptr;
-    form.linkTest().inputEdited(Item::LTTargetInput, "7");
+    form.linkTester().form().inputEdited(Item::LTTargetInput, "7");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         link.clearSent();
@@ -142,17 +142,17 @@ TEST_F(LinkTest, AFailedLineEndsEitherMeasurementAtOnce) {
         link.failNextRead(c.error, c.code);
         form.timer3Tick();
         EXPECT_EQ(link.sent().size(), 2u) << "nothing more is sent";
-        EXPECT_FALSE(form.linkTest().textTestRunning());
-        EXPECT_FALSE(form.linkTest().signalTestRunning());
+        EXPECT_FALSE(form.linkTester().form().textTestRunning());
+        EXPECT_FALSE(form.linkTester().form().signalTestRunning());
         EXPECT_FALSE(form.timer3().running());
-        EXPECT_EQ(form.ltStep(), LtStep::Idle);
+        EXPECT_EQ(form.linkTester().sequence().step(), LtStep::Idle);
         EXPECT_EQ(status(), c.message);
         EXPECT_EQ(form.item("LTStartTest").caption, "Start Test");
         EXPECT_EQ(form.item("LTRSSIStartStop").caption, "Start");
         for (const char* b : {"LTStartTest", "LTRSSIStartStop", "LTExitRestore", "LTCounterReset"})
             EXPECT_TRUE(form.item(b).enabled) << b;
         EXPECT_FALSE(form.item("LTTextInput").locked);
-        EXPECT_EQ(form.linkTest().cycles().size(), 2u) << "both cycles are in the log";
+        EXPECT_EQ(form.linkTester().form().cycles().size(), 2u) << "both cycles are in the log";
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(LinkTest, AFailedLineEndsEitherMeasurementAtOnce) {
 TEST_F(LinkTest, AFailedSendEndsEitherMeasurement) {
     step1(nullptr);
     link.respond = nullptr;
-    form.linkTest().inputEdited(Item::LTTargetInput, "7");
+    form.linkTester().form().inputEdited(Item::LTTargetInput, "7");
     for (const Item button : {Item::LTStartTest, Item::LTRSSIStartStop}) {
         SCOPED_TRACE(itemName(button));
         link.clearSent();
@@ -169,8 +169,8 @@ TEST_F(LinkTest, AFailedSendEndsEitherMeasurement) {
         ASSERT_EQ(link.sent().size(), 1u);
         link.failNextSend(LinkError::Io, kIoErrorCode);
         form.timer3Tick();
-        EXPECT_FALSE(form.linkTest().textTestRunning());
-        EXPECT_FALSE(form.linkTest().signalTestRunning());
+        EXPECT_FALSE(form.linkTester().form().textTestRunning());
+        EXPECT_FALSE(form.linkTester().form().signalTestRunning());
         EXPECT_FALSE(form.timer3().running());
         EXPECT_EQ(status(), "I/O Error, code: 57");
         form.timer3Tick(); // a stray tick sends nothing
@@ -182,13 +182,13 @@ TEST_F(LinkTest, SignalStrengthShowsTheFourCharacterAnswer) {
     step1(nullptr);
     link.respond = nullptr;
     link.clearSent();
-    form.linkTest().inputEdited(Item::LTTargetInput, "7");
-    form.linkTest().inputEdited(Item::LTDigiInput2, "12");
-    form.linkTest().inputEdited(Item::LTDigiInput5, "34");
+    form.linkTester().form().inputEdited(Item::LTTargetInput, "7");
+    form.linkTester().form().inputEdited(Item::LTDigiInput2, "12");
+    form.linkTester().form().inputEdited(Item::LTDigiInput5, "34");
     form.button(Item::LTRSSIStartStop);
     ASSERT_EQ(link.sent().size(), 1u);
     EXPECT_EQ(link.sent()[0], (Bytes{30, 8, 3, 12, 34, 7, 'U'}));
-    EXPECT_EQ(form.ltStep(), LtStep::SignalCycle);
+    EXPECT_EQ(form.linkTester().sequence().step(), LtStep::SignalCycle);
     EXPECT_EQ(form.item("LTRSSIStartStop").caption, "Stop");
     EXPECT_FALSE(form.item("LTStartTest").enabled);
     link.feed({0, 150, 76, 60});
@@ -206,7 +206,7 @@ TEST_F(LinkTest, SignalStrengthShowsTheFourCharacterAnswer) {
     EXPECT_EQ(form.item("LTRSSIRem").caption, "-54.5");
     EXPECT_EQ(link.sent().size(), 4u);
     form.button(Item::LTRSSIStartStop);
-    EXPECT_EQ(form.ltStep(), LtStep::Idle);
+    EXPECT_EQ(form.linkTester().sequence().step(), LtStep::Idle);
     EXPECT_FALSE(form.timer3().running());
     EXPECT_TRUE(form.item("LTStartTest").enabled);
 }
@@ -224,17 +224,17 @@ TEST_F(LinkTest, InputCheckRefusesBadAddresses) {
                           {"7", "0", "LTDigiInput3"},   {"7", "x", "LTDigiInput3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.target) + "/" + c.digi3);
-        form.linkTest().inputEdited(Item::LTTargetInput, c.target);
-        form.linkTest().inputEdited(Item::LTDigiInput3, c.digi3);
+        form.linkTester().form().inputEdited(Item::LTTargetInput, c.target);
+        form.linkTester().form().inputEdited(Item::LTDigiInput3, c.digi3);
         form.button(Item::LTStartTest);
         EXPECT_EQ(status(), "Incorrect parameter, allowed value: number from 1 to 255");
         EXPECT_EQ(form.takeFocusRequest(), (FocusTarget{Ctl::Count, 0, c.focus}));
         EXPECT_TRUE(link.sent().empty());
         EXPECT_EQ(form.item("LTStartTest").caption, "Start Test");
     }
-    form.linkTest().inputEdited(Item::LTTargetInput, "");
+    form.linkTester().form().inputEdited(Item::LTTargetInput, "");
     EXPECT_EQ(form.item("LTTargetInput").background, 0xFFC6C6u);
-    form.linkTest().inputEdited(Item::LTTargetInput, "9");
+    form.linkTester().form().inputEdited(Item::LTTargetInput, "9");
     EXPECT_EQ(form.item("LTTargetInput").background, ItemState::kSystemColour);
 }
 
@@ -243,7 +243,7 @@ TEST_F(LinkTest, ExitRestoreWritesTheKeptConfigurationBack) {
     Bytes restored;
     link.respond = modemAnswers(modem, &restored);
     form.button(Item::LTExitRestore);
-    EXPECT_EQ(form.ltStep(), LtStep::ReopenPort);
+    EXPECT_EQ(form.linkTester().sequence().step(), LtStep::ReopenPort);
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(form.timer3().interval(), 500);
     runTimers();
@@ -251,10 +251,10 @@ TEST_F(LinkTest, ExitRestoreWritesTheKeptConfigurationBack) {
     for (int c = 0; c < 6; ++c)
         for (int b = 1; b <= 22; ++b)
             EXPECT_EQ(restored[1 + 24 * c + b - 1], modem.at(c, b)) << c << "/" << b;
-    EXPECT_EQ(form.currentTab(), 0);
+    EXPECT_EQ(form.screen().tab(), 0);
     EXPECT_TRUE(form.item("LTSaveCfg").enabled);
     EXPECT_EQ(status(), "All channels are successfully written");
-    EXPECT_EQ(form.activeFileName(), "");
+    EXPECT_EQ(form.files().activeFileName(), "");
 }
 
 // From Step 1 to the end of Exit / Restore the port stays this program's, although the line
@@ -299,7 +299,7 @@ TEST_F(LinkTest, Timer3TicksByStateAndMode) {
         FakeMainFormView v;
         FakeSerialLink l;
         MainForm f(v, settingsIn(dir));
-        f.setLink(&l);
+        f.exchanges().setLink(&l);
         f.load();
         l.open(1);
         if (c.remote) f.menu(Item::remoto);
@@ -316,14 +316,14 @@ TEST_F(LinkTest, Timer3TicksByStateAndMode) {
             l.clearSent();
             if (c.focusOnSaveCfg) f.focusInItem(Item::LTSaveCfg);
         }
-        ASSERT_EQ(f.ltStep(), c.remote ? LtStep::SwitchOn : c.step);
+        ASSERT_EQ(f.linkTester().sequence().step(), c.remote ? LtStep::SwitchOn : c.step);
         f.timer3Tick();
         EXPECT_EQ(l.sent().size(), c.framesSent);
         if (c.framesSize) {
             ASSERT_FALSE(l.sent().empty());
             EXPECT_EQ(l.sent().back().size(), c.framesSize);
         }
-        EXPECT_EQ(f.ltStep(), c.stepAfter);
+        EXPECT_EQ(f.linkTester().sequence().step(), c.stepAfter);
     }
 }
 
@@ -344,7 +344,7 @@ TEST_F(LinkTest, AFailedRestoreKeepsTheConfigurationAndOffersItAtTheNextSwitchOn
             else ::unsetenv("XDG_DATA_HOME");
         }
     } restoreEnv{before != nullptr, saved};
-    form.setGuardKeptConfigurations(true);
+    form.settings().guardKeptConfigurations = true;
     step1(nullptr);
     // The modem goes silent: Step 1's configuration stays in it.
     link.respond = [](const Bytes& f) { return f.size() == 48 ? Bytes{0x96, 0x0D} : Bytes{}; };
@@ -378,7 +378,7 @@ TEST_F(LinkTest, AFailedRestoreKeepsTheConfigurationAndOffersItAtTheNextSwitchOn
     EXPECT_EQ(view.boxes[0].title, "Kept configuration");
     EXPECT_NE(view.boxes[0].text.find(kept[0].path), std::string::npos);
     EXPECT_NE(view.boxes[0].text.find(keptTimeText(kept[0].keptAt)), std::string::npos);
-    EXPECT_EQ(form.activeFileName(), kept[0].path);
+    EXPECT_EQ(form.files().activeFileName(), kept[0].path);
     Bytes written;
     link.respond = modemAnswers(modem, &written);
     form.button(Item::WriteData);

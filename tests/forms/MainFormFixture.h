@@ -66,7 +66,7 @@ protected:
     void useSubBand(int subBand) {
         open(writeFile("band" + std::to_string(subBand) + ".qcf", subBand));
         form.button(Item::LoadDef);
-        ASSERT_EQ(form.currentSubBand(), subBand);
+        ASSERT_EQ(form.channels().currentSubBand(), subBand);
         view.beeps = 0; // the header-only file's zero frequencies were clamped on display
         view.boxes.clear();
     }

@@ -15,17 +15,17 @@ TEST_F(MainFormFixture, DefaultsOfSubBandSevenStepFromTheClampedValue) {
                               "869.287.50", "869.287.50", "869.287.50"};
     for (int r = 0; r < 6; ++r)
         EXPECT_EQ(text(Ctl::TxFreq, r), expected[r]) << r;
-    EXPECT_EQ(form.usableChannels(), 4);
+    EXPECT_EQ(form.channels().usableChannels(), 4);
 }
 
 TEST_F(MainFormFixture, LoadDefaultTwiceGivesTheSameTableAndKeepsFlags) {
     useSubBand(14);
-    const ChannelTable first = form.table();
+    const ChannelTable first = form.channels().table();
     form.button(Item::LoadDef2);
-    EXPECT_EQ(form.table(), first);
+    EXPECT_EQ(form.channels().table(), first);
     for (int c = 0; c < 6; ++c) {
-        EXPECT_EQ(form.table().at(c, 18) & 3, 2) << "sub-band 14 loads power M";
-        EXPECT_EQ(form.table().at(c, 2), 0x80) << "the spacing bit survives";
+        EXPECT_EQ(form.channels().table().at(c, 18) & 3, 2) << "sub-band 14 loads power M";
+        EXPECT_EQ(form.channels().table().at(c, 2), 0x80) << "the spacing bit survives";
     }
     const char* freqs[] = {"869.412.50", "869.462.50", "869.512.50",
                            "869.537.50", "869.587.50", "869.637.50"};
@@ -36,13 +36,13 @@ TEST_F(MainFormFixture, LoadDefaultTwiceGivesTheSameTableAndKeepsFlags) {
 TEST_F(MainFormFixture, SubBandOneAtTwentyFiveKilohertzReplansThreeChannels) {
     form.menu(Item::khz25);
     EXPECT_TRUE(form.item("khz25").checked);
-    EXPECT_EQ(form.usableChannels(), 3);
+    EXPECT_EQ(form.channels().usableChannels(), 3);
     EXPECT_EQ(text(Ctl::RxFreq, 0), "169.412.50");
     EXPECT_EQ(text(Ctl::RxFreq, 2), "169.462.50");
     // Channel 6 keeps its 12.5 kHz frequency, which the display clamps to the new limit.
     EXPECT_EQ(text(Ctl::RxFreq, 5), "169.462.50");
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(form.table().at(c, 2) & 0x80, 0x80);
+        EXPECT_EQ(form.channels().table().at(c, 2) & 0x80, 0x80);
 }
 
 TEST_F(MainFormFixture, VariantMenusFollowTheSubBand) {
@@ -56,19 +56,19 @@ TEST_F(MainFormFixture, VariantMenusFollowTheSubBand) {
     // Power is free in sub-band 9; a locked sub-band blanks the selectors.
     EXPECT_TRUE(row(Ctl::PowerSel, 0).enabled);
     form.menu(Item::banda_sette);
-    EXPECT_EQ(form.currentSubBand(), 7);
+    EXPECT_EQ(form.channels().currentSubBand(), 7);
     EXPECT_EQ(text(Ctl::PowerSel, 0), "");
     EXPECT_FALSE(row(Ctl::PowerSel, 0).enabled);
-    ASSERT_TRUE(form.storeChannelTable());
-    EXPECT_EQ(form.table().at(0, 18) & 3, 1);
+    ASSERT_TRUE(form.channels().storeChannelTable());
+    EXPECT_EQ(form.channels().table().at(0, 18) & 3, 1);
     // Clicking the selected sub-band again keeps the channels.
     type(Ctl::SysCode, 0, "77");
-    ASSERT_TRUE(form.storeChannelTable());
+    ASSERT_TRUE(form.channels().storeChannelTable());
     form.menu(Item::banda_sette);
     EXPECT_EQ(text(Ctl::SysCode, 0), "77");
     // A loaded configuration enables every Model item; the visible one switches back.
     form.menu(Item::kt169);
-    EXPECT_EQ(form.currentSubBand(), 1);
+    EXPECT_EQ(form.channels().currentSubBand(), 1);
     EXPECT_TRUE(form.item("khz12_5").checked);
     EXPECT_EQ(text(Ctl::RxFreq, 0), "169.406.25");
 }
@@ -102,7 +102,7 @@ TEST_F(MainFormFixture, SecondFamilyConfigurationForcesRs485) {
     }
     // Load Default keeps the family flag.
     form.button(Item::LoadDef);
-    EXPECT_EQ(form.table().at(0, 3) & 0x80, 0x80);
+    EXPECT_EQ(form.channels().table().at(0, 3) & 0x80, 0x80);
     EXPECT_TRUE(form.item("meridan868").checked);
 }
 
@@ -123,7 +123,7 @@ TEST_F(MainFormFixture, CopyAndPasteChannels) {
     EXPECT_EQ(text(Ctl::SysCode, 4), "42");
     EXPECT_EQ(text(Ctl::TarAdr, 4), "17");
     EXPECT_TRUE(row(Ctl::Ack, 4).checked);
-    EXPECT_EQ(form.table().at(4, 1), 16 + 4);
+    EXPECT_EQ(form.channels().table().at(4, 1), 16 + 4);
     EXPECT_EQ(text(Ctl::SysCode, 0), "1");
     form.menu(Item::paste_to_all);
     for (int r = 0; r < 6; ++r)
@@ -138,7 +138,7 @@ TEST_F(MainFormFixture, AboutAndWebPageGates) {
     EXPECT_EQ(view.abouts, 1); // LTStep is 1 at start
     form.logoClicked();
     EXPECT_EQ(view.webPages, 0);
-    form.enableReadWriteButtons();
+    form.exchanges().enableReadWriteButtons();
     form.logoClicked();
     EXPECT_EQ(view.webPages, 1);
     form.mouseMoveLogo(2);

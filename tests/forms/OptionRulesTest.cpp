@@ -28,8 +28,8 @@ protected:
 };
 
 TEST_F(OptionRules, BroadcastWithRxAddressForTxRestoresStoredAddresses) {
-    form.mutableTable().at(0, 12) = 7; // stored target
-    form.mutableTable().at(0, 13) = 9; // stored digipeater
+    form.channels().table().at(0, 12) = 7; // stored target
+    form.channels().table().at(0, 13) = 9; // stored digipeater
     form.click(Ctl::Ack, 0);
     form.click(Ctl::RxAddForTx, 0);
     EXPECT_EQ(text(Ctl::TarAdr, 0), "2");
@@ -37,7 +37,7 @@ TEST_F(OptionRules, BroadcastWithRxAddressForTxRestoresStoredAddresses) {
     // Ack disabled broadcast; clear it to be able to check broadcast again.
     form.click(Ctl::Ack, 0);
     form.click(Ctl::Ack, 0);
-    form.setChecked(Ctl::Broad, 0, true); // as a read would, with Ack still set
+    form.channels().setChecked(Ctl::Broad, 0, true); // as a read would, with Ack still set
     expectStates(form, 0,
                  {{Ctl::Broad, true, true},
                   {Ctl::Ack, false, false},
@@ -135,8 +135,8 @@ TEST_F(MainFormFixture, StoreWritesOptionBytesAndDerivedValues) {
     form.click(Ctl::PowerSel, 1);    // H -> L
     form.click(Ctl::ParityLabel, 1); // N -> E
     type(Ctl::BaudDte, 1, "19200");
-    ASSERT_TRUE(form.storeChannelTable());
-    const ChannelTable& t = form.table();
+    ASSERT_TRUE(form.channels().storeChannelTable());
+    const ChannelTable& t = form.channels().table();
     EXPECT_EQ(t.at(1, 17), 0x82); // Ack + Cts485
     EXPECT_EQ(t.at(1, 20), 4);
     EXPECT_EQ(t.at(1, 19), 10); // handshake on, RS232: fixed time-out

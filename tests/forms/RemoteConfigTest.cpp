@@ -12,14 +12,14 @@ protected:
     std::array<std::string, 4> fields{"5", "", "7", "0"}; // system, digis, target, pwsavoff
     void SetUp() override {
         MainFormFixture::SetUp();
-        form.setLink(&link);
+        form.exchanges().setLink(&link);
         form.menu(Item::remoto);
         form.button(Item::TurnOnOff); // remote mode: on at once, no command sent
         view.remoteDialog = [this] {
-            form.remoteDialog().load();
+            form.exchanges().remoteDialog().load();
             for (int i = 0; i < 4; ++i)
-                form.remoteDialog().fieldEdited(i, fields[static_cast<std::size_t>(i)]);
-            if (!form.remoteDialog().ok()) form.remoteDialog().cancel();
+                form.exchanges().remoteDialog().fieldEdited(i, fields[static_cast<std::size_t>(i)]);
+            if (!form.exchanges().remoteDialog().ok()) form.exchanges().remoteDialog().cancel();
         };
     }
     /// The image a remote modem of sub-band 9 answers with, behind its address.
@@ -60,23 +60,23 @@ TEST_F(Remote, DialogChecksItsFieldsInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.in[0]) + "|" + c.in[1] + "|" + c.in[2] + "|" + c.in[3]);
-        form.remoteDialog().load();
+        form.exchanges().remoteDialog().load();
         for (int i = 0; i < 4; ++i)
-            form.remoteDialog().fieldEdited(i, c.in[static_cast<std::size_t>(i)]);
-        const bool closed = form.remoteDialog().ok();
+            form.exchanges().remoteDialog().fieldEdited(i, c.in[static_cast<std::size_t>(i)]);
+        const bool closed = form.exchanges().remoteDialog().ok();
         EXPECT_EQ(closed, c.badField < 0);
         if (c.badField >= 0) {
-            EXPECT_EQ(form.remoteDialog().focus(), c.badField);
-            EXPECT_EQ(form.remoteDialog().field(c.badField), "");
+            EXPECT_EQ(form.exchanges().remoteDialog().focus(), c.badField);
+            EXPECT_EQ(form.exchanges().remoteDialog().field(c.badField), "");
             EXPECT_EQ(status(), c.message);
         }
     }
     // The confirmed texts come back the next time the dialog opens.
-    form.remoteDialog().load();
-    EXPECT_EQ(form.remoteDialog().field(1), "1,2,3,4,5,6,7,255");
+    form.exchanges().remoteDialog().load();
+    EXPECT_EQ(form.exchanges().remoteDialog().field(1), "1,2,3,4,5,6,7,255");
     EXPECT_EQ(form.item("Info1").caption,
               "Insert: System code, Digipeaters(if used) and Target address");
-    form.remoteDialog().fieldMouseMove(2);
+    form.exchanges().remoteDialog().fieldMouseMove(2);
     EXPECT_EQ(form.item("Info2").caption, "Insert target address (1 to 255)");
 }
 
@@ -96,7 +96,7 @@ TEST_F(Remote, ReadSendsUpToFiveFramesThenGivesUp) {
     EXPECT_FALSE(form.item("ReadData").enabled);
     // Answers from another address are never taken.
     for (int i = 0; i < 5; ++i) {
-        link.feed(remoteAnswer(8, form.table()));
+        link.feed(remoteAnswer(8, form.channels().table()));
         form.timer1Tick();
     }
     EXPECT_EQ(link.sent().size(), 5u);
@@ -104,7 +104,7 @@ TEST_F(Remote, ReadSendsUpToFiveFramesThenGivesUp) {
     EXPECT_EQ(form.item("ErrMsg1").detail, "") << "a read changes nothing";
     EXPECT_FALSE(form.timer1().running());
     EXPECT_TRUE(form.item("ReadData").enabled);
-    EXPECT_EQ(form.currentSubBand(), 1);
+    EXPECT_EQ(form.channels().currentSubBand(), 1);
 }
 
 // Five write frames went out unanswered: the remote modem may have stored any of them.
@@ -119,23 +119,23 @@ TEST_F(Remote, AnUnansweredWriteSaysTheRemoteModemMayHoldIt) {
 
 TEST_F(Remote, ReadRetriesAChecksumErrorAndTakesAGoodAnswer) {
     form.button(Item::ReadData2);
-    Bytes bad = remoteAnswer(7, form.table());
+    Bytes bad = remoteAnswer(7, form.channels().table());
     bad[1 + 3 * 24 + 11] ^= 0x10;
     link.feed(bad);
     form.timer1Tick();
     EXPECT_EQ(link.sent().size(), 2u); // a new attempt, not the end
     EXPECT_TRUE(form.timer1().running());
-    link.feed(remoteAnswer(7, form.table()));
+    link.feed(remoteAnswer(7, form.channels().table()));
     form.timer1Tick();
     EXPECT_EQ(status(), "All Channels are succesfully read");
-    EXPECT_EQ(form.currentSubBand(), 9);
+    EXPECT_EQ(form.channels().currentSubBand(), 9);
     EXPECT_EQ(text(Ctl::SysCode, 0), "42");
     EXPECT_TRUE(form.item("ReadData").enabled);
 }
 
 TEST_F(Remote, ReadEndsOnAStoredSumThatCannotBeOne) {
     form.button(Item::ReadData);
-    Bytes a = remoteAnswer(7, form.table());
+    Bytes a = remoteAnswer(7, form.channels().table());
     a[1 + 23] = 0x80; // byte 24 of record 0
     link.feed(a);
     form.timer1Tick();
@@ -154,7 +154,7 @@ TEST_F(Remote, WriteIsAcceptedOnTheEchoOfRecordZero) {
     EXPECT_EQ(frame[2], 4);
     EXPECT_EQ(Bytes(frame.begin() + 3, frame.begin() + 7), (Bytes{1, 2, 3, 7}));
     EXPECT_EQ(form.timer1().interval(), 4 * 300 + 4000 + 700);
-    const ChannelTable& t = form.table();
+    const ChannelTable& t = form.channels().table();
     const Bytes echo{7, t.at(0, 1), t.at(0, 2), t.at(0, 3), t.at(0, 4), t.at(0, 5), t.at(0, 6)};
     struct Step {
         Bytes answer;
@@ -176,14 +176,14 @@ TEST_F(Remote, WriteIsAcceptedOnTheEchoOfRecordZero) {
 
 TEST_F(Remote, WriteAnswerLongerThanTheEchoIsABandMismatch) {
     form.button(Item::WriteData);
-    const ChannelTable& t = form.table();
+    const ChannelTable& t = form.channels().table();
     Bytes a{7, t.at(0, 1), t.at(0, 2), t.at(0, 3), t.at(0, 4), t.at(0, 5), t.at(0, 6), 0};
     link.feed(a);
     form.timer1Tick();
     EXPECT_EQ(status(), "Bands do not match, please read data before write");
     ASSERT_EQ(view.boxes.size(), 1u);
     EXPECT_EQ(view.boxes[0].title, "Band mismatch");
-    EXPECT_EQ(form.currentSubBand(), 1);
+    EXPECT_EQ(form.channels().currentSubBand(), 1);
 }
 
 // The line fails while a remote exchange waits: an I/O error ends it with its message;
@@ -203,7 +203,7 @@ TEST_F(Remote, AFailedLineEndsTheExchangeAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (form.power() == Power::Off) form.button(Item::TurnOnOff);
+        if (form.exchanges().power() == Power::Off) form.button(Item::TurnOnOff);
         link.clearSent();
         form.button(Item::ReadData);
         ASSERT_EQ(link.sent().size(), 1u);
@@ -212,9 +212,9 @@ TEST_F(Remote, AFailedLineEndsTheExchangeAtOnce) {
         EXPECT_EQ(link.sent().size(), 1u) << "no new attempt on a failed line";
         EXPECT_FALSE(form.timer1().running());
         EXPECT_EQ(form.item("ErrMsg1").caption, c.message);
-        EXPECT_EQ(form.lastExchange().result, ExchangeResult::Failed);
-        EXPECT_EQ(form.power() == Power::On, c.stillOn);
-        EXPECT_EQ(form.readWriteEnabled(), c.stillOn);
+        EXPECT_EQ(form.exchanges().lastExchange().result, ExchangeResult::Failed);
+        EXPECT_EQ(form.exchanges().power() == Power::On, c.stillOn);
+        EXPECT_EQ(form.exchanges().readWriteEnabled(), c.stillOn);
     }
 }
 

@@ -111,7 +111,7 @@ TEST_F(ServiceOpening, ReportsIntoTheMainWindowsStatusLineOnItsPortNumber) {
     FakeMainFormView mainView;
     MainForm main(mainView);
     main.load();
-    main.setPortNumber(12);
+    main.exchanges().setPortNumber(12);
     ServiceForm service(view, &link, main);
     service.load();
     service.timer1Tick();

@@ -4,9 +4,9 @@ using namespace telim;
 
 TEST_F(MainFormFixture, StartsOnSubBandOneWithTheStartupRecord) {
     EXPECT_EQ(form.windowCaption(), "Telim  Configuration Utility");
-    EXPECT_EQ(form.currentSubBand(), 1);
-    EXPECT_EQ(form.currentVariant(), 1);
-    EXPECT_EQ(form.portNumber(), 1);
+    EXPECT_EQ(form.channels().currentSubBand(), 1);
+    EXPECT_EQ(form.channels().currentVariant(), 1);
+    EXPECT_EQ(form.exchanges().portNumber(), 1);
     const char* freqs[] = {"169.406.25", "169.418.75", "169.431.25",
                            "169.443.75", "169.456.25", "169.468.75"};
     for (int r = 0; r < 6; ++r) {
@@ -25,11 +25,11 @@ TEST_F(MainFormFixture, StartsOnSubBandOneWithTheStartupRecord) {
         EXPECT_TRUE(row(Ctl::Broad, r).checked);
         EXPECT_FALSE(row(Ctl::Ack, r).enabled);
         EXPECT_EQ(text(Ctl::Repeat, r), "0"); // broadcast forces no repetitions on the form
-        EXPECT_EQ(form.table().at(r, 1), 16 + r);
-        EXPECT_EQ(form.table().at(r, 20), 5);
-        EXPECT_EQ(form.table().at(r, 18), 3);
+        EXPECT_EQ(form.channels().table().at(r, 1), 16 + r);
+        EXPECT_EQ(form.channels().table().at(r, 20), 5);
+        EXPECT_EQ(form.channels().table().at(r, 18), 3);
     }
-    EXPECT_EQ(form.usableChannels(), 6);
+    EXPECT_EQ(form.channels().usableChannels(), 6);
     for (const char* b : {"ReadData", "ReadData2", "WriteData", "WriteData2", "save", "paste",
                           "paste_to_all", "LTSaveCfg"})
         EXPECT_FALSE(form.item(b).enabled) << b;
@@ -49,13 +49,13 @@ TEST_F(MainFormFixture, StartsOnSubBandOneWithTheStartupRecord) {
 }
 
 TEST_F(MainFormFixture, StatusMessageStaysFourteenTicksAfterItWasLastSet) {
-    form.setErrMsg1("first");
+    form.screen().setErrMsg1("first");
     EXPECT_TRUE(form.item("ErrMsg1").visible);
     EXPECT_TRUE(form.timer2().running());
     EXPECT_EQ(form.timer2().interval(), 300);
     for (int i = 0; i < 10; ++i)
         form.timer2Tick();
-    form.setErrMsg1("second"); // restarts the countdown
+    form.screen().setErrMsg1("second"); // restarts the countdown
     for (int i = 0; i < 13; ++i)
         form.timer2Tick();
     EXPECT_EQ(status(), "second");
@@ -67,10 +67,10 @@ TEST_F(MainFormFixture, StatusMessageStaysFourteenTicksAfterItWasLastSet) {
 
 TEST_F(MainFormFixture, StatusMessageIsMirroredOnTheVisibleTab) {
     form.tabChanged(1);
-    form.setErrMsg1("Frequency input error");
+    form.screen().setErrMsg1("Frequency input error");
     EXPECT_EQ(form.item("ErrMsg2").caption, "Frequency input error");
     form.tabChanged(2);
-    form.setErrMsg1("x");
+    form.screen().setErrMsg1("x");
     EXPECT_EQ(form.item("ErrMsg3").caption, "x");
     form.messageLabelClick(Item::ErrMsg1);
     EXPECT_FALSE(form.item("ErrMsg1").visible);

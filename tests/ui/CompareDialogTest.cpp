@@ -44,7 +44,8 @@ struct ScreenForm {
     }
     /// Enters a value as `telimctl set` does; the test needs it accepted.
     void enter(int channel, const char* field, const std::string& value) {
-        const FieldEntryResult r = form.enterValue(channel - 1, *findChannelField(field), value);
+        const FieldEntryResult r =
+            form.channels().enterValue(channel - 1, *findChannelField(field), value);
         ASSERT_TRUE(r.accepted) << channel << " " << field << "=" << value << ": " << r.message;
     }
 };

@@ -60,7 +60,8 @@ protected:
     }
     /// Enters `value` into `field` of channel `channel` (1..6) of `form` as a user does.
     static void enter(MainForm& form, int channel, const char* field, const std::string& value) {
-        const FieldEntryResult r = form.enterValue(channel - 1, *findChannelField(field), value);
+        const FieldEntryResult r =
+            form.channels().enterValue(channel - 1, *findChannelField(field), value);
         ASSERT_TRUE(r.accepted) << field << " " << value << ": " << r.message;
     }
     /// The button `name` of `w`, clicked.
@@ -213,7 +214,7 @@ TEST_F(DocScreenshots, DISABLED_ChangedFieldsAndTheStatusBar) {
 }
 
 TEST_F(DocScreenshots, DISABLED_CompareWithFile) {
-    const ConfigFileData plan = edited(window.form().currentSubBand(), [](MainForm& f) {
+    const ConfigFileData plan = edited(window.form().channels().currentSubBand(), [](MainForm& f) {
         enter(f, 1, "sysCode", "3");
         enter(f, 2, "baud", "19200");
         enter(f, 2, "parity", "E");
@@ -282,7 +283,7 @@ TEST_F(DocScreenshots, DISABLED_ProtocolLogOfASwitchOnAndARead) {
         return Bytes{};
     };
     WindowProtocolLog log;
-    window.form().setLink(&log.wrap(modem, {}));
+    window.form().exchanges().setLink(&log.wrap(modem, {}));
     auto* power = window.findChild<QPushButton*>(QStringLiteral("TurnOnOff"));
     ASSERT_NE(power, nullptr);
     click(&window, "TurnOnOff");
@@ -299,7 +300,7 @@ TEST_F(DocScreenshots, DISABLED_ProtocolLogOfASwitchOnAndARead) {
     ASSERT_NE(shown, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->lineCount() >= 6; }, 5000));
     shoot(shown, "protocol-log");
-    window.form().setLink(nullptr);
+    window.form().exchanges().setLink(nullptr);
 }
 
 TEST_F(DocScreenshots, DISABLED_HelpSearch) {

@@ -180,7 +180,7 @@ TEST_F(LinkTestPageTest, OkOnStep1ReachesTheFormAndTheRenderOpensStep2) {
 
     Bytes written;
     toStep2(&written);
-    EXPECT_EQ(form.ltTab(), 1);
+    EXPECT_EQ(form.screen().ltTab(), 1);
     EXPECT_EQ(steps->currentIndex(), 1);
     EXPECT_EQ(status(), "All channels are successfully written");
     ASSERT_EQ(written.size(), 145u) << "the link-test configuration was written";
@@ -189,7 +189,7 @@ TEST_F(LinkTestPageTest, OkOnStep1ReachesTheFormAndTheRenderOpensStep2) {
     // A click on the tab strip reaches the form.
     QTabBar* bar = steps->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-    EXPECT_EQ(form.ltTab(), 0);
+    EXPECT_EQ(form.screen().ltTab(), 0);
     EXPECT_EQ(steps->currentIndex(), 0);
 }
 
@@ -272,7 +272,7 @@ TEST_F(LinkTestPageTest, AChartThatCannotBeLoadedLeavesALineSayingWhyAndThePageW
     cycle({0, 150, 76, 60});
     cycle({});
     EXPECT_EQ(shown("LTRSSIRem"), "-55");
-    EXPECT_EQ(form.linkTest().cycles().size(), 2u);
+    EXPECT_EQ(form.linkTester().form().cycles().size(), 2u);
     EXPECT_TRUE(button("LTSaveLog")->isEnabled());
     click("LTRSSIStartStop");
     for (int step : {0, 1}) {
@@ -536,7 +536,7 @@ TEST_F(LinkTestPageTest, SaveLogWritesTheCycleLogWhereTheDialogSays) {
     click("LTRSSIStartStop");
     cycle({0, 150, 76, 60});
     cycle({});
-    const std::string csv = linkCyclesCsv(form.linkTest().cycles());
+    const std::string csv = linkCyclesCsv(form.linkTester().form().cycles());
     ASSERT_NE(csv.find("\n"), std::string::npos);
 
     QTemporaryDir logs;
@@ -633,7 +633,7 @@ TEST(LinkTestPageInWindow, ARefusedTargetGetsTheFocusThroughTheWindowsRender) {
     settings.workFolder = work.path().toStdString();
     MainWindow window(settings);
     FakeSerialLink link;
-    window.form().setLink(&link);
+    window.form().exchanges().setLink(&link);
     auto* page = new LinkTestPage(window.form(), [&window] { window.render(); });
     window.setLinkTestPage(page);
     window.setExtraRender([page] { page->render(); });
@@ -643,7 +643,7 @@ TEST(LinkTestPageInWindow, ARefusedTargetGetsTheFocusThroughTheWindowsRender) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     window.showTab(2);
     page->steps()->setCurrentIndex(1);
-    EXPECT_EQ(window.form().ltTab(), 1);
+    EXPECT_EQ(window.form().screen().ltTab(), 1);
 
     QWidget* target = page->widget("LTTargetInput");
     QTest::mouseMove(target);
@@ -692,7 +692,7 @@ TEST(LinkTestScreenshots, DISABLED_DrawBothSteps) {
         echo.insert(echo.end(), f.begin() + static_cast<std::ptrdiff_t>(targetAt) + 1, f.end());
         return echo;
     };
-    form.setLink(&link);
+    form.exchanges().setLink(&link);
     auto* page = new LinkTestPage(form, [&window] { window.render(); });
     window.setLinkTestPage(page);
     window.setExtraRender([page] { page->render(); });
@@ -711,8 +711,12 @@ TEST(LinkTestScreenshots, DISABLED_DrawBothSteps) {
     ASSERT_TRUE(test::saveScreenshot(&window, "link-test-step1"));
 
     QTest::mouseClick(page->widget("LTSaveCfg"), Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return form.ltTab() == 1 && form.ltStep() == LtStep::Idle; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return form.screen().ltTab() == 1 &&
+                   form.linkTester().sequence().step() == LtStep::Idle;
+        },
+        10000));
     auto type = [&](const char* name, const char* text) {
         auto* box = static_cast<QLineEdit*>(page->widget(name));
         box->setFocus(Qt::MouseFocusReason);
@@ -722,11 +726,12 @@ TEST(LinkTestScreenshots, DISABLED_DrawBothSteps) {
     type("LTDigiInput1", "12");
     type("LTTextInput", "KT169 link check");
     QTest::mouseClick(page->widget("LTStartTest"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.linkTest().txCount() >= 6; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.linkTester().form().txCount() >= 6; }, 20000));
     QTest::mouseClick(page->widget("LTStartTest"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.timer3().running(); }, 5000));
     QTest::mouseClick(page->widget("LTRSSIStartStop"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.linkTest().cycles().size() >= 20; }, 60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form.linkTester().form().cycles().size() >= 20; }, 60000));
     QTest::mouseMove(page->widget("LTTextOutput"));
     QTest::qWait(300);
     ASSERT_TRUE(test::saveScreenshot(&window, "link-test-step2"));

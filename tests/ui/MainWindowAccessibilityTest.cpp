@@ -85,7 +85,7 @@ TEST_F(MainWindowAccessibilityTest, ButtonsAndLinesFollowWhatTheyShow) {
     EXPECT_EQ(power->accessibleDescription(), "Turn ON the radio modem");
     EXPECT_EQ(widget("LoadDef2")->accessibleDescription(), "Load default values in all channels");
 
-    window.form().setErrMsg1("Incorrect parameter");
+    window.form().screen().setErrMsg1("Incorrect parameter");
     window.render();
     QWidget* status = widget("ErrMsg1");
     EXPECT_EQ(status->accessibleName(), "Incorrect parameter");
@@ -100,7 +100,7 @@ TEST_F(MainWindowAccessibilityTest, ButtonsAndLinesFollowWhatTheyShow) {
 
 TEST_F(MainWindowAccessibilityTest, ANewStatusMessageIsAnnounced) {
     QSignalSpy announced(&window, &MainWindow::statusAnnounced);
-    window.form().setErrMsg1("Frequency input error");
+    window.form().screen().setErrMsg1("Frequency input error");
     window.render();
     ASSERT_EQ(announced.count(), 1);
     EXPECT_EQ(announced.at(0).at(0).toString(), "Frequency input error");
@@ -109,7 +109,7 @@ TEST_F(MainWindowAccessibilityTest, ANewStatusMessageIsAnnounced) {
     window.form().messageLabelClick(Item::ErrMsg1); // cleared: nothing to announce
     window.render();
     EXPECT_EQ(announced.count(), 1);
-    window.form().setErrMsg1("Frequency above upper limit");
+    window.form().screen().setErrMsg1("Frequency above upper limit");
     window.render();
     EXPECT_EQ(announced.count(), 2);
 }

@@ -161,10 +161,13 @@ TEST(MainWindowHooks, TheWindowKeepsItsSizeWithTheLinkTestPageInIt) {
 TEST(MainWindowHooks, TheServiceWindowOpensThroughItsFactoryWithTheMainPortClosed) {
     FakeSerialLink line;
     MainWindow window;
-    window.form().setLink(&line);
+    window.form().exchanges().setLink(&line);
     window.load();
-    window.form().enableReadWriteButtons(); // the service window needs a modem switched on
-    window.form().codeDialogEnter(window.form().unlockCodes().power); // and shows its button
+    window.form()
+        .exchanges()
+        .enableReadWriteButtons(); // the service window needs a modem switched on
+    window.form().channels().codeDialogEnter(
+        window.form().settings().codes.power); // and shows its button
     ASSERT_TRUE(window.form().item("PassOption").visible);
     ASSERT_TRUE(line.open(1).ok());
     int opened = 0;
@@ -177,5 +180,5 @@ TEST(MainWindowHooks, TheServiceWindowOpensThroughItsFactoryWithTheMainPortClose
     window.form().button(Item::PassOption);
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(portOpenMeanwhile);
-    window.form().setLink(nullptr);
+    window.form().exchanges().setLink(nullptr);
 }

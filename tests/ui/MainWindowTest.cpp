@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, ACheckBoxShowsWhatTheFormDecidesNotItsOwnToggle) {
 
     // In sub-band 9 neighbouring channels cannot be active together: the form undoes the
     // click and the box stays clear.
-    window.form().setCurrentSubBand(9);
+    window.form().channels().setCurrentSubBand(9);
     auto* active2 = find<QCheckBox>(Ctl::ChAttivo, 2);
     auto* active3 = find<QCheckBox>(Ctl::ChAttivo, 3);
     QTest::mouseClick(active2, Qt::LeftButton);
@@ -229,7 +229,7 @@ TEST_F(MainWindowTest, RightClickOnAChannelLabelOpensTheEditPopup) {
     QTest::mouseRelease(label, Qt::RightButton);
     QMenu* popup = window.editMenu();
     ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 2000));
-    EXPECT_EQ(window.form().popupChannel(), 3);
+    EXPECT_EQ(window.form().channels().popupChannel(), 3);
     EXPECT_FALSE(action("paste")->isEnabled());
     action("copy")->trigger();
     popup->close();
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, RightClickOnAChannelLabelOpensTheEditPopup) {
     EXPECT_TRUE(action("paste_to_all")->isEnabled());
     // A left click opens nothing.
     QTest::mouseClick(find<QLabel>(Ctl::LabelChan2, 1), Qt::LeftButton);
-    EXPECT_EQ(window.form().popupChannel(), 3);
+    EXPECT_EQ(window.form().channels().popupChannel(), 3);
 }
 
 TEST_F(MainWindowTest, TheMenuKeyOrShiftF10OpensTheEditPopupOfTheFocusedRow) {
@@ -258,7 +258,7 @@ TEST_F(MainWindowTest, TheMenuKeyOrShiftF10OpensTheEditPopupOfTheFocusedRow) {
         ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 2000));
         QTest::keyClick(field, c.key, c.modifiers);
         ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 2000));
-        EXPECT_EQ(window.form().popupChannel(), c.row);
+        EXPECT_EQ(window.form().channels().popupChannel(), c.row);
         // Beside the field, not wherever the pointer happens to be.
         EXPECT_LT((popup->pos() - field->mapToGlobal(QPoint(0, field->height()))).manhattanLength(),
                   field->height());
@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, MenuChoicesRenderTheirChecksAndTheCoveringFrame) {
     action("khz25")->trigger();
     EXPECT_TRUE(action("khz25")->isChecked());
     EXPECT_FALSE(action("khz12_5")->isChecked());
-    ASSERT_EQ(window.form().usableChannels(), 3);
+    ASSERT_EQ(window.form().channels().usableChannels(), 3);
     auto* frame = find<QFrame>(QStringLiteral("ChBlanked"));
     ASSERT_TRUE(frame->isVisible());
     QWidget* row2 = find<QWidget>(Ctl::SysCode, 2);
@@ -311,7 +311,7 @@ TEST_F(MainWindowTest, ButtonsAndTimersReachTheFormAndTheRenderShowsTheBlink) {
     FakeSerialLink modem;
     int frames = 0;
     modem.respond = [&frames](const Bytes&) { return ++frames == 6 ? Bytes{0x06, 0x00} : Bytes{}; };
-    window.form().setLink(&modem);
+    window.form().exchanges().setLink(&modem);
     auto* power = find<QPushButton>(QStringLiteral("TurnOnOff2"));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("TurnOnOff")), Qt::LeftButton);
     const QColor green(0, 255, 17);
@@ -322,7 +322,7 @@ TEST_F(MainWindowTest, ButtonsAndTimersReachTheFormAndTheRenderShowsTheBlink) {
     ASSERT_TRUE(QTest::qWaitFor([read] { return read->isEnabled(); }, 8000));
     EXPECT_EQ(power->text(), "Turn OFF");
     EXPECT_NE(power->palette().color(QPalette::Button), green);
-    window.form().setLink(nullptr);
+    window.form().exchanges().setLink(nullptr);
 }
 
 TEST_F(MainWindowTest, TabsReachTheFormAndItsTabsAreRendered) {
@@ -336,18 +336,20 @@ TEST_F(MainWindowTest, TabsReachTheFormAndItsTabsAreRendered) {
 
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
-    EXPECT_EQ(window.form().currentTab(), 2);
+    EXPECT_EQ(window.form().screen().tab(), 2);
     EXPECT_TRUE(find<QLabel>(QStringLiteral("Info1"))->text().isEmpty()); // press clears the help
     steps->setCurrentIndex(1);
-    EXPECT_EQ(window.form().ltTab(), 1);
+    EXPECT_EQ(window.form().screen().ltTab(), 1);
     // Back on "Basic", the release returns the link test to "Step 1".
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-    EXPECT_EQ(window.form().currentTab(), 0);
+    EXPECT_EQ(window.form().screen().tab(), 0);
     EXPECT_EQ(steps->currentIndex(), 0);
 }
 
 TEST_F(MainWindowTest, TheCodeDialogIsMaskedAndItsCodeReachesTheForm) {
-    window.form().enableReadWriteButtons(); // the dialog opens only while Read/Write are usable
+    window.form()
+        .exchanges()
+        .enableReadWriteButtons(); // the dialog opens only while Read/Write are usable
     window.render();
     auto* sys = find<QLineEdit>(Ctl::SysCode, 1);
     focus(sys);
@@ -359,14 +361,14 @@ TEST_F(MainWindowTest, TheCodeDialogIsMaskedAndItsCodeReachesTheForm) {
         auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
         ASSERT_NE(text, nullptr);
         masked = text->echoMode() == QLineEdit::Password;
-        QTest::keyClicks(text, QString::fromStdString(window.form().unlockCodes().power));
+        QTest::keyClicks(text, QString::fromStdString(window.form().settings().codes.power));
         QTest::keyClick(text, Qt::Key_Return);
     });
     QTest::keyClick(sys, Qt::Key_J, Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_EQ(driver.handled(), 1);
     EXPECT_EQ(title, "Password");
     EXPECT_TRUE(masked);
-    EXPECT_EQ(window.form().variantCode(), window.form().unlockCodes().power);
+    EXPECT_EQ(window.form().channels().variantCode(), window.form().settings().codes.power);
     EXPECT_TRUE(find<QWidget>(QStringLiteral("PassOption"))->isVisible());
     EXPECT_FALSE(find<QLineEdit>(Ctl::RxFreq, 0)->isReadOnly());
 }

@@ -69,7 +69,7 @@ protected:
         QCoreApplication::processEvents();
     }
     std::string writeConfiguration(const QString& name, int sysCode) {
-        ConfigFileData data = *window.form().onScreenConfiguration();
+        ConfigFileData data = *window.form().files().onScreenConfiguration();
         data.records[0][9] = static_cast<std::uint8_t>(sysCode);
         const std::string path = dir.filePath(name).toStdString();
         EXPECT_TRUE(ConfigFile::write(path, data).ok);
@@ -164,7 +164,7 @@ TEST_F(MainWindowTools, CompareWithFileListsWhatDiffers) {
 
 TEST_F(MainWindowTools, HistoryOpensAnEntryWithoutMakingItTheActiveFile) {
     const EnvVar data("XDG_DATA_HOME", dir.path().toStdString());
-    ConfigFileData kept = *window.form().onScreenConfiguration();
+    ConfigFileData kept = *window.form().files().onScreenConfiguration();
     kept.port = 7;
     std::string problem;
     ASSERT_TRUE(keepInHistory(kept, HistoryLine::onPort(7), "read", problem)) << problem;
@@ -179,9 +179,9 @@ TEST_F(MainWindowTools, HistoryOpensAnEntryWithoutMakingItTheActiveFile) {
     action("history")->trigger();
     EXPECT_EQ(driver.handled(), 1);
     EXPECT_EQ(listed, 1);
-    EXPECT_EQ(window.form().portNumber(), 7);
-    EXPECT_EQ(window.form().activeFileName(), "");
-    EXPECT_EQ(window.form().baseline(), Baseline::Opened);
+    EXPECT_EQ(window.form().exchanges().portNumber(), 7);
+    EXPECT_EQ(window.form().files().activeFileName(), "");
+    EXPECT_EQ(window.form().files().baseline(), Baseline::Opened);
 }
 
 TEST_F(MainWindowTools, F1InADialogOpensItsTopicOverTheDialog) {

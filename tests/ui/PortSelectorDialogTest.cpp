@@ -33,13 +33,13 @@ protected:
         window.setPortDevices([](int n) {
             return n == 1 ? std::string("/dev/pts/7") : n == 3 ? "/dev/ttyUSB0" : "";
         });
-        window.form().setLink(&line);
+        window.form().exchanges().setLink(&line);
         window.load();
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-    void TearDown() override { window.form().setLink(nullptr); }
+    void TearDown() override { window.form().exchanges().setLink(nullptr); }
 
     /// Opens the selector from the menu; `step` handles it.
     void openSelector(ModalDriver::Step step) {
@@ -87,7 +87,7 @@ void choose(QWidget* dialog, int row, const char* button) {
 } // namespace
 
 TEST_F(PortSelectorDialogTest, ListsEveryPortWithItsDeviceAndOkSwitchesToTheChosenOne) {
-    window.form().setPortNumber(16);
+    window.form().exchanges().setPortNumber(16);
     ASSERT_TRUE(line.open(16).ok());
     Listed shown;
     openSelector([&](QWidget* dialog) {
@@ -103,7 +103,7 @@ TEST_F(PortSelectorDialogTest, ListsEveryPortWithItsDeviceAndOkSwitchesToTheChos
     EXPECT_EQ(shown.devices[1], "(no device)");
     EXPECT_EQ(shown.selected, 15);
 
-    EXPECT_EQ(window.form().portNumber(), 3);
+    EXPECT_EQ(window.form().exchanges().portNumber(), 3);
     EXPECT_FALSE(line.isOpen());
     for (const char* power : {"TurnOnOff", "TurnOnOff2"})
         EXPECT_EQ(window.findChild<QPushButton*>(QString::fromLatin1(power))->text(), "Turn ON");
@@ -121,7 +121,7 @@ TEST_F(PortSelectorDialogTest, CancelChangesNothingAndTheListIsWholeAgainNextTim
         });
         EXPECT_EQ(shown.ports.size(), 16);
         EXPECT_EQ(shown.selected, 0);
-        EXPECT_EQ(window.form().portNumber(), 1);
+        EXPECT_EQ(window.form().exchanges().portNumber(), 1);
         EXPECT_TRUE(line.isOpen());
     }
 }
@@ -137,7 +137,7 @@ TEST_F(PortSelectorDialogTest, OkNeedsAChosenPort) {
         choose(dialog, -1, "SelComCancel");
     });
     EXPECT_FALSE(okWithoutChoice);
-    EXPECT_EQ(window.form().portNumber(), 1);
+    EXPECT_EQ(window.form().exchanges().portNumber(), 1);
 }
 
 // ---- what the selector tells of each port --------------------------------------------------

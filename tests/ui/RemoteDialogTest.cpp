@@ -32,7 +32,7 @@ const char* const kFieldNames[] = {"R_System", "R_Digi", "R_Target", "R_PwSavOff
 class RemoteDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window.form().setLink(&line);
+        window.form().exchanges().setLink(&line);
         window.load();
         window.show();
         window.activateWindow();
@@ -42,7 +42,7 @@ protected:
         QTest::mouseClick(button("TurnOnOff"), Qt::LeftButton);
         ASSERT_TRUE(button("ReadData")->isEnabled());
     }
-    void TearDown() override { window.form().setLink(nullptr); }
+    void TearDown() override { window.form().exchanges().setLink(nullptr); }
 
     QPushButton* button(const char* name) {
         return window.findChild<QPushButton*>(QString::fromLatin1(name));

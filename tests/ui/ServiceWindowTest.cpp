@@ -81,7 +81,7 @@ protected:
 TEST_F(ServiceWindowTest, OpeningOpensItsLineAndSendsTheConfigurationModeFrame) {
     open();
     EXPECT_EQ(link.opens, 1);
-    EXPECT_EQ(link.openedPort, main.form().portNumber());
+    EXPECT_EQ(link.openedPort, main.form().exchanges().portNumber());
     ASSERT_EQ(link.sent().size(), 1u);
     EXPECT_EQ(link.sent()[0], configModeFrame());
     EXPECT_EQ(dialog.form().serviceMode(), 1);

@@ -45,7 +45,7 @@ TEST(WindowWithSim, SwitchOnReadEditWriteAndTheModemHoldsTheEdit) {
 
     QtSerialLink line([device] { return PortMap("1=" + device, {}); });
     MainWindow window;
-    window.form().setLink(&line);
+    window.form().exchanges().setLink(&line);
     window.load();
     window.show();
     window.activateWindow();
@@ -61,12 +61,12 @@ TEST(WindowWithSim, SwitchOnReadEditWriteAndTheModemHoldsTheEdit) {
     QTest::mouseClick(power, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return power->text() == "Turn OFF"; }, 10000))
         << labelText(window, "ErrMsg1").toStdString() << sim.errorOutput();
-    EXPECT_LT(window.form().ackPolls(), 60);
+    EXPECT_LT(window.form().exchanges().ackPolls(), 60);
 
     QTest::mouseClick(read, Qt::LeftButton);
     ASSERT_TRUE(statusBecomes(window, "All Channels are succesfully read", 5000))
         << labelText(window, "ErrMsg1").toStdString();
-    EXPECT_EQ(window.form().currentSubBand(), 9);
+    EXPECT_EQ(window.form().channels().currentSubBand(), 9);
 
     // A new system code for channel 1, typed and left as a user does.
     sysCode->setFocus(Qt::MouseFocusReason);
@@ -83,7 +83,7 @@ TEST(WindowWithSim, SwitchOnReadEditWriteAndTheModemHoldsTheEdit) {
         << labelText(window, "ErrMsg1").toStdString();
 
     // The modem saves what it holds when it ends.
-    window.form().setLink(nullptr);
+    window.form().exchanges().setLink(nullptr);
     line.close();
     sim.signal(SIGTERM);
     ASSERT_EQ(sim.waitExit(5000), 0) << sim.errorOutput();
