@@ -138,6 +138,8 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
     const bool rssi = settings.rssi;
     const int wanted = settings.cycles;
     MainForm& form = session.form();
+    const LinkTestSequence& sequence = form.linkTester().sequence();
+    const auto step2Shown = [&] { return sequence.page() == StepShown::Step2; };
     // Cycle lines go to stdout as they come, unless JSON is asked for.
     std::ostringstream none;
     std::ostream& lines = settings.json ? static_cast<std::ostream&>(none) : out;
@@ -161,12 +163,11 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
     session.runUntil(
         [&] {
             const bool idle = !form.timer3().running() && !form.timer1().running();
-            return stop() ||
-                   (idle && (form.screen().ltTab() == 1 ||
-                             form.exchanges().lastExchange().result != ExchangeResult::Succeeded));
+            return stop() || (idle && (step2Shown() || form.exchanges().lastExchange().result !=
+                                                           ExchangeResult::Succeeded));
         },
         kStepTimeoutMs);
-    bool ok = form.screen().ltTab() == 1;
+    bool ok = step2Shown();
     const bool step2Reached = ok;
     if (!ok) {
         // A message box may have said it already (a band mismatch).
@@ -225,18 +226,18 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
     const bool wasInterrupted = interrupted != 0;
     if (wasInterrupted) err << "Interrupted: restoring the modem's configuration\n";
     // Exit / Restore, whatever happened after Step 1 began; a second Ctrl+C does not cut it.
-    if (form.screen().ltTab() == 1) {
+    if (step2Shown()) {
         progress.setState("restoring");
         form.button(Item::LTExitRestore);
         session.runUntil(
             [&] {
-                return form.screen().tab() == 0 ||
+                return !sequence.linkTestShown() ||
                        (!form.timer1().running() && !form.timer3().running());
             },
             kStepTimeoutMs);
     }
     // The restore's write was accepted: only that takes the window back to the first tab.
-    const bool restored = form.screen().tab() == 0 &&
+    const bool restored = !sequence.linkTestShown() &&
                           form.exchanges().lastExchange().result == ExchangeResult::Succeeded;
 
     const auto& cycles = form.linkTester().form().cycles();

@@ -252,7 +252,8 @@ void MainForm::tabMousePress() {
 }
 
 void MainForm::tabMouseRelease() {
-    if (screen_.tab() == 0 || screen_.tab() == 1) linkTest_.showTabs(screen_.tab(), 0);
+    // Away from the link test, its page goes back to Step 1.
+    if (!linkTest_.sequence().linkTestShown()) linkTest_.showTabs(screen_.tab(), 0);
 }
 
 // ---- ending ------------------------------------------------------------------------------

@@ -69,6 +69,8 @@ public:
     bool okEnabledWhenOn() const { return page_ != StepShown::Step1; }
     /// The link-test tab is shown (either step).
     bool linkTestShown() const { return page_ != StepShown::Other; }
+    /// The page on show, as the window last said.
+    StepShown page() const { return page_; }
 
 private:
     LtStep step_ = LtStep::SwitchOn;
