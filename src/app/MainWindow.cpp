@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/WindowTools.h"
 
 #include "app/FileDialog.h"
 #include "app/FormWidgets.h"
@@ -81,6 +82,7 @@ MainWindow::MainWindow(FormSettings settings, QWidget* parent)
         return item ? form_.itemHelpText(*item) : std::string();
     });
     items_.setAnnounced([this](const QString& message) { emit statusAnnounced(message); });
+    tools_ = new WindowTools(*this);
     buildMenus();
 
     tabs_ = new QTabWidget;
@@ -168,7 +170,7 @@ void MainWindow::render() {
 }
 
 void MainWindow::renderState() {
-    renderTools();
+    tools_->render();
     for (Cell& cell : cells_)
         renderCell(cell);
     items_.render();
@@ -438,6 +440,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::beep() {
     SystemBeep::beep();
+}
+
+void MainWindow::setProtocolLogOpener(std::function<void()> open) {
+    tools_->setProtocolLogOpener(std::move(open));
+}
+
+void MainWindow::showModemComparison(const ConfigFileData& modem) {
+    tools_->showModemComparison(modem);
 }
 
 MsgAnswer MainWindow::messageBox(const MessageBoxRequest& request) {

@@ -36,7 +36,7 @@ namespace telim {
 
 class HelpBrowser;
 class QtFormTimer;
-struct CompareTarget;
+class WindowTools;
 
 /// "Remote, target 5 via 3, 7 (system 12)": the remote target in words, as the status bar
 /// and the caption show it; "Remote, no target chosen yet" before the first.
@@ -169,23 +169,13 @@ private:
     const std::string* itemOf(const QObject* o) const;
     QString startFolder() const;
 
-    // beyond the documented menus (MainWindowTools.cpp)
-    void buildToolsMenu(QMenuBar* bar, QAction* before);
-    void buildStatusBar();
-    void renderTools();
+    // the marks of changed fields (MainWindowMarks.cpp)
     void markChanged(QWidget* w, bool changed);
-    void compareWithModem();
-    void compareWithFile();
-    void compareWithFileAt(const std::string& path);
-    void showComparison(const ConfigFileData& other, const CompareTarget& target);
-    void openHistory();
-    void openProtocolLog();
     std::map<int, int> fieldWidths_; // a text field's width by its characters
-    QAction* compareModemAction_ = nullptr;
-    QAction* protocolLogAction_ = nullptr;
-    QLabel* changesLabel_ = nullptr;
-    QLabel* modeLabel_ = nullptr;
-    std::function<void()> protocolLogOpener_;
+    // The Tools menu and the status bar draw what is on screen and ask for files as the
+    // window does.
+    friend class WindowTools;
+    WindowTools* tools_ = nullptr;
 
     MainForm form_;
     std::vector<Cell> cells_;

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/SelectorLabel.h"
 #include "app/StatusLabel.h"
+#include "app/WindowTools.h"
 #include "model/CodeTables.h"
 #include "model/Variants.h"
 
@@ -185,8 +186,8 @@ void MainWindow::buildMenus() {
     QMenu* help = makeMenu(bar, "help");
     makeAction(help, "italiano", false);
     makeAction(help, "about", false);
-    buildToolsMenu(bar, help->menuAction());
-    buildStatusBar();
+    tools_->buildMenu(bar, help->menuAction());
+    tools_->buildStatusBar(statusBar());
 
     // The Edit menu opens only as a pop-up over a channel label.
     editMenu_ = makeMenu(this, "edit");

@@ -1,10 +1,10 @@
-// What the main window offers beyond its documented menus: the Tools menu (comparisons,
-// the history, the protocol log), the status bar (fields changed, local or remote mode and
-// the target in use), the marks of changed fields and help in context.
+// The Tools menu (comparisons with a modem or a file, the history, the protocol log) and
+// the status bar (fields changed, local or remote mode and the target in use).
+#include "app/WindowTools.h"
+
 #include "app/CompareDialog.h"
 #include "app/FileDialog.h"
 #include "app/FormWidgets.h"
-#include "app/HelpBrowser.h"
 #include "app/HistoryDialog.h"
 #include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
@@ -12,10 +12,8 @@
 #include "files/ConfigHistory.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -43,12 +41,14 @@ std::string remoteTargetText(const std::optional<RemoteTarget>& target) {
     return text + " (system " + std::to_string(target->system) + ")";
 }
 
-void MainWindow::buildToolsMenu(QMenuBar* bar, QAction* before) {
+WindowTools::WindowTools(MainWindow& window) : QObject(&window), window_(window) {}
+
+void WindowTools::buildMenu(QMenuBar* bar, QAction* before) {
     auto* tools = new QMenu(QStringLiteral("&Tools"), bar);
     tools->setObjectName(QStringLiteral("tools"));
     bar->insertMenu(before, tools);
     const auto add = [this, tools](const char* name, const char* text, const QKeySequence& keys,
-                                   void (MainWindow::*slot)()) {
+                                   void (WindowTools::*slot)()) {
         QAction* a = tools->addAction(QString::fromLatin1(text));
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(keys);
@@ -56,18 +56,17 @@ void MainWindow::buildToolsMenu(QMenuBar* bar, QAction* before) {
         return a;
     };
     compareModemAction_ = add("compareModem", "Compare with &Modem...",
-                              QKeySequence(Qt::CTRL | Qt::Key_M), &MainWindow::compareWithModem);
+                              QKeySequence(Qt::CTRL | Qt::Key_M), &WindowTools::compareWithModem);
     add("compareFile", "Compare with &File...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
-        &MainWindow::compareWithFile);
+        &WindowTools::compareWithFile);
     tools->addSeparator();
-    add("history", "&History...", QKeySequence(Qt::CTRL | Qt::Key_H), &MainWindow::openHistory);
+    add("history", "&History...", QKeySequence(Qt::CTRL | Qt::Key_H), &WindowTools::openHistory);
     protocolLogAction_ = add("protocolLog", "&Protocol Log", QKeySequence(Qt::CTRL | Qt::Key_L),
-                             &MainWindow::openProtocolLog);
+                             &WindowTools::openProtocolLog);
     protocolLogAction_->setEnabled(false); // until the program gives the log
 }
 
-void MainWindow::buildStatusBar() {
-    QStatusBar* bar = statusBar();
+void WindowTools::buildStatusBar(QStatusBar* bar) {
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(false);
     changesLabel_ = new QLabel(bar);
@@ -81,14 +80,15 @@ void MainWindow::buildStatusBar() {
         label->setContentsMargins(6, 0, 6, 0);
 }
 
-void MainWindow::renderTools() {
+void WindowTools::render() {
+    MainForm& form_ = window_.form();
     QString caption = q(form_.windowCaption());
     QString mode = QStringLiteral("Local");
     if (form_.exchanges().mode() == Mode::Remote) {
         mode = q(remoteTargetText(form_.exchanges().remoteTargetInUse()));
         caption += QStringLiteral("  [") + mode + QLatin1Char(']');
     }
-    if (windowTitle() != caption) setWindowTitle(caption);
+    if (window_.windowTitle() != caption) window_.setWindowTitle(caption);
     if (modeLabel_ && modeLabel_->text() != mode) {
         modeLabel_->setText(mode);
         modeLabel_->setAccessibleName(mode);
@@ -101,142 +101,90 @@ void MainWindow::renderTools() {
     if (compareModemAction_) compareModemAction_->setEnabled(form_.exchanges().readWriteEnabled());
 }
 
-void MainWindow::markChanged(QWidget* w, bool changed) {
-    // Bold as well as tinted: the mark still reads where a high-contrast theme sets its own
-    // colours.
-    QFont font = w->font();
-    if (font.bold() != changed) {
-        font.setBold(changed);
-        w->setFont(font);
-    }
-    w->setProperty("changed", changed);
-    // A field's palette shows whether it is locked; other controls get theirs back.
-    auto* edit = qobject_cast<QLineEdit*>(w);
-    const char* const kOwn = "paletteUnmarked";
-    if (!edit && !w->property(kOwn).isValid()) w->setProperty(kOwn, w->palette());
-    QPalette palette = edit ? (edit->isReadOnly() ? lockedPalette_ : editablePalette_)
-                            : w->property(kOwn).value<QPalette>();
-    if (changed) {
-        const QColor tint(0xFF, 0xE0, 0x8A);
-        palette.setColor(QPalette::Base, tint);
-        palette.setColor(QPalette::Window, tint);
-        palette.setColor(QPalette::Button, tint); // the parity and power selectors
-        palette.setColor(QPalette::ButtonText, Qt::black);
-        palette.setColor(QPalette::Text, Qt::black);
-        palette.setColor(QPalette::WindowText, Qt::black);
-    }
-    w->setPalette(palette);
-    w->setAutoFillBackground(changed);
-}
-
-void MainWindow::setProtocolLogOpener(std::function<void()> open) {
+void WindowTools::setProtocolLogOpener(std::function<void()> open) {
     protocolLogOpener_ = std::move(open);
     if (protocolLogAction_) protocolLogAction_->setEnabled(static_cast<bool>(protocolLogOpener_));
 }
 
-void MainWindow::openProtocolLog() {
+void WindowTools::openProtocolLog() {
     if (protocolLogOpener_) protocolLogOpener_();
 }
 
-void MainWindow::compareWithModem() {
-    form_.exchanges().compareWithModem();
-    render();
+void WindowTools::compareWithModem() {
+    window_.form().exchanges().compareWithModem();
+    window_.render();
 }
 
-void MainWindow::showModemComparison(const ConfigFileData& modem) {
+void WindowTools::showModemComparison(const ConfigFileData& modem) {
     // The read that brought it is still ending: the dialog opens once it has.
     QTimer::singleShot(0, this, [this, modem] {
-        const QString port = QString::number(form_.exchanges().portNumber());
+        const QString port = QString::number(window_.form().exchanges().portNumber());
         showComparison(modem, {CompareSource::Modem, QStringLiteral("Modem (port ") + port + ')',
                                QStringLiteral("the modem on port ") + port});
     });
 }
 
-void MainWindow::showComparison(const ConfigFileData& other, const CompareTarget& target) {
+void WindowTools::showComparison(const ConfigFileData& other, const CompareTarget& target) {
     CompareDialog dialog(
-        form_, other, target, [this] { render(); }, this);
+        window_.form(), other, target, [this] { window_.render(); }, &window_);
     dialog.exec();
-    render();
+    window_.render();
 }
 
-void MainWindow::compareWithFile() {
-    renderState();
-    QString folder = startFolder();
-    const auto path = execFileDialog(this, false, QStringLiteral("CompareFileDialog"),
+void WindowTools::compareWithFile() {
+    window_.renderState();
+    QString folder = window_.startFolder();
+    const auto path = execFileDialog(&window_, false, QStringLiteral("CompareFileDialog"),
                                      QString::fromLatin1(kConfigurationFilter), folder, "*.qcf");
     if (!path) return;
-    folder_ = folder;
+    window_.folder_ = folder;
     compareWithFileAt(*path);
 }
 
-void MainWindow::compareWithFileAt(const std::string& path) {
+void WindowTools::compareWithFileAt(const std::string& path) {
     const ConfigFileResult read = ConfigFile::read(path);
     if (!read.ok()) {
-        execMessageBox(this, {read.error().messageBoxText, read.error().title});
+        execMessageBox(&window_, {read.error().messageBoxText, read.error().title});
         return;
     }
     const QString name = QFileInfo(q(path)).fileName();
     showComparison(read.data(), {CompareSource::File, name, name});
 }
 
-void MainWindow::openHistory() {
-    renderState();
+void WindowTools::openHistory() {
+    window_.renderState();
+    MainForm& form = window_.form();
     HistoryActions actions;
-    actions.open = [this](const HistoryEntry& e) -> HistoryOutcome {
-        const bool opened = form_.files().openCopyOf(e.path);
-        render();
+    actions.open = [this, &form](const HistoryEntry& e) -> HistoryOutcome {
+        const bool opened = form.files().openCopyOf(e.path);
+        window_.render();
         if (opened) return {true, {}};
-        return {false, form_.linkTester().sequence().linkTestShown()
+        return {false, form.linkTester().sequence().linkTestShown()
                            ? "Leave the Link Test tab first, then open the entry."
                            : "The entry was not opened."};
     };
-    actions.write = [this](const HistoryEntry& e) -> HistoryOutcome {
-        if (!form_.exchanges().readWriteEnabled())
+    actions.write = [this, &form](const HistoryEntry& e) -> HistoryOutcome {
+        if (!form.exchanges().readWriteEnabled())
             return {false, "Turn the modem on (Turn ON) first, then write the entry."};
         const MsgAnswer sure =
-            execMessageBox(this, {"Write " + e.name + " to the modem?", "Write to Modem",
-                                  MsgIcon::None, MsgButtons::YesNo, MsgAnswer::No});
+            execMessageBox(&window_, {"Write " + e.name + " to the modem?", "Write to Modem",
+                                      MsgIcon::None, MsgButtons::YesNo, MsgAnswer::No});
         if (sure != MsgAnswer::Yes) return {false, {}};
-        if (!form_.files().openCopyOf(e.path)) {
-            render();
+        if (!form.files().openCopyOf(e.path)) {
+            window_.render();
             return {false, "The entry was not opened, so nothing was written."};
         }
-        form_.button(Item::WriteData);
-        render();
+        form.button(Item::WriteData);
+        window_.render();
         return {true, {}};
     };
-    actions.compare = [this](const HistoryEntry& e) -> HistoryOutcome {
+    actions.compare = [this, &form](const HistoryEntry& e) -> HistoryOutcome {
         compareWithFileAt(e.path);
         return {false, {}};
     };
-    HistoryDialog dialog(std::move(actions), {}, this);
+    HistoryDialog dialog(std::move(actions), {}, &window_);
     dialog.exec();
-    render();
-}
-
-QString MainWindow::contextHelpTopic(const QWidget* from) const {
-    for (const QWidget* w = from ? from : QApplication::focusWidget(); w; w = w->parentWidget()) {
-        const QString topic = helpTopicFor(w->objectName());
-        if (topic != QStringLiteral("index.html")) return topic;
-    }
-    return QStringLiteral("index.html");
-}
-
-void MainWindow::openHelpOn(const QString& topic) {
-    // Over a modal dialog the help must be a window of that dialog, or it takes no input.
-    QWidget* modal = QApplication::activeModalWidget();
-    HelpBrowser* help = help_;
-    if (modal && modal != this) {
-        help = new HelpBrowser(modal);
-        help->setWindowFlag(Qt::Window);
-        help->setAttribute(Qt::WA_DeleteOnClose);
-    } else if (!help) {
-        help = help_ = new HelpBrowser(this);
-    }
-    help->showTopic(topic);
-    help->show();
-    help->raise();
-    help->activateWindow();
+    window_.render();
 }
 
 } // namespace telim

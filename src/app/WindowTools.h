@@ -1,0 +1,53 @@
+#pragma once
+// What the main window offers beyond its documented menus: the Tools menu (comparisons
+// with a modem or a file, the history, the protocol log) and the status bar (fields
+// changed, local or remote mode and the target in use), with the caption that repeats it.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QAction;
+class QLabel;
+class QMenuBar;
+class QStatusBar;
+
+namespace telim {
+
+class MainWindow;
+struct CompareTarget;
+struct ConfigFileData;
+
+class WindowTools : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowTools(MainWindow& window);
+
+    /// The Tools menu, before the menu `before` of the bar.
+    void buildMenu(QMenuBar* bar, QAction* before);
+    void buildStatusBar(QStatusBar* bar);
+    /// The caption, the status bar and the Tools entries, in line with the form.
+    void render();
+    /// What opens the protocol log; its entry is disabled until one is given.
+    void setProtocolLogOpener(std::function<void()> open);
+    /// A read for a comparison brought the modem's configuration: the comparison opens.
+    void showModemComparison(const ConfigFileData& modem);
+
+private:
+    void compareWithModem();
+    void compareWithFile();
+    void compareWithFileAt(const std::string& path);
+    void showComparison(const ConfigFileData& other, const CompareTarget& target);
+    void openHistory();
+    void openProtocolLog();
+
+    MainWindow& window_;
+    QAction* compareModemAction_ = nullptr;
+    QAction* protocolLogAction_ = nullptr;
+    QLabel* changesLabel_ = nullptr;
+    QLabel* modeLabel_ = nullptr;
+    std::function<void()> protocolLogOpener_;
+};
+
+} // namespace telim
