@@ -479,6 +479,10 @@ void ExchangePresenter::remoteSendPath() {
 }
 
 bool ExchangePresenter::takeRemoteAnswer(Bytes& answer) {
+    if (remote_.attempts() == 0) { // nothing sent yet: the first attempt goes out
+        remoteSendPath();
+        return false;
+    }
     LinkStatus status;
     if (link_) answer = link_->readAll(&status);
     if (link_ && status.ok()) return true;
@@ -492,10 +496,6 @@ bool ExchangePresenter::takeRemoteAnswer(Bytes& answer) {
 
 void ExchangePresenter::remoteReadStep() {
     ScreenState& screen = parts_.screen;
-    if (remote_.attempts() == 0) {
-        remoteSendPath();
-        return;
-    }
     Bytes answer;
     if (!takeRemoteAnswer(answer)) return;
     const RemoteReadAnswer judged = remote_.judgeRead(answer);
@@ -526,10 +526,6 @@ void ExchangePresenter::remoteReadStep() {
 
 void ExchangePresenter::remoteWriteStep() {
     ScreenState& screen = parts_.screen;
-    if (remote_.attempts() == 0) {
-        remoteSendPath();
-        return;
-    }
     Bytes answer;
     if (!takeRemoteAnswer(answer)) return;
     const RemoteWriteAnswer judged = remote_.judgeWrite(answer, parts_.channels.table().channel(0),

@@ -116,6 +116,8 @@ private:
     // over the air
     void remoteClick(bool read);
     void remoteSendPath();
+    /// The answer to the attempt under way; false when there is none to judge: no attempt
+    /// was sent yet (the first goes out now), or the line failed (the exchange has ended).
     bool takeRemoteAnswer(Bytes& answer);
     void remoteReadStep();
     void remoteWriteStep();
