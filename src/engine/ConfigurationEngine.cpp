@@ -1,5 +1,6 @@
 #include "engine/ConfigurationEngine.h"
 
+#include "model/DefaultPlan.h"
 #include "model/RecordFields.h"
 #include "model/Variants.h"
 
@@ -31,6 +32,21 @@ std::string ConfigurationEngine::load(const ConfigFileData& data) {
     grid_.showSubBand(subBand_);
     grid_.showTable();
     return status_[0];
+}
+
+void ConfigurationEngine::loadDefaults(int subBand, bool spacing25) {
+    subBand_ = subBand;
+    ChannelTable& table = grid_.table();
+    // As the spacing menu does: no channel active, the spacing in every record.
+    for (int r = 0; r < ChannelTable::kChannels; ++r) {
+        grid_.setChecked(Ctl::ChAttivo, r, false);
+        field::kSpacing25.setOn(table.channel(r), spacing25);
+    }
+    grid_.showSubBand(subBand_);
+    runChannelPlan(subBand_, spacing25,
+                   [this](int c, float value) { return grid_.presetFrequencies(c, value); });
+    writeDefaultRecords(table, subBand_);
+    grid_.showTable();
 }
 
 FieldEntryResult ConfigurationEngine::enter(int row, const SchemaField& field,

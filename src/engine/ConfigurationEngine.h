@@ -29,6 +29,10 @@ public:
     /// shows after it (a stored frequency outside the band's limits); "" for nothing.
     std::string load(const ConfigFileData& data);
 
+    /// The default channels of `subBand` with the spacing, as the window's sub-band and
+    /// spacing menus load them (the second-family flag is kept); the port is kept.
+    void loadDefaults(int subBand, bool spacing25);
+
     /// Enters `value` (as the user writes it) into `field` of channel `row` (0..5).
     FieldEntryResult enter(int row, const SchemaField& field, const std::string& value);
 
