@@ -1,6 +1,7 @@
 #include "cli/DiffCommand.h"
 
 #include "cli/ConfigurationDiff.h"
+#include "cli/ConfigurationSources.h"
 #include "cli/LineJobs.h"
 #include "cli/ModemSession.h"
 #include "files/ConfigFile.h"
@@ -22,36 +23,6 @@ int usage(std::ostream& err, const std::string& problem) {
     return kError;
 }
 
-std::optional<ConfigFileData> readFile(const std::string& path, std::ostream& err) {
-    const ConfigFileResult result = ConfigFile::read(path);
-    if (result.ok()) return result.data();
-    const ConfigFileError& e = result.error();
-    err << path << ": " << (e.statusText.empty() ? e.messageBoxText : e.statusText) << "\n";
-    return std::nullopt;
-}
-
-std::optional<ConfigFileData> readModem(const LineTarget& line, Options opts, LineTrace& trace,
-                                        LineProgress& progress, std::ostream& err) {
-    ModemSession session(err, &progress);
-    if (std::string p = session.configureLine(line, opts); !p.empty()) {
-        err << p << "\n";
-        return std::nullopt;
-    }
-    trace.attach(session, line);
-    progress.setState("switching on");
-    if (!session.switchOn()) {
-        if (ModemSession::interrupted()) session.reportInterrupted(ModemSession::kUnchanged);
-        return std::nullopt;
-    }
-    progress.setState("reading");
-    if (!session.exchange(Item::ReadData) || ModemSession::interrupted()) {
-        if (ModemSession::interrupted()) session.reportInterrupted(ModemSession::kUnchanged);
-        return std::nullopt;
-    }
-    progress.setState("comparing");
-    return session.configuration();
-}
-
 int compare(const ConfigFileData& a, const ConfigFileData& b, const std::string& nameA,
             const std::string& nameB, bool json, std::ostream& out) {
     const auto differences = compareConfigurations(a, b);
@@ -71,8 +42,8 @@ int DiffCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
     const bool modems = opts.has("--port") || opts.has("--device");
     if (!modems) {
         if (files.size() != 2) return usage(err, "give two configurations: files or modems");
-        const auto a = readFile(files[0], err);
-        const auto b = a ? readFile(files[1], err) : std::nullopt;
+        const auto a = readConfigurationFile(files[0], err);
+        const auto b = a ? readConfigurationFile(files[1], err) : std::nullopt;
         if (!a || !b) return kError;
         return compare(*a, *b, files[0], files[1], json, out);
     }
@@ -85,26 +56,22 @@ int DiffCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std
         if (lines.size() != 2)
             return usage(err, "give two configurations: two modems, or modems and a file");
         LineProgress progress;
-        const auto a = readModem(lines[0], opts, trace, progress, err);
-        auto b = a ? readModem(lines[1], opts, trace, progress, err) : std::nullopt;
+        const auto a = readModemConfiguration(lines[0], opts, trace, progress, err);
+        auto b = a ? readModemConfiguration(lines[1], opts, trace, progress, err) : std::nullopt;
         if (ModemSession::interrupted()) return CommandDispatcher::kInterrupted;
         if (!a || !b) return kError;
         b->port = a->port; // a modem holds no port number
         return compare(*a, *b, lines[0].label(), lines[1].label(), json, out);
     }
     if (files.size() != 1) return usage(err, "give two configurations: files or modems");
-    const auto file = readFile(files[0], err);
+    const auto file = readConfigurationFile(files[0], err);
     if (!file) return kError;
     // A and B in the order given: "diff site.qcf --port 1" puts the file first.
-    bool fileFirst = false;
-    for (const std::string& a : args) {
-        if (a == files[0]) fileFirst = true;
-        if (a == files[0] || a.rfind("--port", 0) == 0 || a.rfind("--device", 0) == 0) break;
-    }
+    const bool fileFirst = fileGivenFirst(args, files[0]);
     std::atomic<bool> anyError{false};
     const auto job = [&](const LineTarget& line, LineProgress& progress, std::ostream& o,
                          std::ostream& e) {
-        auto modem = readModem(line, opts, trace, progress, e);
+        auto modem = readModemConfiguration(line, opts, trace, progress, e);
         if (ModemSession::interrupted()) return CommandDispatcher::kInterrupted;
         if (!modem) {
             anyError = true;

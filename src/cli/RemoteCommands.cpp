@@ -9,19 +9,16 @@
 namespace telim {
 
 namespace {
-
 constexpr int kRemoteTimeoutMs = 120000; // five attempts of the longest wait
+} // namespace
 
 std::set<std::string> remoteOptions(std::set<std::string> more) {
     more.insert({"--system", "--target", "--digi", "--pwsavoff", "--read-command-byte"});
     return withLineOptions(std::move(more));
 }
 
-/// Runs one remote operation on a session already on: the dialog's checks on the given
-/// values, then the frames. Returns 0 done, 1 failed (the message said on `err` unless
-/// `quiet`).
-int runRemote(ModemSession& session, const Options& opts, bool read, std::ostream& err,
-              bool quiet = false) {
+int runRemoteExchange(ModemSession& session, const Options& opts, bool read, std::ostream& err,
+                      bool quiet) {
     MainForm& form = session.form();
     bool refused = false;
     session.view().remoteDialog = [&] {
@@ -48,6 +45,8 @@ int runRemote(ModemSession& session, const Options& opts, bool read, std::ostrea
     }
     return CommandDispatcher::kOk;
 }
+
+namespace {
 
 int usage(std::ostream& err, const char* name, const char* use, const std::string& problem) {
     err << "telimctl " << name << ": " << problem << "\nusage: telimctl " << name << " " << use
@@ -85,7 +84,7 @@ int RemoteReadCommand::run(const CommandDispatcher::Args& args, std::ostream& ou
     session.form().runMenuItem(Item::remoto);
     if (!session.switchOn())
         return session.unlessInterrupted(CommandDispatcher::kFailed, kRemoteUnchanged);
-    if (const int rc = runRemote(session, opts, true, err); rc != CommandDispatcher::kOk)
+    if (const int rc = runRemoteExchange(session, opts, true, err); rc != CommandDispatcher::kOk)
         return session.unlessInterrupted(rc, kRemoteUnchanged);
     if (ModemSession::interrupted()) return session.reportInterrupted(kRemoteUnchanged);
     return session.reportRead(output, opts.has("--force"), opts.has("--json"), out);
@@ -108,7 +107,7 @@ int RemoteWriteCommand::run(const CommandDispatcher::Args& args, std::ostream&, 
         return session.unlessInterrupted(CommandDispatcher::kFailed, kRemoteUnchanged);
     std::string backup;
     if (!opts.has("--no-backup")) {
-        if (runRemote(session, opts, true, err, true) == CommandDispatcher::kOk) {
+        if (runRemoteExchange(session, opts, true, err, true) == CommandDispatcher::kOk) {
             backup = keepBackup(session, kRemoteBackupOrigin, err);
         } else if (!ModemSession::interrupted()) {
             err << "No backup was kept: the remote modem's configuration could not be read ("
@@ -118,7 +117,7 @@ int RemoteWriteCommand::run(const CommandDispatcher::Args& args, std::ostream&, 
         if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
     }
     if (ModemSession::interrupted()) return session.reportInterrupted(kRemoteUnchanged);
-    if (const int rc = runRemote(session, opts, false, err); rc != CommandDispatcher::kOk) {
+    if (const int rc = runRemoteExchange(session, opts, false, err); rc != CommandDispatcher::kOk) {
         return ModemSession::interrupted()
                    ? session.reportInterrupted("the remote write did not succeed, as said above: "
                                                "the remote modem may hold the new or a partial "

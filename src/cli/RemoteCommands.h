@@ -3,7 +3,24 @@
 // the local one, with the remote dialog's checks, frames, attempts and messages.
 #include "cli/CommandDispatcher.h"
 
+#include <iosfwd>
+#include <set>
+#include <string>
+
 namespace telim {
+
+class ModemSession;
+class Options;
+
+/// The options of the remote commands (--system, --target, --digi, --pwsavoff,
+/// --read-command-byte) with those of the line and `more`.
+std::set<std::string> remoteOptions(std::set<std::string> more);
+
+/// Runs one remote read or write on a session already switched on in remote mode: the
+/// remote dialog's checks on the values of the options, then the frames. Returns 0 done, 1
+/// failed (the message said on `err` unless `quiet`).
+int runRemoteExchange(ModemSession& session, const Options& opts, bool read, std::ostream& err,
+                      bool quiet = false);
 
 /// The origin of a history entry kept before a remote write: it belongs to a remote modem,
 /// never to the local one.

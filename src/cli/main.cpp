@@ -1,4 +1,5 @@
 // telimctl: the configuration engine from the command line.
+#include "cli/CheckCommand.h"
 #include "cli/CommandDispatcher.h"
 #include "cli/DefaultsCommand.h"
 #include "cli/DiffCommand.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     add<telim::ReadCommand>(commands);
     add<telim::WriteCommand>(commands);
     add<telim::DiffCommand>(commands);
+    add<telim::CheckCommand>(commands);
     add<telim::RestoreCommand>(commands);
     add<telim::PortsCommand>(commands);
     // Remote modems over the air.

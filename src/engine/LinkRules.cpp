@@ -160,7 +160,10 @@ public:
             RuleFinding f;
             f.rule = &rule;
             f.weight = rule.weight;
+            faults_ = 0;
             check(rule.id, f);
+            if (faults_ > kFaultsTold)
+                f.detail += "; and " + std::to_string(faults_ - kFaultsTold) + " more like it";
             check_.findings.push_back(std::move(f));
         }
         return check_;
@@ -190,19 +193,21 @@ private:
         return {ca, cb};
     }
 
-    void fix(RuleFinding& f, int channel, FieldId field, std::string value) const {
+    void fix(RuleFinding& f, int channel, FieldId field, std::string value) {
         const RemoteFix step{channel, field, std::move(value)};
         if (std::find(f.fixes.begin(), f.fixes.end(), step) == f.fixes.end())
             f.fixes.push_back(step);
     }
 
     /// Adds a failing pair's words to the finding.
-    static void fail(RuleFinding& f, const std::string& words) {
+    /// Adds what was found to the finding: the first two in full, then how many more
+    /// (the same fault on every channel of a pair need not be told six times).
+    void fail(RuleFinding& f, const std::string& words) {
         f.holds = false;
-        f.detail += (f.detail.empty() ? "" : "; ") + words;
+        if (++faults_ <= kFaultsTold) f.detail += (f.detail.empty() ? "" : "; ") + words;
     }
 
-    void check(LinkRuleId id, RuleFinding& f) const {
+    void check(LinkRuleId id, RuleFinding& f) {
         switch (id) {
         case LinkRuleId::Frequencies: return frequencies(f);
         case LinkRuleId::ModelFamily: return modelFamily(f);
@@ -226,7 +231,7 @@ private:
                " and receives on " + s.text(FieldId::RxFreq, c);
     }
 
-    void frequencies(RuleFinding& f) const {
+    void frequencies(RuleFinding& f) {
         if (!check_.pairs.empty()) {
             for (const ChannelPair& p : check_.pairs)
                 f.detail += (f.detail.empty() ? "" : ", ") + pairText(p);
@@ -251,7 +256,7 @@ private:
         fix(f, p.b, FieldId::TxFreq, a_.text(FieldId::RxFreq, p.a));
     }
 
-    void modelFamily(RuleFinding& f) const {
+    void modelFamily(RuleFinding& f) {
         const int bandA = subBandToVariant(a_.subBand()), bandB = subBandToVariant(b_.subBand());
         const bool familyA = a_.flag(FieldId::SecondFamily, 1);
         const bool familyB = b_.flag(FieldId::SecondFamily, 1);
@@ -263,7 +268,7 @@ private:
                         " model family, B of the " + (familyB ? "second" : "first"));
     }
 
-    void spacing(RuleFinding& f) const {
+    void spacing(RuleFinding& f) {
         const bool wideA = a_.flag(FieldId::Spacing25, 1), wideB = b_.flag(FieldId::Spacing25, 1);
         if (wideA == wideB) return;
         const auto words = [](bool wide) { return wide ? "25 kHz" : "12.5 kHz"; };
@@ -271,7 +276,7 @@ private:
         fix(f, 0, FieldId::Spacing25, wideA ? "true" : "false");
     }
 
-    void systemCode(RuleFinding& f) const {
+    void systemCode(RuleFinding& f) {
         for (const ChannelPair& p : considered_) {
             const long long codeA = a_.number(FieldId::SysCode, p.a);
             const long long codeB = b_.number(FieldId::SysCode, p.b);
@@ -288,7 +293,7 @@ private:
     }
 
     /// Whether `from` reaches `to`'s own address on its channel (fromA: A sends).
-    void address(RuleFinding& f, bool fromA) const {
+    void address(RuleFinding& f, bool fromA) {
         const Side& from = fromA ? a_ : b_;
         const Side& to = fromA ? b_ : a_;
         const char* fromName = fromA ? "A" : "B";
@@ -320,7 +325,7 @@ private:
         }
     }
 
-    void digipeater(RuleFinding& f, bool ofA) const {
+    void digipeater(RuleFinding& f, bool ofA) {
         const Side& self = ofA ? a_ : b_;
         const char* name = ofA ? "A" : "B";
         for (const ChannelPair& p : considered_) {
@@ -335,17 +340,17 @@ private:
         }
     }
 
-    void sameFlag(RuleFinding& f, FieldId field, const char* label) const {
+    void sameFlag(RuleFinding& f, FieldId field, const char* label) {
         for (const ChannelPair& p : considered_) {
             const bool onA = a_.flag(field, p.a), onB = b_.flag(field, p.b);
             if (onA == onB) continue;
-            fail(f, std::string(label) + " is " + flagWord(onA) + " on " + onChannel("A", p.a) +
-                        ", " + flagWord(onB) + " on " + onChannel("B", p.b));
+            fail(f, onChannel("A", p.a) + " has " + label + " " + flagWord(onA) + ", " +
+                        onChannel("B", p.b) + " " + flagWord(onB));
             fix(f, p.b, field, onA ? "true" : "false");
         }
     }
 
-    void sameAddress(RuleFinding& f) const {
+    void sameAddress(RuleFinding& f) {
         for (const ChannelPair& p : considered_) {
             const long long own = a_.number(FieldId::ItsAdr, p.a);
             if (own != b_.number(FieldId::ItsAdr, p.b)) continue;
@@ -354,15 +359,15 @@ private:
         }
     }
 
-    void broadcast(RuleFinding& f) const {
+    void broadcast(RuleFinding& f) {
         for (const ChannelPair& p : considered_) {
             if (a_.flag(FieldId::Broad, p.a)) fail(f, onChannel("A", p.a) + " broadcasts");
             if (b_.flag(FieldId::Broad, p.b)) fail(f, onChannel("B", p.b) + " broadcasts");
         }
     }
 
-    void powerSave(RuleFinding& f) const {
-        const auto sleeps = [&f](const Side& side, const char* name, int c) {
+    void powerSave(RuleFinding& f) {
+        const auto sleeps = [this, &f](const Side& side, const char* name, int c) {
             // The off time counts in steps of 10 ms.
             const long long ms = side.number(FieldId::PwSavOff, c) * 10;
             if (ms != 0)
@@ -380,6 +385,8 @@ private:
     LinkCheck check_;
     std::vector<ChannelPair> considered_;
     std::optional<ChannelPair> switchTo_; ///< B is to use another of its channels
+    static constexpr int kFaultsTold = 2;
+    int faults_ = 0; ///< of the rule being checked
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // in-process.
 #include "EnvVar.h"
 #include "FakeMainFormView.h"
+#include "TelimctlRun.h"
 #include "TempFolder.h"
 #include "cli/ConfigurationDiff.h"
 #include "cli/ConfigurationReport.h"
@@ -17,24 +18,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
 
 using namespace telim;
 
 namespace {
 
-struct CliRun {
-    int rc = -1;
-    std::string out;
-    std::string err;
-};
+using test::CliRun;
 
 class FieldCommands : public ::testing::Test {
 protected:
@@ -45,30 +37,7 @@ protected:
 
     /// Runs telimctl with `args` (no shell), its stdout and stderr apart.
     CliRun telimctl(const std::vector<std::string>& args) const {
-        CliRun r;
-        const std::string out = streams.file("out"), err = streams.file("err");
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<std::string> all{TELIMCTL_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        if (spawned != 0) return r;
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = test::slurp(out);
-        r.err = test::slurp(err);
-        return r;
+        return test::runTelimctl(args, streams);
     }
 
     /// A copy of a stored file of tests/data/files.

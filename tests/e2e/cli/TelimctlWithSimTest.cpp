@@ -265,6 +265,32 @@ TEST_F(TelimctlWithSim, RemoteReadAndWriteThroughTwoDigipeaters) {
         << r.out;
 }
 
+TEST_F(TelimctlWithSim, CheckReadsBothEndsAndNamesWhatKeepsThemApart) {
+    // The remote modem listens to system code 5; the local one keeps its code 1.
+    SimProcess sim({"--band", "9", "--remote", "7:sys=5", "--remote", "8"});
+    const std::string dev = sim.nextLine();
+    ASSERT_FALSE(dev.empty()) << sim.errorOutput();
+    CliRun r = telimctl("check --device " + dev + " --system 5 --target 7");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("A: local modem on " + dev + "\nB: remote modem 7 (system 5) by " + dev),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("FAILS   must    Same system code"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("B agrees once these of its fields change: 1.sysCode=1"),
+              std::string::npos)
+        << r.out;
+    // Modem 8 takes the local modem's code: the two can talk. A file may stand for A.
+    r = telimctl("check --device " + dev + " --system 1 --target 8");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    ASSERT_EQ(telimctl("defaults --sub-band 9 -o " + path("a.qcf")).rc, 0);
+    r = telimctl("check " + path("a.qcf") + " --device " + dev + " --system 1 --target 8 --json");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("\"passes\": true"), std::string::npos) << r.out;
+    // Nobody at address 9: the check cannot be made.
+    r = telimctl("check --device " + dev + " --system 1 --target 9");
+    EXPECT_EQ(r.rc, 2) << r.out;
+}
+
 TEST_F(TelimctlWithSim, LinkTestCountsTheRemoteEchoes) {
     SimProcess sim({"--band", "9", "--remote", "7:sys=1,rssi=-70,battery=3.6"});
     const std::string dev = sim.nextLine();
