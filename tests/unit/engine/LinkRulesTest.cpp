@@ -4,6 +4,8 @@
 #include "engine/ConfigurationEngine.h"
 #include "model/RecordFields.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +93,18 @@ TEST(LinkRules, TheRulesAreListedOncePerIdInTheirOrder) {
         EXPECT_TRUE(keys.insert(rules[i].key).second) << rules[i].key;
         EXPECT_NE(std::string(rules[i].reason), "");
         EXPECT_NE(std::string(rules[i].source), "");
+    }
+}
+
+TEST(LinkRules, TheGuideExplainsEveryRuleUnderItsKey) {
+    // TELIM_TEST_DATA is tests/data; the guide is in docs/help of the same tree.
+    const std::string guide =
+        test::slurp(std::string(TELIM_TEST_DATA) + "/../../docs/help/link-check.html");
+    ASSERT_FALSE(guide.empty());
+    for (const LinkRule& rule : linkRules()) {
+        EXPECT_NE(guide.find(std::string("id=\"") + rule.key + "\""), std::string::npos)
+            << rule.key;
+        EXPECT_NE(guide.find(rule.reason), std::string::npos) << rule.key;
     }
 }
 
