@@ -1,13 +1,18 @@
 #include "cli/CheckCommand.h"
 
 #include "cli/ConfigurationSources.h"
+#include "cli/JsonText.h"
 #include "cli/Fleet.h"
 #include "cli/LineJobs.h"
 #include "cli/LinkCheckReport.h"
 #include "cli/ModemSession.h"
 #include "cli/RemoteCommands.h"
 #include "engine/LinkRules.h"
+#include "files/ConfigFile.h"
+#include "model/RecordFields.h"
 #include "procedures/LinkTestRun.h"
+
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <ostream>
@@ -26,6 +31,8 @@ int usage(std::ostream& err, const std::string& problem) {
     return kError;
 }
 
+constexpr const char* kRemoteNotChanged = "the remote modem's configuration was not changed";
+
 int report(const ConfigFileData& a, ConfigFileData b, const std::string& nameA,
            const std::string& nameB, bool json, std::ostream& out) {
     b.port = a.port; // a modem holds no port number
@@ -43,6 +50,84 @@ std::string remoteName(const Options& opts, const LineTarget& line) {
     if (const auto digi = opts.value("--digi"); digi && !digi->empty())
         name += ", through " + *digi;
     return name + ") by " + line.label();
+}
+
+/// The address and system code B answers to once it holds `data` (of its main channel).
+RemoteAddress addressOf(const ConfigFileData& data, RemoteAddress address) {
+    ChannelTable table;
+    data.applyTo(table);
+    const ChannelRecord& main = table.channel(mainChannel(data) - 1);
+    address.system = std::to_string(field::kSysCode.get(main));
+    address.target = std::to_string(field::kItsAdr.get(main));
+    return address;
+}
+
+/// Writes into the remote modem B (the session holds what it just read) the fields that
+/// make it agree with A: a backup first, then the write, then a read-back that must hold
+/// what was written, then the check again.
+int makeRemoteAgree(ModemSession& session, const Options& opts, const ConfigFileData& a,
+                    const ConfigFileData& b, const std::string& nameA, const std::string& nameB,
+                    bool json, std::ostream& out, std::ostream& err) {
+    const LinkCheck before = checkLink(a, b);
+    Json result = Json::object();
+    const auto show = [&](const char* key, const LinkCheck& check) {
+        if (json) result[key] = linkCheckJson(check, nameA, nameB);
+        else printLinkCheck(out, check, nameA, nameB);
+    };
+    const auto finish = [&](int rc) {
+        if (json) out << jsonText(result, 2) << "\n";
+        out.flush();
+        return rc;
+    };
+    show("before", before);
+    std::vector<RemoteFix> fixes;
+    std::string problem;
+    const auto agreeing = agreeingRemote(a, b, fixes, problem);
+    result["written"] = Json::array();
+    if (!agreeing) {
+        err << "B cannot take A's values: " << problem << ". Nothing was written.\n";
+        return finish(kFails);
+    }
+    if (fixes.empty()) {
+        err << (before.passes() ? "B agrees with A: nothing to write.\n"
+                                : "B alone cannot mend what fails: nothing was written.\n");
+        return finish(before.passes() ? kPasses : kFails);
+    }
+    std::string changes;
+    for (const RemoteFix& fix : fixes)
+        changes += " " + remoteFixText(fix);
+    const std::string backup = keepBackup(session, kRemoteBackupOrigin, err);
+    if (ModemSession::interrupted()) return session.reportInterrupted(kRemoteNotChanged);
+    const std::string file = session.workFolder() + "/agreeing.qcf";
+    if (!ConfigFile::write(file, *agreeing).ok || !session.openFileKeepingPort(file)) {
+        err << "The configuration for B could not be prepared: nothing was written.\n";
+        return finish(kError);
+    }
+    err << "Writing into B:" << changes << "\n";
+    if (runRemoteExchange(session, RemoteAddress::from(opts), false, err) !=
+        CommandDispatcher::kOk) {
+        if (ModemSession::interrupted())
+            return session.reportInterrupted("the write did not succeed: B may hold its old or "
+                                             "the new configuration",
+                                             backup);
+        return finish(kError);
+    }
+    err << session.status() << "\n";
+    result["written"] = remoteFixesJson(fixes);
+    // B answers to the address and code it now holds.
+    const RemoteAddress now = addressOf(*agreeing, RemoteAddress::from(opts));
+    if (runRemoteExchange(session, now, true, err, true) != CommandDispatcher::kOk) {
+        err << "Verify failed: B could not be read back (system " << now.system << ", target "
+            << now.target << "): " << session.statusWithAdvice() << "\n";
+        return finish(kFails);
+    }
+    if (!heldAsWritten(session, *agreeing, err)) return finish(kFails);
+    ConfigFileData held = session.configuration();
+    held.port = a.port;
+    const LinkCheck after = checkLink(a, held);
+    if (!json) out << "\nAfter the write:\n";
+    show("after", after);
+    return finish(after.passes() ? kPasses : kFails);
 }
 
 /// A is FILE or the local modem, B the remote modem read over the air through it.
@@ -80,23 +165,29 @@ int checkRemote(Options& opts, const std::vector<std::string>& files, bool json,
     // It needs a moment with the port closed to notice, as in the link test's hand-over.
     if (wasOn) session.runUntil([] { return false; }, LinkTestRun::kCloseToReopenMs);
     if (!session.switchOn()) return session.unlessInterrupted(kError);
-    if (runRemoteExchange(session, opts, true, err) != CommandDispatcher::kOk)
+    if (runRemoteExchange(session, RemoteAddress::from(opts), true, err) != CommandDispatcher::kOk)
         return session.unlessInterrupted(kError);
     if (ModemSession::interrupted()) return session.reportInterrupted(ModemSession::kUnchanged);
     const std::string nameA = files.empty() ? "local modem on " + lines.front().label() : files[0];
-    return report(*a, session.configuration(), nameA, remoteName(opts, lines.front()), json, out);
+    const std::string nameB = remoteName(opts, lines.front());
+    ConfigFileData b = session.configuration();
+    b.port = a->port; // a modem holds no port number
+    if (opts.has("--make-remote-agree"))
+        return makeRemoteAgree(session, opts, *a, b, nameA, nameB, json, out, err);
+    return report(*a, b, nameA, nameB, json, out);
 }
 
 } // namespace
 
 int CheckCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err) {
-    Options opts(args, remoteOptions({}), {"--json", "--force"});
+    Options opts(args, remoteOptions({}), {"--json", "--force", "--make-remote-agree"});
     if (!opts.error().empty()) return usage(err, opts.error());
     const bool json = opts.has("--json");
     const auto& files = opts.positional();
     if (opts.has("--target") || opts.has("--system"))
         return checkRemote(opts, files, json, out, err);
-    for (const char* remoteOnly : {"--digi", "--pwsavoff", "--read-command-byte"})
+    for (const char* remoteOnly :
+         {"--digi", "--pwsavoff", "--read-command-byte", "--make-remote-agree"})
         if (opts.has(remoteOnly))
             return usage(err,
                          std::string(remoteOnly) + " belongs to a remote modem: give --target");

@@ -35,6 +35,10 @@ bool verifyWritten(ModemSession& session, const ConfigFileData& written, std::os
         session.noteFailure("Verify failed: the modem could not be read back: " + session.status());
         return false;
     }
+    return heldAsWritten(session, written, err);
+}
+
+bool heldAsWritten(ModemSession& session, const ConfigFileData& written, std::ostream& err) {
     const auto differences = compareConfigurations(written, session.configuration());
     if (differences.empty()) {
         err << "Verified: the modem holds what was written\n";

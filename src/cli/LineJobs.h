@@ -55,4 +55,8 @@ std::string keepBackup(ModemSession& session, const std::string& origin, std::os
 /// on `err`) when they disagree.
 bool verifyWritten(ModemSession& session, const ConfigFileData& written, std::ostream& err);
 
+/// The second half of verifyWritten, after a read that brought the modem's configuration
+/// into the session (a remote read, say): true when it holds what was written.
+bool heldAsWritten(ModemSession& session, const ConfigFileData& written, std::ostream& err);
+
 } // namespace telim

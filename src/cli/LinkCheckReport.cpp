@@ -94,8 +94,14 @@ void printLinkCheck(std::ostream& out, const LinkCheck& check, const std::string
             out << "B alone cannot mend \"" << f.rule->title << "\".\n";
 }
 
-void printLinkCheckJson(std::ostream& out, const LinkCheck& check, const std::string& nameA,
-                        const std::string& nameB) {
+Json remoteFixesJson(const std::vector<RemoteFix>& fixes) {
+    Json out = Json::array();
+    for (const RemoteFix& fix : fixes)
+        out.push_back(fixJson(fix));
+    return out;
+}
+
+Json linkCheckJson(const LinkCheck& check, const std::string& nameA, const std::string& nameB) {
     Json j = Json::object();
     j["a"] = nameA;
     j["b"] = nameB;
@@ -115,18 +121,17 @@ void printLinkCheckJson(std::ostream& out, const LinkCheck& check, const std::st
         r["title"] = f.rule->title;
         r["detail"] = f.detail;
         r["reason"] = f.rule->reason;
-        Json fixes = Json::array();
-        for (const RemoteFix& fix : f.fixes)
-            fixes.push_back(fixJson(fix));
-        r["fixes"] = fixes;
+        r["fixes"] = remoteFixesJson(f.fixes);
         rules.push_back(r);
     }
     j["rules"] = rules;
-    Json fixes = Json::array();
-    for (const RemoteFix& fix : check.remoteFixes())
-        fixes.push_back(fixJson(fix));
-    j["fixes"] = fixes;
-    out << jsonText(j, 2) << "\n";
+    j["fixes"] = remoteFixesJson(check.remoteFixes());
+    return j;
+}
+
+void printLinkCheckJson(std::ostream& out, const LinkCheck& check, const std::string& nameA,
+                        const std::string& nameB) {
+    out << jsonText(linkCheckJson(check, nameA, nameB), 2) << "\n";
 }
 
 } // namespace telim

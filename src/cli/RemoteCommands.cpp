@@ -17,19 +17,30 @@ std::set<std::string> remoteOptions(std::set<std::string> more) {
     return withLineOptions(std::move(more));
 }
 
-int runRemoteExchange(ModemSession& session, const Options& opts, bool read, std::ostream& err,
-                      bool quiet) {
+RemoteAddress RemoteAddress::from(const Options& opts) {
+    return {opts.value("--system").value_or(""), opts.value("--digi").value_or(""),
+            opts.value("--target").value_or(""), opts.value("--pwsavoff").value_or("0")};
+}
+
+int runRemoteExchange(ModemSession& session, const RemoteAddress& address, bool read,
+                      std::ostream& err, bool quiet) {
     MainForm& form = session.form();
     bool refused = false;
+    // The dialog's answer holds for this exchange alone.
+    struct Forget {
+        ModemSession& session;
+        ~Forget() { session.view().remoteDialog = nullptr; }
+    } forget{session};
     session.view().remoteDialog = [&] {
-        form.exchanges().remoteDialog().load();
-        form.exchanges().remoteDialog().fieldEdited(0, opts.value("--system").value_or(""));
-        form.exchanges().remoteDialog().fieldEdited(1, opts.value("--digi").value_or(""));
-        form.exchanges().remoteDialog().fieldEdited(2, opts.value("--target").value_or(""));
-        form.exchanges().remoteDialog().fieldEdited(3, opts.value("--pwsavoff").value_or("0"));
-        if (!form.exchanges().remoteDialog().ok()) {
+        RemoteDialogForm& dialog = form.exchanges().remoteDialog();
+        dialog.load();
+        dialog.fieldEdited(0, address.system);
+        dialog.fieldEdited(1, address.digi);
+        dialog.fieldEdited(2, address.target);
+        dialog.fieldEdited(3, address.pwSavOff);
+        if (!dialog.ok()) {
             refused = true;
-            form.exchanges().remoteDialog().cancel();
+            dialog.cancel();
         }
     };
     if (form.exchanges().mode() != Mode::Remote) form.runMenuItem(Item::remoto);
@@ -84,7 +95,7 @@ int RemoteReadCommand::run(const CommandDispatcher::Args& args, std::ostream& ou
     session.form().runMenuItem(Item::remoto);
     if (!session.switchOn())
         return session.unlessInterrupted(CommandDispatcher::kFailed, kRemoteUnchanged);
-    if (const int rc = runRemoteExchange(session, opts, true, err); rc != CommandDispatcher::kOk)
+    if (const int rc = runRemoteExchange(session, RemoteAddress::from(opts), true, err); rc != CommandDispatcher::kOk)
         return session.unlessInterrupted(rc, kRemoteUnchanged);
     if (ModemSession::interrupted()) return session.reportInterrupted(kRemoteUnchanged);
     return session.reportRead(output, opts.has("--force"), opts.has("--json"), out);
@@ -107,7 +118,7 @@ int RemoteWriteCommand::run(const CommandDispatcher::Args& args, std::ostream&, 
         return session.unlessInterrupted(CommandDispatcher::kFailed, kRemoteUnchanged);
     std::string backup;
     if (!opts.has("--no-backup")) {
-        if (runRemoteExchange(session, opts, true, err, true) == CommandDispatcher::kOk) {
+        if (runRemoteExchange(session, RemoteAddress::from(opts), true, err, true) == CommandDispatcher::kOk) {
             backup = keepBackup(session, kRemoteBackupOrigin, err);
         } else if (!ModemSession::interrupted()) {
             err << "No backup was kept: the remote modem's configuration could not be read ("
@@ -117,7 +128,7 @@ int RemoteWriteCommand::run(const CommandDispatcher::Args& args, std::ostream&, 
         if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
     }
     if (ModemSession::interrupted()) return session.reportInterrupted(kRemoteUnchanged);
-    if (const int rc = runRemoteExchange(session, opts, false, err); rc != CommandDispatcher::kOk) {
+    if (const int rc = runRemoteExchange(session, RemoteAddress::from(opts), false, err); rc != CommandDispatcher::kOk) {
         return ModemSession::interrupted()
                    ? session.reportInterrupted("the remote write did not succeed, as said above: "
                                                "the remote modem may hold the new or a partial "

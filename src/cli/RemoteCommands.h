@@ -16,11 +16,21 @@ class Options;
 /// --read-command-byte) with those of the line and `more`.
 std::set<std::string> remoteOptions(std::set<std::string> more);
 
+/// What the remote dialog is given: the texts of its four fields.
+struct RemoteAddress {
+    std::string system;
+    std::string digi;
+    std::string target;
+    std::string pwSavOff = "0";
+    /// The values of --system, --digi, --target and --pwsavoff.
+    static RemoteAddress from(const Options& opts);
+};
+
 /// Runs one remote read or write on a session already switched on in remote mode: the
-/// remote dialog's checks on the values of the options, then the frames. Returns 0 done, 1
-/// failed (the message said on `err` unless `quiet`).
-int runRemoteExchange(ModemSession& session, const Options& opts, bool read, std::ostream& err,
-                      bool quiet = false);
+/// remote dialog's checks on `address`, then the frames. Returns 0 done, 1 failed (the
+/// message said on `err` unless `quiet`).
+int runRemoteExchange(ModemSession& session, const RemoteAddress& address, bool read,
+                      std::ostream& err, bool quiet = false);
 
 /// The origin of a history entry kept before a remote write: it belongs to a remote modem,
 /// never to the local one.

@@ -1,5 +1,7 @@
 #include "engine/LinkRules.h"
 
+#include "engine/ConfigurationEngine.h"
+#include "model/RecordFields.h"
 #include "model/Variants.h"
 
 #include <algorithm>
@@ -250,8 +252,11 @@ private:
         }
         fail(f, frequencyWords(a_, "A", p.a) + "; " + frequencyWords(b_, "B", p.b) +
                     "; no channel of B pairs up with a channel of A");
-        // Another band's frequencies are outside B's: nothing to type.
-        if (subBandToVariant(a_.subBand()) != subBandToVariant(b_.subBand())) return;
+        // Another band's frequencies are outside B's: nothing to type. Another spacing
+        // changes what B's frequencies are: it is mended first, and its frequencies after.
+        if (subBandToVariant(a_.subBand()) != subBandToVariant(b_.subBand()) ||
+            a_.flag(FieldId::Spacing25, 1) != b_.flag(FieldId::Spacing25, 1))
+            return;
         fix(f, p.b, FieldId::RxFreq, a_.text(FieldId::TxFreq, p.a));
         fix(f, p.b, FieldId::TxFreq, a_.text(FieldId::RxFreq, p.a));
     }
@@ -421,6 +426,57 @@ std::vector<RemoteFix> LinkCheck::remoteFixes() const {
             if (std::find(out.begin(), out.end(), step) == out.end()) out.push_back(step);
     }
     return out;
+}
+
+int mainChannel(const ConfigFileData& data) {
+    ChannelTable table;
+    data.applyTo(table);
+    for (int c = 0; c < ChannelTable::kChannels; ++c)
+        if (field::kActiveChannels.bitOf(table.channel(0), c)) return c + 1;
+    return 1;
+}
+
+std::optional<ConfigFileData> withRemoteFixes(const ConfigFileData& b,
+                                              const std::vector<RemoteFix>& fixes,
+                                              std::string& problem) {
+    // The spacing changes what the frequencies mean: it goes first, into every record.
+    ConfigFileData start = b;
+    for (const RemoteFix& fix : fixes) {
+        if (fix.field != FieldId::Spacing25) continue;
+        ChannelTable table;
+        start.applyTo(table);
+        for (int c = 0; c < ChannelTable::kChannels; ++c)
+            field::kSpacing25.setOn(table.channel(c), fix.value == "true");
+        start = ConfigFileData::fromTable(start.subBand, start.port, table);
+    }
+    ConfigurationEngine engine;
+    engine.load(start);
+    for (const RemoteFix& fix : fixes) {
+        if (fix.field == FieldId::Spacing25) continue;
+        const SchemaField& f = schemaField(fix.field);
+        const FieldEntryResult result = engine.enter(fix.channel - 1, f, fix.value);
+        if (!result.accepted) {
+            problem =
+                "channel " + std::to_string(fix.channel) + " " + f.name + ": " + result.message;
+            return std::nullopt;
+        }
+    }
+    return engine.configuration(problem);
+}
+
+std::optional<ConfigFileData> agreeingRemote(const ConfigFileData& a, const ConfigFileData& b,
+                                             std::vector<RemoteFix>& applied,
+                                             std::string& problem) {
+    ConfigFileData now = b;
+    for (int round = 0; round < 3; ++round) {
+        const std::vector<RemoteFix> fixes = checkLink(a, now).remoteFixes();
+        if (fixes.empty()) break;
+        const auto next = withRemoteFixes(now, fixes, problem);
+        if (!next) return std::nullopt;
+        applied.insert(applied.end(), fixes.begin(), fixes.end());
+        now = *next;
+    }
+    return now;
 }
 
 LinkCheck checkLink(const ConfigFileData& a, const ConfigFileData& b) {

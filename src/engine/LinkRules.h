@@ -8,6 +8,7 @@
 #include "files/ConfigFileData.h"
 #include "model/ChannelSchema.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,23 @@ struct LinkCheck {
     /// The fields of B that the failing rules name, each once, in the order of the rules.
     std::vector<RemoteFix> remoteFixes() const;
 };
+
+/// The channel (1..6) a modem answers on: its first active channel, or channel 1 when none
+/// is active.
+int mainChannel(const ConfigFileData& data);
+
+/// A's fixes entered into B through the window's rules (the spacing first, then each field
+/// in order). Returns B as it would then be stored; nullopt when a value is refused, with
+/// "channel N FIELD: why" in `problem`.
+std::optional<ConfigFileData>
+withRemoteFixes(const ConfigFileData& b, const std::vector<RemoteFix>& fixes, std::string& problem);
+
+/// B made to agree with A: the fixes of a check entered, then those of a check of the
+/// result (a new spacing may bring frequencies to mend), until none is left or three rounds
+/// are done. `applied` gets every fix entered; nullopt when a value is refused (see
+/// withRemoteFixes).
+std::optional<ConfigFileData> agreeingRemote(const ConfigFileData& a, const ConfigFileData& b,
+                                             std::vector<RemoteFix>& applied, std::string& problem);
 
 /// Checks the link between A and B (A: the local modem or the one on screen; B: the remote).
 LinkCheck checkLink(const ConfigFileData& a, const ConfigFileData& b);

@@ -3,6 +3,8 @@
 #include "device/ConfigurationImage.h"
 #include "device/PwSavOffTicks.h"
 #include "device/RemoteWriteAnswer.h"
+#include "model/ChannelSchema.h"
+#include "model/Frequency.h"
 #include "model/Numbers.h"
 #include "model/RecordFields.h"
 #include "model/Variants.h"
@@ -34,6 +36,21 @@ RemoteModem::RemoteModem(const RemoteModemSetup& remoteSetup, int systemCode, in
         field::kSysCode.set(rec, systemCode_);
         field::kItsAdr.set(rec, address_);
         field::kPwSavOff.set(rec, pwSavOff);
+        // The spacing first: the frequencies below are for it.
+        if (remoteSetup.spacing25) field::kSpacing25.setOn(rec, *remoteSetup.spacing25);
+        if (remoteSetup.activeChannel)
+            field::kActiveChannels.set(
+                rec, *remoteSetup.activeChannel == 0 ? 0 : 1 << (*remoteSetup.activeChannel - 1));
+        for (const auto& [id, value] : remoteSetup.fields) {
+            const SchemaField& f = schemaField(id);
+            if (f.codec == FieldCodec::Frequency)
+                writeFrequency(
+                    rec, id == FieldId::RxFreq,
+                    static_cast<float>(static_cast<double>(*frequencyHz(value)) / 1000.0),
+                    subBand_);
+            else if (f.codec == FieldCodec::Flag) f.at.setOn(rec, value == "true");
+            else f.at.set(rec, std::stoi(value));
+        }
     }
     std::array<double, ChannelTable::kChannels> offTimes{};
     offTimes.fill(pwSavOff);
@@ -82,6 +99,15 @@ RemoteModem::WriteOutcome RemoteModem::write(const Bytes& image) {
         std::copy_n(image.begin() + ChannelRecord::kSize * c, ChannelRecord::kSize,
                     table_.channel(c).raw().begin());
     ++writesStored_;
+    if (setup_.takesIdentity) {
+        // It answers to the address and code of its main channel (the first active one).
+        const int active = field::kActiveChannels.get(table_.channel(0));
+        int main = 0;
+        while (main < ChannelTable::kChannels - 1 && active != 0 && !(active & (1 << main)))
+            ++main;
+        address_ = static_cast<std::uint8_t>(field::kItsAdr.get(table_.channel(main)));
+        systemCode_ = static_cast<std::uint8_t>(field::kSysCode.get(table_.channel(main)));
+    }
     const auto& first = table_.channel(0).raw();
     out.answer.insert(out.answer.end(), first.begin(), first.begin() + kEchoedRecordBytes);
     return out;

@@ -37,9 +37,9 @@ std::optional<RemoteModemSetup> RemoteModemSetup::parse(std::string_view text, s
         const std::string shown = "\"" + std::string(value) + "\"";
         double x = 0;
         if (key.empty()) return fail("empty key in \"" + std::string(text) + "\"");
-        if (key == "second-family") {
-            if (hasValue) return fail("second-family takes no value");
-            setup.secondFamily = true;
+        if (key == "second-family" || key == "takes-identity") {
+            if (hasValue) return fail(key + " takes no value");
+            (key == "second-family" ? setup.secondFamily : setup.takesIdentity) = true;
             continue;
         }
         if (!hasValue) return fail(key + " needs a value (" + key + "=...)");
@@ -74,10 +74,38 @@ std::optional<RemoteModemSetup> RemoteModemSetup::parse(std::string_view text, s
         } else if (key == "fault") {
             std::string why;
             if (!setup.faults.addList(value, &why)) return fail("fault=: " + why);
+        } else if (key == "spacing25") {
+            if (value != "true" && value != "false")
+                return fail("spacing25= needs true or false, not " + shown);
+            setup.spacing25 = value == "true";
+        } else if (key == "active") {
+            if (!parseWholeNumber(value, 0, 6, n))
+                return fail("active= needs a channel 1..6 (0: none), not " + shown);
+            setup.activeChannel = static_cast<int>(n);
+        } else if (const SchemaField* f = findChannelField(key)) {
+            if (f->id == FieldId::SysCode) return fail("the system code is sys=");
+            if (f->id == FieldId::ItsAdr) return fail("the own address is ADDR, before the colon");
+            if (f->codec == FieldCodec::Number) {
+                if (!parseWholeNumber(value, 0, 255, n))
+                    return fail(key + "= needs a number 0..255, not " + shown);
+            } else if (f->codec == FieldCodec::Flag) {
+                if (value != "true" && value != "false")
+                    return fail(key + "= needs true or false, not " + shown);
+            } else if (f->codec == FieldCodec::Frequency) {
+                if (!frequencyHz(value))
+                    return fail(key +
+                                "= needs a frequency as the window shows it (869.412.50), "
+                                "not " +
+                                shown);
+            } else {
+                return fail(key + " cannot be set here (numbers, flags and frequencies can)");
+            }
+            setup.fields.emplace_back(f->id, std::string(value));
         } else {
             return fail("unknown key \"" + key +
                         "\" (known: sys, band, second-family, rssi, local-rssi, noise, battery, "
-                        "loss, pwsavoff, fault)");
+                        "loss, pwsavoff, fault, takes-identity, spacing25, active, and the field "
+                        "names of show --json)");
         }
     }
     return setup;

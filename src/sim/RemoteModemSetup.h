@@ -2,13 +2,18 @@
 // A remote modem as told on the simulator's command line:
 //   ADDR[:key=value,...]   keys sys=N  band=N  second-family  rssi=DBM  local-rssi=DBM
 //                          noise=DB  battery=V  loss=P  pwsavoff=N  fault=NAME[=VALUE]
+//                          takes-identity  spacing25=BOOL  active=N  and a field of its
+//                          configuration by its name (tarAdr=9, broad=false, rxFreq=...)
 // Values left out are filled in when the modem is made: the system code and the sub-band
 // from the local modem, the local-end RSSI from the remote-end one.
+#include "model/ChannelSchema.h"
 #include "sim/FaultSet.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace telim {
 
@@ -38,6 +43,17 @@ struct RemoteModemSetup {
     int pwSavOff = 0;
     /// Faults of this modem alone.
     FaultSet faults;
+    /// After storing a configuration it answers to that configuration's own address and
+    /// system code (of its main channel), as a real modem does; without, it keeps `address`
+    /// and `systemCode`, so that a configuration written to it need not carry them.
+    bool takesIdentity = false;
+    /// Its configuration's spacing (nullopt: the sub-band's default).
+    std::optional<bool> spacing25;
+    /// Its active channel, 1..6 (0: none); nullopt: the default (none).
+    std::optional<int> activeChannel;
+    /// Fields of every channel of its configuration, set in this order: numbers, flags and
+    /// frequencies by their names in `show --json` ("tarAdr", "broad", "rxFreq").
+    std::vector<std::pair<FieldId, std::string>> fields;
 
     /// Reads the text form; on a bad text returns nullopt with the reason in `error`.
     static std::optional<RemoteModemSetup> parse(std::string_view text, std::string* error);

@@ -327,6 +327,18 @@ Remote modems (the link test, Remote read and write):
                       N x 10 ms more (default 0)
       fault=NAME[=V]  a fault of this modem alone (the names of --fault);
                       repeat the key for more than one
+      takes-identity  once a configuration is written to it, it answers to
+                      that configuration's own address and system code (of
+                      its first active channel, or channel 1), as a real
+                      modem does; without it keeps ADDR and sys=
+    Its configuration (the defaults of its sub-band, with ADDR as own address,
+    sys= as system code and pwsavoff=) can be set to disagree with the local
+    modem's, for link checks:
+      spacing25=BOOL  its channel spacing (true: 25 kHz)
+      active=N        its active channel 1..6 (0: none, the default)
+      FIELD=VALUE     a number, flag or frequency of every channel, by its name
+                      in telimctl show --json: tarAdr=9, digAdr=5, broad=false,
+                      ack=true, rxFreq=869.437.50
   --digipeater ADDR[,ADDR...]   relay addresses that exist (1..255); a frame
                       through any other digipeater is lost
   --remote-band N     sub-band of the remote modems that name none (default:

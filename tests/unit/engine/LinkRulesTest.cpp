@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -139,6 +140,10 @@ struct Broken {
     int subBandB = 1;
 };
 
+void PrintTo(const Broken& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // clang-format off
 const Broken kBroken[] = {
     {"frequencies", kA, plus(kB, {"1.rxFreq=433.112.50"}), {"frequencies"}, false, true, 2, 2},
@@ -146,7 +151,7 @@ const Broken kBroken[] = {
      {"frequencies"}, false, true},
     {"band", kA, kB, {"frequencies", "modelFamily", "spacing"}, false, false, 1, 5},
     {"model family", kA, plus(kB, {"secondFamily=true"}), {"modelFamily"}, false, false},
-    {"spacing", kA, plus(kB, {"spacing25=true"}), {"frequencies", "spacing"}, false, true},
+    {"spacing", kA, plus(kB, {"spacing25=false"}), {"spacing"}, false, true, 2, 2},
     {"system code", kA, plus(kB, {"1.sysCode=7"}), {"systemCode"}, false, true},
     {"system code with the address from B's terminal", plus(kA, {"1.sysCode=7"}),
      plus(kB, {"1.addFromDte=true"}), {"systemCode"}, true, true},
@@ -187,12 +192,12 @@ TEST_P(BrokenPairs, FailTheirRuleAndBsFixesMendWhatBCanMend) {
     }
 
     // B takes the fixes as the remote modem would (values through the window's rules).
-    Edits fixes = c.b;
-    for (const RemoteFix& step : check.remoteFixes()) {
-        const std::string channel = step.channel == 0 ? "" : std::to_string(step.channel) + ".";
-        fixes.push_back(channel + schemaField(step.field).name + "=" + step.value);
-    }
-    const LinkCheck mended = checkLink(a, configuration(c.subBandB, fixes));
+    std::vector<RemoteFix> applied;
+    std::string problem;
+    const auto agreeing = agreeingRemote(a, b, applied, problem);
+    ASSERT_TRUE(agreeing) << problem;
+    EXPECT_EQ(applied.empty(), check.remoteFixes().empty());
+    const LinkCheck mended = checkLink(a, *agreeing);
     EXPECT_EQ(mended.passes(), c.mendable) << "after the fixes";
     for (const RuleFinding& f : mended.findings) {
         if (f.weight == RuleWeight::Should && c.mendable) {
@@ -208,6 +213,16 @@ INSTANTIATE_TEST_SUITE_P(LinkRules, BrokenPairs, ::testing::ValuesIn(kBroken),
                                  if (std::isalnum(static_cast<unsigned char>(ch))) n += ch;
                              return n;
                          });
+
+TEST(LinkRules, OnSubBandOneBCannotTakeFrequenciesOfAnotherSpacing) {
+    // Its frequencies are fixed by the channel plan: only the code would unlock them.
+    const ConfigFileData a = configuration(1, kA);
+    const ConfigFileData b = configuration(1, plus(kB, {"spacing25=true"}));
+    std::vector<RemoteFix> applied;
+    std::string problem;
+    EXPECT_FALSE(agreeingRemote(a, b, applied, problem));
+    EXPECT_EQ(problem, "channel 1 rxFreq: the frequencies are fixed on sub-band 1");
+}
 
 TEST(LinkRules, FixesTakeAsValuesWhatAHolds) {
     const LinkCheck typed = checkLink(configuration(2, plus(kA, {"1.sysCode=12"})),
