@@ -10,7 +10,7 @@ public:
     static constexpr const char* kName = "check";
     static constexpr const char* kUsage =
         "A B [--json] | A (--port N | --device PATH) --system S --target T [--digi A,B,...] "
-        "[--pwsavoff P] [--json] [--trace FILE]";
+        "[--pwsavoff P] [--make-remote-agree] [--json] [--trace FILE]";
     static constexpr const char* kSummary = "check that two modems' settings let them talk";
     static constexpr const char* kHelp =
         "Checks the settings two modems must agree on to talk to each other, and those they "
@@ -34,6 +34,11 @@ public:
         "  --digi A,B,...  the digipeaters on the way to it, in order (at most seven)\n"
         "  --pwsavoff P  the remote modem's power-save off time (default 0)\n"
         "  --read-command-byte B  the command byte of the remote read request (0..255)\n"
+        "  --make-remote-agree  write into the remote modem B the fields that the failing "
+        "rules name, with A's values, entered with the window's rules: B's configuration is "
+        "kept in the history first, B is read back after the write (at the address and "
+        "system code it then has) and must hold what was written, and the check is made "
+        "again; nothing is written when B alone cannot mend what fails or refuses a value\n"
         "  --json  print the check as JSON: {\"a\", \"b\", \"passes\", \"channelsA\", "
         "\"channelsB\", \"pairs\", \"rules\": [{\"rule\", \"weight\", \"holds\", \"title\", "
         "\"detail\", \"reason\", \"fixes\"}], \"fixes\"}\n"
@@ -43,12 +48,14 @@ public:
         "honoured all the same)\n"
         "  --trace FILE  write every byte sent and received into FILE\n"
         "\n"
-        "Exit status: 0 no \"must\" rule fails, 1 one does, 2 an error (a file that cannot be "
-        "read, a modem that does not answer, a wrong command line).\n"
+        "Exit status: 0 no \"must\" rule fails (with --make-remote-agree: after the write), 1 "
+        "one does, 2 an error (a file that cannot be read, a modem that does not answer, a "
+        "wrong command line).\n"
         "\n"
         "Examples:\n"
         "    telimctl check site-a.qcf site-b.qcf\n"
         "    telimctl check --port 1 --system 12 --target 5\n"
+        "    telimctl check --port 1 --system 12 --target 5 --make-remote-agree\n"
         "    telimctl check planned-a.qcf --device /dev/ttyUSB0 --json\n";
     static int run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err);
 };
