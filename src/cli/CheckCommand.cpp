@@ -1,8 +1,8 @@
 #include "cli/CheckCommand.h"
 
 #include "cli/ConfigurationSources.h"
-#include "cli/JsonText.h"
 #include "cli/Fleet.h"
+#include "cli/JsonText.h"
 #include "cli/LineJobs.h"
 #include "cli/LinkCheckReport.h"
 #include "cli/ModemSession.h"

@@ -95,7 +95,8 @@ int RemoteReadCommand::run(const CommandDispatcher::Args& args, std::ostream& ou
     session.form().runMenuItem(Item::remoto);
     if (!session.switchOn())
         return session.unlessInterrupted(CommandDispatcher::kFailed, kRemoteUnchanged);
-    if (const int rc = runRemoteExchange(session, RemoteAddress::from(opts), true, err); rc != CommandDispatcher::kOk)
+    if (const int rc = runRemoteExchange(session, RemoteAddress::from(opts), true, err);
+        rc != CommandDispatcher::kOk)
         return session.unlessInterrupted(rc, kRemoteUnchanged);
     if (ModemSession::interrupted()) return session.reportInterrupted(kRemoteUnchanged);
     return session.reportRead(output, opts.has("--force"), opts.has("--json"), out);
@@ -118,7 +119,8 @@ int RemoteWriteCommand::run(const CommandDispatcher::Args& args, std::ostream&, 
         return session.unlessInterrupted(CommandDispatcher::kFailed, kRemoteUnchanged);
     std::string backup;
     if (!opts.has("--no-backup")) {
-        if (runRemoteExchange(session, RemoteAddress::from(opts), true, err, true) == CommandDispatcher::kOk) {
+        if (runRemoteExchange(session, RemoteAddress::from(opts), true, err, true) ==
+            CommandDispatcher::kOk) {
             backup = keepBackup(session, kRemoteBackupOrigin, err);
         } else if (!ModemSession::interrupted()) {
             err << "No backup was kept: the remote modem's configuration could not be read ("
@@ -128,7 +130,8 @@ int RemoteWriteCommand::run(const CommandDispatcher::Args& args, std::ostream&, 
         if (!session.openFileKeepingPort(file)) return CommandDispatcher::kFailed;
     }
     if (ModemSession::interrupted()) return session.reportInterrupted(kRemoteUnchanged);
-    if (const int rc = runRemoteExchange(session, RemoteAddress::from(opts), false, err); rc != CommandDispatcher::kOk) {
+    if (const int rc = runRemoteExchange(session, RemoteAddress::from(opts), false, err);
+        rc != CommandDispatcher::kOk) {
         return ModemSession::interrupted()
                    ? session.reportInterrupted("the remote write did not succeed, as said above: "
                                                "the remote modem may hold the new or a partial "
