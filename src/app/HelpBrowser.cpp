@@ -504,6 +504,7 @@ const Topic kTopics[] = {
     {"cdlg", "service.html#viewer"},
     // comparisons, history and the protocol log
     {"CompareDialog", "changes.html#compare"},
+    {"CheckLinkDialog", "link-check.html"},
     {"HistoryDialog", "changes.html#history"},
     {"ProtocolLogWindow", "protocol-log.html"},
 };

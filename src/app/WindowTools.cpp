@@ -2,6 +2,7 @@
 // the status bar (fields changed, local or remote mode and the target in use).
 #include "app/WindowTools.h"
 
+#include "app/CheckLinkDialog.h"
 #include "app/CompareDialog.h"
 #include "app/FileDialog.h"
 #include "app/FormWidgets.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -59,6 +62,7 @@ void WindowTools::buildMenu(QMenuBar* bar, QAction* before) {
                               QKeySequence(Qt::CTRL | Qt::Key_M), &WindowTools::compareWithModem);
     add("compareFile", "Compare with &File...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
         &WindowTools::compareWithFile);
+    add("checkLink", "Check &Link...", QKeySequence(Qt::CTRL | Qt::Key_K), &WindowTools::checkLink);
     tools->addSeparator();
     add("history", "&History...", QKeySequence(Qt::CTRL | Qt::Key_H), &WindowTools::openHistory);
     protocolLogAction_ = add("protocolLog", "&Protocol Log", QKeySequence(Qt::CTRL | Qt::Key_L),
@@ -116,6 +120,17 @@ void WindowTools::compareWithModem() {
 }
 
 void WindowTools::showModemComparison(const ConfigFileData& modem) {
+    if (checkPending_) {
+        // A link check read the remote modem: the check opens once the read has ended.
+        const ConfigFileData onScreen = *checkPending_;
+        checkPending_.reset();
+        const QString name =
+            QStringLiteral("the ") +
+            q(remoteTargetText(window_.form().exchanges().remoteTargetInUse())).toLower();
+        QTimer::singleShot(0, this,
+                           [this, onScreen, modem, name] { showLinkCheck(onScreen, modem, name); });
+        return;
+    }
     // The read that brought it is still ending: the dialog opens once it has.
     QTimer::singleShot(0, this, [this, modem] {
         const QString port = QString::number(window_.form().exchanges().portNumber());
@@ -127,6 +142,65 @@ void WindowTools::showModemComparison(const ConfigFileData& modem) {
 void WindowTools::showComparison(const ConfigFileData& other, const CompareTarget& target) {
     CompareDialog dialog(
         window_.form(), other, target, [this] { window_.render(); }, &window_);
+    dialog.exec();
+    window_.render();
+}
+
+void WindowTools::checkLink() {
+    window_.renderState();
+    MainForm& form = window_.form();
+    std::string problem;
+    const auto onScreen = onScreenConfiguration(form, problem);
+    if (!onScreen) { // the form has shown why and given the field the focus
+        window_.render();
+        return;
+    }
+    QMessageBox choose(QMessageBox::Question, QStringLiteral("Check Link"),
+                       QStringLiteral("Check the configuration on screen against:"),
+                       QMessageBox::Cancel, &window_);
+    choose.setObjectName(QStringLiteral("CheckLinkChoice"));
+    QPushButton* remote =
+        choose.addButton(QStringLiteral("&Remote Modem"), QMessageBox::AcceptRole);
+    remote->setObjectName(QStringLiteral("CheckRemote"));
+    QPushButton* file = choose.addButton(QStringLiteral("&File..."), QMessageBox::AcceptRole);
+    file->setObjectName(QStringLiteral("CheckFile"));
+    choose.setDefaultButton(remote);
+    choose.exec();
+    if (choose.clickedButton() == file) {
+        QString folder = window_.startFolder();
+        const auto path =
+            execFileDialog(&window_, false, QStringLiteral("CheckFileDialog"),
+                           QString::fromLatin1(kConfigurationFilter), folder, "*.qcf");
+        if (!path) return;
+        window_.folder_ = folder;
+        const ConfigFileResult read = ConfigFile::read(*path);
+        if (!read.ok()) {
+            execMessageBox(&window_, {read.error().messageBoxText, read.error().title});
+            return;
+        }
+        showLinkCheck(*onScreen, read.data(), QFileInfo(q(*path)).fileName());
+        return;
+    }
+    if (choose.clickedButton() != remote) return;
+    if (form.exchanges().mode() != Mode::Remote || !form.exchanges().readWriteEnabled()) {
+        execMessageBox(&window_,
+                       {"A link check reads the remote modem over the air. Choose Options > Mode "
+                        "> Remote, press Turn ON, then choose Check Link again.",
+                        "Check Link", MsgIcon::Information});
+        return;
+    }
+    checkPending_ = *onScreen;
+    form.exchanges().compareWithModem(); // the remote dialog asks which modem
+    // A read that did not start (the dialog cancelled, the port refused) ends the check.
+    if (form.exchanges().lastExchange().result != ExchangeResult::Running) checkPending_.reset();
+    window_.render();
+}
+
+void WindowTools::showLinkCheck(const ConfigFileData& a, const ConfigFileData& b,
+                                const QString& nameB) {
+    ConfigFileData other = b;
+    other.port = a.port; // a modem holds no port number
+    CheckLinkDialog dialog(a, other, nameB, &window_);
     dialog.exec();
     window_.render();
 }

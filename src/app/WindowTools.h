@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QString>
 
+#include "files/ConfigFileData.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -17,7 +20,6 @@ namespace telim {
 
 class MainWindow;
 struct CompareTarget;
-struct ConfigFileData;
 
 class WindowTools : public QObject {
     Q_OBJECT
@@ -36,6 +38,10 @@ public:
 
 private:
     void compareWithModem();
+    /// Tools > Check Link...: the configuration on screen against the remote modem (read
+    /// over the air) or a file.
+    void checkLink();
+    void showLinkCheck(const ConfigFileData& a, const ConfigFileData& b, const QString& nameB);
     void compareWithFile();
     void compareWithFileAt(const std::string& path);
     void showComparison(const ConfigFileData& other, const CompareTarget& target);
@@ -48,6 +54,8 @@ private:
     QLabel* changesLabel_ = nullptr;
     QLabel* modeLabel_ = nullptr;
     std::function<void()> protocolLogOpener_;
+    /// The configuration on screen while the remote modem is read for a link check.
+    std::optional<ConfigFileData> checkPending_;
 };
 
 } // namespace telim

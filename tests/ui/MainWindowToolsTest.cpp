@@ -4,6 +4,8 @@
 // file dialogs start in.
 #include "EnvVar.h"
 #include "ModalDriver.h"
+#include "TableRows.h"
+#include "app/CheckLinkDialog.h"
 #include "app/CompareDialog.h"
 #include "app/FormWidgets.h"
 #include "app/HelpBrowser.h"
@@ -19,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -231,4 +235,65 @@ TEST(FormWidgets, AClearButtonIsNamedForScreenReaders) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), "Clear");
+}
+
+TEST_F(MainWindowTools, CheckLinkWithAFileShowsTheVerdictsAndWhatBWouldTake) {
+    const std::string path = writeConfiguration(QStringLiteral("site-b.qcf"), 77);
+    ModalDriver driver;
+    QString summary;
+    Rows fields;
+    QString reason;
+    QString firstFailing;
+    driver.then([&](QWidget* w) {
+        auto* file = w->findChild<QPushButton*>(QStringLiteral("CheckFile"));
+        ASSERT_NE(file, nullptr);
+        file->click();
+    });
+    driver.then([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QString::fromStdString(path));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    driver.then([&](QWidget* w) {
+        auto* check = qobject_cast<CheckLinkDialog*>(w);
+        ASSERT_NE(check, nullptr);
+        summary = check->findChild<QLabel*>(QStringLiteral("CheckSummary"))->text();
+        auto* rules = check->findChild<QTableWidget*>(QStringLiteral("LinkRules"));
+        firstFailing = rules->item(rules->currentRow(), 2)->text();
+        reason = check->findChild<QLabel*>(QStringLiteral("RuleReason"))->text();
+        fields = tableRows(check->findChild<QTableWidget*>(QStringLiteral("FieldsToAgree")));
+        check->reject();
+    });
+    action("checkLink")->trigger();
+    EXPECT_EQ(driver.handled(), 3);
+    EXPECT_TRUE(summary.contains("B: site-b.qcf")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("The link cannot work: 1 \"must\" rule fails."))
+        << summary.toStdString();
+    // The cursor starts on the first failing rule, with its reason below.
+    EXPECT_EQ(firstFailing, "Same system code");
+    EXPECT_TRUE(reason.startsWith("Same system code: A modem takes only packets of its own"))
+        << reason.toStdString();
+    EXPECT_EQ(fields, (Rows{{"1", "sysCode", "77", "1"}}));
+    // The configuration on screen is as it was.
+    EXPECT_EQ(field(Ctl::SysCode, 0)->text(), "1");
+}
+
+TEST_F(MainWindowTools, CheckLinkWithTheRemoteModemAsksForRemoteModeFirst) {
+    ModalDriver driver;
+    QString told;
+    driver.then([&](QWidget* w) {
+        auto* remote = w->findChild<QPushButton*>(QStringLiteral("CheckRemote"));
+        ASSERT_NE(remote, nullptr);
+        remote->click();
+    });
+    driver.then([&](QWidget* w) {
+        if (auto* label = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            told = label->text();
+        w->close();
+    });
+    action("checkLink")->trigger();
+    EXPECT_EQ(driver.handled(), 2);
+    EXPECT_TRUE(told.contains("Options > Mode > Remote")) << told.toStdString();
 }
