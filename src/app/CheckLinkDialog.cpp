@@ -53,8 +53,11 @@ QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& he
 }
 
 void setRow(QTableWidget* table, int row, const QStringList& texts) {
-    for (int c = 0; c < texts.size(); ++c)
-        table->setItem(row, c, new QTableWidgetItem(texts[c]));
+    for (int c = 0; c < texts.size(); ++c) {
+        auto* item = new QTableWidgetItem(texts[c]);
+        item->setToolTip(texts[c]); // a long finding is cut short in its cell
+        table->setItem(row, c, item);
+    }
 }
 
 } // namespace

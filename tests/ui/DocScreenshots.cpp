@@ -4,6 +4,7 @@
 #include "Screenshot.h"
 #include "TempFolder.h"
 #include "app/AboutDialog.h"
+#include "app/CheckLinkDialog.h"
 #include "app/CodeDialog.h"
 #include "app/CompareDialog.h"
 #include "app/HelpBrowser.h"
@@ -229,6 +230,22 @@ TEST_F(DocScreenshots, DISABLED_CompareWithFile) {
     EXPECT_EQ(table->rowCount(), 4);
     table->selectRow(0);
     shoot(&compare, "compare-dialog");
+}
+
+TEST_F(DocScreenshots, DISABLED_CheckLink) {
+    // The remote modem answers to system code 7 and sends to an address nobody has.
+    const ConfigFileData remote =
+        edited(window.form().channels().currentSubBand(), [](MainForm& f) {
+            for (int c = 1; c <= 6; ++c) {
+                enter(f, c, "sysCode", "7");
+                enter(f, c, "broad", "false");
+                enter(f, c, "tarAdr", "9");
+            }
+        });
+    CheckLinkDialog check(*window.form().files().onScreenConfiguration(), remote,
+                          QStringLiteral("the remote modem 7 (system 7)"), &window);
+    check.show();
+    shoot(&check, "check-link");
 }
 
 TEST_F(DocScreenshots, DISABLED_History) {
