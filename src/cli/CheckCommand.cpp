@@ -194,10 +194,9 @@ int CheckCommand::run(const CommandDispatcher::Args& args, std::ostream& out, st
     const bool modems = opts.has("--port") || opts.has("--device");
     if (!modems) {
         if (files.size() != 2) return usage(err, "give two configurations: files or modems");
-        const auto a = readConfigurationFile(files[0], err);
-        const auto b = a ? readConfigurationFile(files[1], err) : std::nullopt;
-        if (!a || !b) return kError;
-        return report(*a, *b, files[0], files[1], json, out);
+        const auto both = readConfigurationFiles(files[0], files[1], err);
+        if (!both) return kError;
+        return report(both->first, both->second, files[0], files[1], json, out);
     }
     std::vector<LineTarget> lines;
     if (std::string p = readLines(opts, lines); !p.empty()) return usage(err, p);

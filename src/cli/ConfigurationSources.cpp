@@ -16,6 +16,14 @@ std::optional<ConfigFileData> readConfigurationFile(const std::string& path, std
     return std::nullopt;
 }
 
+std::optional<std::pair<ConfigFileData, ConfigFileData>>
+readConfigurationFiles(const std::string& a, const std::string& b, std::ostream& err) {
+    const auto first = readConfigurationFile(a, err);
+    const auto second = first ? readConfigurationFile(b, err) : std::nullopt;
+    if (!first || !second) return std::nullopt;
+    return std::pair{*first, *second};
+}
+
 std::optional<ConfigFileData> readModemConfiguration(const LineTarget& line, Options& opts,
                                                      LineTrace& trace, LineProgress& progress,
                                                      std::ostream& err) {

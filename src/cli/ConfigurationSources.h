@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace telim {
@@ -17,6 +18,11 @@ class LineProgress;
 
 /// The configuration of a file; nullopt with "PATH: message" on `err` when it cannot be read.
 std::optional<ConfigFileData> readConfigurationFile(const std::string& path, std::ostream& err);
+
+/// The configurations of two files, A and B; nullopt when either cannot be read (its
+/// message on `err`; B is not read when A cannot be).
+std::optional<std::pair<ConfigFileData, ConfigFileData>>
+readConfigurationFiles(const std::string& a, const std::string& b, std::ostream& err);
 
 /// The configuration of the modem on `line`, switched on and read as the window does;
 /// nullopt (with the message on `err`) when it cannot be read or the user interrupted.

@@ -72,6 +72,16 @@ protected:
         QTest::keyClick(edit, Qt::Key_Tab);
         QCoreApplication::processEvents();
     }
+    /// The step that answers a file dialog with `path`.
+    static ModalDriver::Step chooseFile(const std::string& path) {
+        return [path](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QString::fromStdString(path));
+            QMetaObject::invokeMethod(dialog, "accept");
+        };
+    }
     std::string writeConfiguration(const QString& name, int sysCode) {
         ConfigFileData data = *window.form().files().onScreenConfiguration();
         data.records[0][9] = static_cast<std::uint8_t>(sysCode);
@@ -144,13 +154,7 @@ TEST_F(MainWindowTools, CompareWithFileListsWhatDiffers) {
     const std::string path = writeConfiguration(QStringLiteral("other.qcf"), 77);
     ModalDriver driver;
     int listed = -1;
-    driver.then([&](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-            ->setText(QString::fromStdString(path));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    driver.then(chooseFile(path));
     driver.then([&](QWidget* w) {
         auto* compare = qobject_cast<CompareDialog*>(w);
         ASSERT_NE(compare, nullptr);
@@ -249,13 +253,7 @@ TEST_F(MainWindowTools, CheckLinkWithAFileShowsTheVerdictsAndWhatBWouldTake) {
         ASSERT_NE(file, nullptr);
         file->click();
     });
-    driver.then([&](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-            ->setText(QString::fromStdString(path));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    driver.then(chooseFile(path));
     driver.then([&](QWidget* w) {
         auto* check = qobject_cast<CheckLinkDialog*>(w);
         ASSERT_NE(check, nullptr);
