@@ -4,6 +4,8 @@
 // cannot mend is named and nothing is written.
 #include "TelimctlFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -145,6 +147,22 @@ TEST_P(LinkCheckWithSim, CheckNamesTheRuleAndTheRemoteIsMadeToAgree) {
     // Checked again from scratch, at the address and code B now answers to.
     r = run(at(c.systemAfter, c.targetAfter));
     EXPECT_EQ(r.rc, 0) << r.out << r.err;
+}
+
+TEST_F(TelimctlWithSim, MakingTheRemoteAgreeReportsBeforeWrittenAndAfterAsJson) {
+    SimProcess sim({"--band", "9", "--remote", "7:takes-identity,digAdr=5"});
+    const std::string dev = sim.nextLine();
+    ASSERT_FALSE(dev.empty()) << sim.errorOutput();
+    const TimedRun r = telimctlWithin({"check", "--device", dev, "--system", "1", "--target", "7",
+                                       "--make-remote-agree", "--json"},
+                                      kDeadlineMs, {"XDG_DATA_HOME=" + path("data")});
+    ASSERT_EQ(r.rc, 0) << r.out << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["before"]["passes"], false);
+    EXPECT_EQ(j["written"].size(), 6u) << r.out; // digAdr=0 on each channel
+    EXPECT_EQ(j["written"][0],
+              nlohmann::json::parse(R"({"channel": 1, "field": "digAdr", "value": "0"})"));
+    EXPECT_EQ(j["after"]["passes"], true);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRuleBBreaks, LinkCheckWithSim, ::testing::ValuesIn(kPairs),
