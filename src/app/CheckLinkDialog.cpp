@@ -63,8 +63,9 @@ void setRow(QTableWidget* table, int row, const QStringList& texts) {
 } // namespace
 
 CheckLinkDialog::CheckLinkDialog(const ConfigFileData& a, const ConfigFileData& b, QString nameB,
-                                 QWidget* parent)
-    : QDialog(parent), a_(a), b_(b), nameB_(std::move(nameB)), check_(checkLink(a, b)) {
+                                 bool remote, QWidget* parent)
+    : QDialog(parent), a_(a), b_(b), nameB_(std::move(nameB)), check_(checkLink(a, b)),
+      remote_(remote) {
     build();
 }
 
@@ -109,6 +110,19 @@ void CheckLinkDialog::build() {
             [this](int row) { showReasonOf(row); });
 
     auto* buttons = new QHBoxLayout;
+    if (remote_) {
+        auto* agree = new MnemonicButton(QStringLiteral("Make the Remote &Agree"), this);
+        agree->setObjectName(QStringLiteral("MakeRemoteAgree"));
+        agree->setAccessibleDescription(
+            QStringLiteral("Writes the fields listed below into the remote modem over the air, "
+                           "after keeping its configuration in the history, and reads it back"));
+        agree->setEnabled(!check_.remoteFixes().empty());
+        connect(agree, &QPushButton::clicked, this, [this] {
+            agreeChosen_ = true;
+            accept();
+        });
+        buttons->addWidget(agree);
+    }
     buttons->addStretch(1);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);

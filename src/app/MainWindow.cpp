@@ -450,6 +450,14 @@ void MainWindow::showModemComparison(const ConfigFileData& modem) {
     tools_->showModemComparison(modem);
 }
 
+void MainWindow::remoteImageWritten(bool accepted) {
+    tools_->remoteImageWritten(accepted);
+}
+
+void MainWindow::comparisonReadFailed() {
+    tools_->comparisonReadFailed();
+}
+
 MsgAnswer MainWindow::messageBox(const MessageBoxRequest& request) {
     renderState(); // what the handler has set so far shows behind the box
     return execMessageBox(this, request);

@@ -106,6 +106,9 @@ public:
     void quit() override;
     /// A read for a comparison brought the modem's configuration: the comparison opens.
     void showModemComparison(const ConfigFileData& modem) override;
+    /// "Make the Remote Agree" goes on once the write or the read-back has ended.
+    void remoteImageWritten(bool accepted) override;
+    void comparisonReadFailed() override;
 
     /// What opens the protocol log (the program owns the log and the traced line); the
     /// Tools menu's entry is disabled until one is given.

@@ -9,8 +9,12 @@
 #include "app/HistoryDialog.h"
 #include "app/MainWindow.h"
 #include "app/MessageBoxes.h"
+#include "engine/FieldDifferences.h"
+#include "engine/LinkRules.h"
 #include "files/ConfigFile.h"
 #include "files/ConfigHistory.h"
+#include "files/HistoryLine.h"
+#include "model/RecordFields.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -120,6 +124,31 @@ void WindowTools::compareWithModem() {
 }
 
 void WindowTools::showModemComparison(const ConfigFileData& modem) {
+    if (agreeing_ && agreeing_->verifying) {
+        // The read-back of a remote made to agree.
+        const Agreeing done = *agreeing_;
+        agreeing_.reset();
+        ConfigFileData held = modem;
+        held.port = done.b.port;
+        const auto differences = compareConfigurations(done.b, held);
+        QTimer::singleShot(0, this, [this, done, held, differences] {
+            if (!differences.empty()) {
+                std::string list;
+                for (const FieldDifference& d : differences)
+                    list += "\n" +
+                            (d.channel == 0 ? "" : "channel " + std::to_string(d.channel) + " ") +
+                            d.field + ": written " + d.a + ", holds " + d.b;
+                tell("The remote modem was written but holds a different configuration:" + list,
+                     true);
+                return;
+            }
+            const QString name =
+                QStringLiteral("the ") +
+                q(remoteTargetText(window_.form().exchanges().remoteTargetInUse())).toLower();
+            showLinkCheck(done.a, held, name, true);
+        });
+        return;
+    }
     if (checkPending_) {
         // A link check read the remote modem: the check opens once the read has ended.
         const ConfigFileData onScreen = *checkPending_;
@@ -127,8 +156,8 @@ void WindowTools::showModemComparison(const ConfigFileData& modem) {
         const QString name =
             QStringLiteral("the ") +
             q(remoteTargetText(window_.form().exchanges().remoteTargetInUse())).toLower();
-        QTimer::singleShot(0, this,
-                           [this, onScreen, modem, name] { showLinkCheck(onScreen, modem, name); });
+        QTimer::singleShot(
+            0, this, [this, onScreen, modem, name] { showLinkCheck(onScreen, modem, name, true); });
         return;
     }
     // The read that brought it is still ending: the dialog opens once it has.
@@ -178,7 +207,7 @@ void WindowTools::checkLink() {
             execMessageBox(&window_, {read.error().messageBoxText, read.error().title});
             return;
         }
-        showLinkCheck(*onScreen, read.data(), QFileInfo(q(*path)).fileName());
+        showLinkCheck(*onScreen, read.data(), QFileInfo(q(*path)).fileName(), false);
         return;
     }
     if (choose.clickedButton() != remote) return;
@@ -197,12 +226,96 @@ void WindowTools::checkLink() {
 }
 
 void WindowTools::showLinkCheck(const ConfigFileData& a, const ConfigFileData& b,
-                                const QString& nameB) {
+                                const QString& nameB, bool remote) {
     ConfigFileData other = b;
     other.port = a.port; // a modem holds no port number
-    CheckLinkDialog dialog(a, other, nameB, &window_);
+    CheckLinkDialog dialog(a, other, nameB, remote, &window_);
     dialog.exec();
     window_.render();
+    if (dialog.agreeChosen()) makeRemoteAgree(a, other);
+}
+
+void WindowTools::tell(const std::string& text, bool failure) {
+    execMessageBox(&window_, {text, "Make the Remote Agree",
+                              failure ? MsgIcon::Critical : MsgIcon::Information});
+    window_.render();
+}
+
+void WindowTools::makeRemoteAgree(const ConfigFileData& a, const ConfigFileData& b) {
+    MainForm& form = window_.form();
+    std::vector<RemoteFix> fixes;
+    std::string problem;
+    const auto agreeing = agreeingRemote(a, b, fixes, problem);
+    if (!agreeing) {
+        tell("The remote modem cannot take A's values: " + problem + ". Nothing was written.",
+             true);
+        return;
+    }
+    if (fixes.empty()) {
+        tell("The remote modem already holds what it can: nothing was written.", false);
+        return;
+    }
+    // What the remote modem holds now goes to the history first, as telimctl keeps it.
+    std::string why;
+    const int port = form.exchanges().portNumber();
+    if (!keepInHistory(b, HistoryLine::onPort(port), kRemoteBackupOrigin, why)) {
+        tell("The remote modem's configuration could not be kept in the history (" + why +
+                 "): nothing was written.",
+             true);
+        return;
+    }
+    agreeing_ = Agreeing{a, *agreeing, false};
+    if (!form.exchanges().writeImageToRemote(*agreeing)) {
+        agreeing_.reset();
+        tell("Turn the modem on in remote mode and read the remote modem first: nothing was "
+             "written.",
+             true);
+        return;
+    }
+    window_.render();
+}
+
+void WindowTools::remoteImageWritten(bool accepted) {
+    if (!agreeing_) return;
+    MainForm& form = window_.form();
+    if (!accepted) {
+        agreeing_.reset();
+        const std::string status = form.item(Item::ErrMsg1).caption;
+        QTimer::singleShot(0, this, [this, status] {
+            tell("The remote modem did not take the write (" + status +
+                     "). It may hold its old or the new configuration; its old one is kept in "
+                     "the history (Tools > History...).",
+                 true);
+        });
+        return;
+    }
+    // Read back where the remote modem now answers: its new address and system code.
+    RemoteTarget target = *form.exchanges().remoteTargetInUse();
+    ChannelTable table;
+    agreeing_->b.applyTo(table);
+    const ChannelRecord& main = table.channel(mainChannel(agreeing_->b) - 1);
+    target.address = static_cast<std::uint8_t>(field::kItsAdr.get(main));
+    target.system = static_cast<std::uint8_t>(field::kSysCode.get(main));
+    agreeing_->verifying = true;
+    QTimer::singleShot(0, this, [this, target] {
+        if (!window_.form().exchanges().readRemoteAt(target)) {
+            agreeing_.reset();
+            tell("The remote modem was written, but it could not be read back.", true);
+        }
+        window_.render();
+    });
+}
+
+void WindowTools::comparisonReadFailed() {
+    checkPending_.reset();
+    if (!agreeing_) return;
+    agreeing_.reset();
+    const std::string status = window_.form().item(Item::ErrMsg1).caption;
+    QTimer::singleShot(0, this, [this, status] {
+        tell("The remote modem took the write but could not be read back (" + status +
+                 "): check it again with Check Link.",
+             true);
+    });
 }
 
 void WindowTools::compareWithFile() {

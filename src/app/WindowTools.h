@@ -33,15 +33,24 @@ public:
     void render();
     /// What opens the protocol log; its entry is disabled until one is given.
     void setProtocolLogOpener(std::function<void()> open);
-    /// A read for a comparison brought the modem's configuration: the comparison opens.
+    /// A read for a comparison brought the modem's configuration: the comparison opens (or
+    /// the link check, or the verification of a remote made to agree).
     void showModemComparison(const ConfigFileData& modem);
+    /// The write of "Make the Remote Agree" ended.
+    void remoteImageWritten(bool accepted);
+    /// A read for a comparison brought nothing (the status line says why).
+    void comparisonReadFailed();
 
 private:
     void compareWithModem();
     /// Tools > Check Link...: the configuration on screen against the remote modem (read
     /// over the air) or a file.
     void checkLink();
-    void showLinkCheck(const ConfigFileData& a, const ConfigFileData& b, const QString& nameB);
+    void showLinkCheck(const ConfigFileData& a, const ConfigFileData& b, const QString& nameB,
+                       bool remote);
+    /// "Make the Remote Agree": B's fixes entered with the window's rules, B kept in the
+    /// history, the result written over the air, then read back where B then answers.
+    void makeRemoteAgree(const ConfigFileData& a, const ConfigFileData& b);
     void compareWithFile();
     void compareWithFileAt(const std::string& path);
     void showComparison(const ConfigFileData& other, const CompareTarget& target);
@@ -56,6 +65,14 @@ private:
     std::function<void()> protocolLogOpener_;
     /// The configuration on screen while the remote modem is read for a link check.
     std::optional<ConfigFileData> checkPending_;
+    /// "Make the Remote Agree" under way: A, and what B is to hold.
+    struct Agreeing {
+        ConfigFileData a;
+        ConfigFileData b;
+        bool verifying = false; ///< written; the read-back is under way
+    };
+    std::optional<Agreeing> agreeing_;
+    void tell(const std::string& text, bool failure);
 };
 
 } // namespace telim

@@ -9,6 +9,7 @@
 #include "cli/RemoteCommands.h"
 #include "engine/LinkRules.h"
 #include "files/ConfigFile.h"
+#include "files/ConfigHistory.h"
 #include "model/RecordFields.h"
 #include "procedures/LinkTestRun.h"
 

@@ -3,6 +3,7 @@
 #include "cli/LineJobs.h"
 #include "cli/ModemSession.h"
 #include "cli/SaveAs.h"
+#include "files/ConfigHistory.h"
 
 #include <ostream>
 
@@ -66,8 +67,6 @@ int usage(std::ostream& err, const char* name, const char* use, const std::strin
 }
 
 } // namespace
-
-const char* const kRemoteBackupOrigin = "before remote write";
 
 namespace {
 constexpr const char* kRemoteUnchanged = "the remote modem's configuration was not changed";

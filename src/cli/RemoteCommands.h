@@ -32,10 +32,6 @@ struct RemoteAddress {
 int runRemoteExchange(ModemSession& session, const RemoteAddress& address, bool read,
                       std::ostream& err, bool quiet = false);
 
-/// The origin of a history entry kept before a remote write: it belongs to a remote modem,
-/// never to the local one.
-extern const char* const kRemoteBackupOrigin;
-
 /// The options both remote commands share, explained once.
 #define TELIM_REMOTE_OPTIONS_HELP                                                                  \
     "  --port N  the port number (1..16) of the local modem\n"                                     \

@@ -71,6 +71,10 @@ std::optional<HistoryEntry> findHistoryEntry(const std::string& nameOrPath, std:
 /// keeps no line at all tells it by its name.
 bool historyEntryOnLine(const HistoryEntry& entry, const HistoryLine& line);
 
+/// The origin of an entry kept before a remote modem was written: it belongs to the remote
+/// modem, never to the local one.
+inline constexpr const char* kRemoteBackupOrigin = "before remote write";
+
 /// True when the entry holds a remote modem's configuration ("before remote write",
 /// "remote read", "remote written"): it goes back over the air, not into the local modem.
 bool historyEntryIsRemote(const HistoryEntry& entry);

@@ -5,6 +5,7 @@
 #include "device/ConfigurationImage.h"
 #include "device/DeviceMessages.h"
 #include "device/LinkTestConfiguration.h"
+#include "device/PwSavOffTicks.h"
 #include "device/ReceivedImage.h"
 #include "device/SerialLink.h"
 #include "files/ConfigFileData.h"
@@ -15,6 +16,7 @@
 #include "forms/MainFormView.h"
 #include "forms/ScreenState.h"
 #include "model/RecordFields.h"
+#include "model/Variants.h"
 
 namespace telim {
 
@@ -300,12 +302,15 @@ void ExchangePresenter::stopAnswerTimer() {
 }
 
 void ExchangePresenter::endOfSequence(bool failed) {
+    // A read for a comparison that brought nothing (its answer clears the flag).
+    const bool comparisonFailed = readForComparison_;
     readForComparison_ = false;
     endExchange(ExchangeResult::Failed); // unless a band mismatch already ended it
     if (failed) parts_.screen.beep();
     stopAnswerTimer();
     enableReadWriteButtons();
     parts_.screen.requestFocusItem(linkOperation_ == 1 ? Item::ReadData : Item::WriteData);
+    if (comparisonFailed) parts_.view.comparisonReadFailed();
 }
 
 void ExchangePresenter::answerTick() {
@@ -421,26 +426,60 @@ void ExchangePresenter::remoteClick(bool read) {
     remoteDialog_.open();
     parts_.view.openRemoteDialog();
     if (remoteDialog_.confirmed()) {
-        remoteTarget_ = remoteDialog_.target();
         if (!read) parts_.files.noteWrittenValues();
-        remote_.setTarget(remoteDialog_.target());
-        beginExchange();
-        disableReadWriteButtons();
-        linkOperation_ = read ? 1 : 0;
-        remote_.begin(read ? RemoteExchange::Kind::Read : RemoteExchange::Kind::Write);
-        if (read) remoteReadStep();
-        else remoteWriteStep();
+        startRemote(read, remoteDialog_.target());
     }
     parts_.screen.showHelpLines({});
 }
 
+void ExchangePresenter::startRemote(bool read, const RemoteTarget& target) {
+    remoteTarget_ = target;
+    remote_.setTarget(target);
+    beginExchange();
+    disableReadWriteButtons();
+    linkOperation_ = read ? 1 : 0;
+    remote_.begin(read ? RemoteExchange::Kind::Read : RemoteExchange::Kind::Write);
+    if (read) remoteReadStep();
+    else remoteWriteStep();
+}
+
+bool ExchangePresenter::writeImageToRemote(const ConfigFileData& image) {
+    if (!readWriteEnabled_ || mode_ != Mode::Remote || !remoteTarget_) return false;
+    ChannelTable table;
+    image.applyTo(table);
+    // The power-save ticks as a Write computes them, from the image's own values.
+    std::array<double, ChannelTable::kChannels> offTimes{};
+    int active = 0;
+    for (int c = 0; c < ChannelTable::kChannels; ++c) {
+        offTimes[static_cast<std::size_t>(c)] = field::kPwSavOff.get(table.channel(c));
+        if (field::kActiveChannels.bitOf(table.channel(0), c)) ++active;
+    }
+    computePwSavOffTicks(table, offTimes, active);
+    imageToWrite_ = table;
+    startRemote(false, *remoteTarget_);
+    return true;
+}
+
+bool ExchangePresenter::readRemoteAt(const RemoteTarget& target) {
+    if (!readWriteEnabled_ || mode_ != Mode::Remote) return false;
+    readForComparison_ = true;
+    startRemote(true, target);
+    return true;
+}
+
 void ExchangePresenter::endRemote() {
+    const bool comparisonFailed = readForComparison_;
     readForComparison_ = false;
     remote_.end();
     endExchange(ExchangeResult::Failed); // unless the answer already ended it
     stopAnswerTimer();
     enableReadWriteButtons();
     parts_.screen.requestFocusItem(linkOperation_ == 1 ? Item::ReadData : Item::WriteData);
+    if (imageToWrite_) {
+        imageToWrite_.reset();
+        parts_.view.remoteImageWritten(exchange_.result == ExchangeResult::Succeeded);
+    }
+    if (comparisonFailed) parts_.view.comparisonReadFailed();
 }
 
 void ExchangePresenter::remoteSendPath() {
@@ -451,7 +490,7 @@ void ExchangePresenter::remoteSendPath() {
         endRemote();
         return;
     }
-    if (!read) {
+    if (!read && !imageToWrite_) {
         if (!channels.storeChannelTable()) {
             endRemote();
             return;
@@ -462,8 +501,10 @@ void ExchangePresenter::remoteSendPath() {
     // The message stays for 14 ticks of 2 s while the attempts run.
     screen.stretchMessageTicks(RemoteExchange::kMessageTickMs);
     LinkStatus failure;
-    switch (remote_.sendAttempt(
-        *link_, remote_.frame(parts_.settings.remoteReadCommandByte, channels.table()), failure)) {
+    switch (remote_.sendAttempt(*link_,
+                                remote_.frame(parts_.settings.remoteReadCommandByte,
+                                              imageToWrite_ ? *imageToWrite_ : channels.table()),
+                                failure)) {
     case RemoteExchange::Send::AttemptsExhausted:
         screen.setErrMsg1(kNoAnswerMessage, read ? "" : kUnacknowledgedRemoteWriteAdvice);
         endRemote();
@@ -528,16 +569,24 @@ void ExchangePresenter::remoteWriteStep() {
     ScreenState& screen = parts_.screen;
     Bytes answer;
     if (!takeRemoteAnswer(answer)) return;
-    const RemoteWriteAnswer judged = remote_.judgeWrite(answer, parts_.channels.table().channel(0),
-                                                        parts_.channels.currentVariant());
+    // The echo is of what was sent: the image's first record, or the screen's.
+    const ChannelRecord& first =
+        (imageToWrite_ ? *imageToWrite_ : parts_.channels.table()).channel(0);
+    const int variant =
+        imageToWrite_ ? subBandToVariant(headerSubBand(first)) : parts_.channels.currentVariant();
+    const RemoteWriteAnswer judged = remote_.judgeWrite(answer, first, variant);
     switch (judged.outcome) {
     case RemoteWriteAnswer::Outcome::NewAttempt: remoteSendPath(); return;
     case RemoteWriteAnswer::Outcome::Accepted:
-        parts_.channels.showWrittenSubBand(judged.subBand);
+        // An image written for the remote alone leaves the screen, its baseline and the
+        // history as they were.
+        if (!imageToWrite_) parts_.channels.showWrittenSubBand(judged.subBand);
         screen.setErrMsg1(judged.message);
         endExchange(ExchangeResult::Succeeded);
-        parts_.files.markWritten();
-        parts_.files.keepInUserHistory("remote written");
+        if (!imageToWrite_) {
+            parts_.files.markWritten();
+            parts_.files.keepInUserHistory("remote written");
+        }
         break;
     case RemoteWriteAnswer::Outcome::Mismatch:
         screen.setErrMsg1(judged.message);

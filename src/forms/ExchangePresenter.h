@@ -6,6 +6,7 @@
 #include "forms/MainFormParts.h"
 #include "forms/RemoteDialogForm.h"
 #include "model/Bytes.h"
+#include "model/ChannelTable.h"
 #include "procedures/ConfigModeSwitch.h"
 #include "procedures/ExchangeOutcome.h"
 #include "procedures/LocalExchange.h"
@@ -19,6 +20,7 @@ namespace telim {
 class SerialLink;
 struct LinkStatus;
 struct ReceivedImage;
+struct ConfigFileData;
 
 /// The local modem's power button: "Turn ON" (off), "Wait" (the configuration-mode switch
 /// is under way), "Turn OFF" (on, in configuration mode).
@@ -76,6 +78,15 @@ public:
     /// The line's device has gone away (the line saw a hang-up): what waits for the modem
     /// ends now with the port's message, and the window is back to switched off.
     void lineVanished();
+    /// Writes `image` (not the configuration on screen, which stays as it is) into the
+    /// remote modem last addressed through the remote dialog; its end goes to
+    /// MainFormView::remoteImageWritten. False (nothing sent) unless Read and Write can be
+    /// clicked in remote mode after a remote exchange.
+    bool writeImageToRemote(const ConfigFileData& image);
+    /// Reads the remote modem `target` as compareWithModem does, without the dialog (the
+    /// target becomes the one in use); the answer goes to MainFormView::showModemComparison.
+    /// False unless Read and Write can be clicked in remote mode.
+    bool readRemoteAt(const RemoteTarget& target);
 
     // ---- procedures -------------------------------------------------------------------------
     void enableReadWriteButtons();
@@ -115,6 +126,8 @@ private:
     void showComparison(const ReceivedImage& image);
     // over the air
     void remoteClick(bool read);
+    /// Starts a remote read or write to `target`, the dialog's or another.
+    void startRemote(bool read, const RemoteTarget& target);
     void remoteSendPath();
     /// The answer to the attempt under way; false when there is none to judge: no attempt
     /// was sent yet (the first goes out now), or the line failed (the exchange has ended).
@@ -138,6 +151,8 @@ private:
     Mode mode_ = Mode::Local;
     bool readWriteEnabled_ = false;
     bool readForComparison_ = false; // the read under way is for compareWithModem
+    /// What the remote write under way sends instead of the configuration on screen.
+    std::optional<ChannelTable> imageToWrite_;
     ExchangeOutcome exchange_;
     int linkOperation_ = 1;
     FormTimer timer1_;

@@ -66,6 +66,12 @@ public:
     /// A read for a comparison (MainForm::compareWithModem) brought the modem's
     /// configuration; the form still shows what it showed.
     virtual void showModemComparison(const ConfigFileData& /*modem*/) {}
+    /// A write of an image to a remote modem (ExchangePresenter::writeImageToRemote) has
+    /// ended: accepted, or failed with its message in the status line.
+    virtual void remoteImageWritten(bool /*accepted*/) {}
+    /// A read for a comparison (compareWithModem, readRemoteAt) ended without the modem's
+    /// configuration; the status line says why.
+    virtual void comparisonReadFailed() {}
 };
 
 } // namespace telim

@@ -48,6 +48,8 @@ public:
     void quit() override { ++quits; }
     std::vector<ConfigFileData> comparisons; // what reads for a comparison brought
     void showModemComparison(const ConfigFileData& modem) override { comparisons.push_back(modem); }
+    std::vector<bool> imagesWritten; // how each write of an image to a remote modem ended
+    void remoteImageWritten(bool accepted) override { imagesWritten.push_back(accepted); }
     std::function<void()> remoteDialog; // acts in the remote dialog while it is open
     int remoteDialogs = 0;
     void openRemoteDialog() override {

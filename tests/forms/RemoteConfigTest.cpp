@@ -225,3 +225,72 @@ TEST_F(Remote, CancelledDialogSendsNothing) {
     EXPECT_TRUE(form.item("ReadData").enabled);
     EXPECT_EQ(form.item("Info1").caption, "");
 }
+
+TEST_F(Remote, AnImageIsWrittenForTheRemoteAloneAndReadBackAtItsNewAddress) {
+    ChannelTable other = form.channels().table();
+    for (int c = 0; c < 6; ++c)
+        other.at(c, 10) = 42; // system code
+    const ConfigFileData image = ConfigFileData::fromTable(9, 1, other);
+    // Without a remote exchange there is no modem to write to.
+    EXPECT_FALSE(form.exchanges().writeImageToRemote(image));
+    EXPECT_TRUE(link.sent().empty());
+
+    form.button(Item::ReadData);
+    link.feed(remoteAnswer(7, form.channels().table()));
+    form.timer1Tick();
+    ASSERT_EQ(status(), "All Channels are succesfully read");
+    const ChannelTable screen = form.channels().table();
+    const Baseline baseline = form.files().baseline();
+    link.clearSent();
+
+    ASSERT_TRUE(form.exchanges().writeImageToRemote(image));
+    ASSERT_EQ(link.sent().size(), 1u);
+    const Bytes& frame = link.sent()[0];
+    ASSERT_EQ(frame.size(), 4u + 144u);
+    EXPECT_EQ(frame[3], 7); // the target of the read
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(frame[4 + 24 * c + 9], 42)
+            << "channel " << c + 1; // the image's, not the screen's
+    const Bytes echo{7,
+                     other.at(0, 1),
+                     other.at(0, 2),
+                     other.at(0, 3),
+                     other.at(0, 4),
+                     other.at(0, 5),
+                     other.at(0, 6)};
+    link.feed(echo);
+    form.timer1Tick();
+    EXPECT_EQ(view.imagesWritten, std::vector<bool>{true});
+    EXPECT_EQ(form.exchanges().lastExchange().result, ExchangeResult::Succeeded);
+    // The screen, its baseline and its model marks are as they were.
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(form.channels().table().at(c, 10), screen.at(c, 10));
+    EXPECT_EQ(form.files().baseline(), baseline);
+
+    // Read back at another address, without the dialog: the answer is a comparison's.
+    const int dialogs = view.remoteDialogs;
+    RemoteTarget target = *form.exchanges().remoteTargetInUse();
+    target.address = 9;
+    link.clearSent();
+    ASSERT_TRUE(form.exchanges().readRemoteAt(target));
+    EXPECT_EQ(view.remoteDialogs, dialogs);
+    ASSERT_EQ(link.sent().size(), 1u);
+    EXPECT_EQ(link.sent()[0][3], 9);
+    link.feed(remoteAnswer(9, other));
+    form.timer1Tick();
+    ASSERT_EQ(view.comparisons.size(), 1u);
+    EXPECT_EQ(form.channels().table().at(0, 10), screen.at(0, 10));
+}
+
+TEST_F(Remote, AnImageTheRemoteDoesNotAcknowledgeEndsInItsMessage) {
+    form.button(Item::ReadData);
+    link.feed(remoteAnswer(7, form.channels().table()));
+    form.timer1Tick();
+    ASSERT_TRUE(form.exchanges().writeImageToRemote(
+        ConfigFileData::fromTable(9, 1, form.channels().table())));
+    for (int i = 0; i < 5; ++i)
+        form.timer1Tick();
+    EXPECT_EQ(view.imagesWritten, std::vector<bool>{false});
+    EXPECT_EQ(status(), "No answer from MODEM unit");
+    EXPECT_TRUE(form.item("WriteData").enabled);
+}

@@ -243,7 +243,7 @@ TEST_F(DocScreenshots, DISABLED_CheckLink) {
             }
         });
     CheckLinkDialog check(*window.form().files().onScreenConfiguration(), remote,
-                          QStringLiteral("the remote modem 7 (system 7)"), &window);
+                          QStringLiteral("the remote modem 7 (system 7)"), true, &window);
     check.show();
     shoot(&check, "check-link");
 }

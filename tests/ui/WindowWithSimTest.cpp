@@ -1,10 +1,14 @@
 // The window against the simulated modem over a real pseudo-terminal and its QSerialPort
 // line: switch on, read, edit a field, write, and the modem holds the edit.
+#include "EnvVar.h"
+#include "ModalDriver.h"
 #include "SimProcess.h"
+#include "app/CheckLinkDialog.h"
 #include "app/MainWindow.h"
 #include "files/ConfigFile.h"
 #include "qt/QtSerialLink.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,4 +95,77 @@ TEST(WindowWithSim, SwitchOnReadEditWriteAndTheModemHoldsTheEdit) {
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.data().byte(0, 10), 42); // byte 10: the system code
     EXPECT_EQ(back.data().subBand, 9);
+}
+
+TEST(WindowWithSim, CheckLinkMakesTheRemoteAgreeAndReadsItBack) {
+    if (::access("/dev/ptmx", R_OK | W_OK) != 0) GTEST_SKIP() << "no pseudo-terminals here";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const test::EnvVar data("XDG_DATA_HOME", dir.path().toStdString());
+    // Remote 7 listens to system code 5; once written, to what it holds.
+    SimProcess sim({"-v", "--band", "9", "--remote", "7:takes-identity,sys=5"});
+    ASSERT_TRUE(sim.started());
+    const std::string device = sim.nextLine();
+    ASSERT_FALSE(device.empty()) << sim.errorOutput();
+
+    QtSerialLink line([device] { return PortMap("1=" + device, {}); });
+    MainWindow window;
+    window.form().exchanges().setLink(&line);
+    window.load();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* power = window.findChild<QPushButton*>(QStringLiteral("TurnOnOff"));
+    auto* read = window.findChild<QPushButton*>(QStringLiteral("ReadData"));
+    ASSERT_TRUE(power && read);
+    // The local modem's configuration on screen (A), then remote mode.
+    QTest::mouseClick(power, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return power->text() == "Turn OFF"; }, 10000));
+    QTest::mouseClick(read, Qt::LeftButton);
+    ASSERT_TRUE(statusBecomes(window, "All Channels are succesfully read", 5000));
+    window.findChild<QAction*>(QStringLiteral("remoto"))->trigger();
+    // The port closed: the modem leaves configuration mode before it is switched on again,
+    // as it has long done when a technician does this by hand.
+    ASSERT_TRUE(sim.errorOutputHas("configuration mode left", 5000)) << sim.errorOutput();
+    QTest::mouseClick(power, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return power->text() == "Turn OFF"; }, 5000));
+
+    ModalDriver driver;
+    QString before;
+    QString after;
+    driver.then([](QWidget* w) { // what to check against
+        w->findChild<QPushButton*>(QStringLiteral("CheckRemote"))->click();
+    });
+    driver.then([](QWidget* w) { // the remote address dialog, typed into as a user does
+        for (const auto& [name, text] : {std::pair{"R_System", "5"}, std::pair{"R_Target", "7"},
+                                         std::pair{"R_PwSavOff", "0"}}) {
+            auto* edit = w->findChild<QLineEdit*>(QString::fromLatin1(name));
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+        }
+        w->findChild<QPushButton*>(QStringLiteral("RemoteOk"))->click();
+    });
+    driver.then([&](QWidget* w) { // the check: the system codes differ
+        auto* check = qobject_cast<CheckLinkDialog*>(w);
+        ASSERT_NE(check, nullptr);
+        before = check->findChild<QLabel*>(QStringLiteral("CheckSummary"))->text();
+        check->findChild<QPushButton*>(QStringLiteral("MakeRemoteAgree"))->click();
+    });
+    driver.then([&](QWidget* w) { // written, read back where it now answers, checked again
+        auto* check = qobject_cast<CheckLinkDialog*>(w);
+        if (check) after = check->findChild<QLabel*>(QStringLiteral("CheckSummary"))->text();
+        else if (auto* label = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            after = label->text();
+        w->close();
+    });
+    window.findChild<QAction*>(QStringLiteral("checkLink"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.handled() == 4; }, 30000))
+        << labelText(window, "ErrMsg1").toStdString() << sim.errorOutput();
+    EXPECT_TRUE(before.contains("The link cannot work")) << before.toStdString();
+    EXPECT_TRUE(after.contains("B: the remote, target 7 (system 1)")) << after.toStdString();
+    EXPECT_TRUE(after.contains("The link can work")) << after.toStdString();
+    // The configuration on screen is still the local modem's; the remote's old one is kept.
+    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("SysCode_0"))->text(), "1");
+    window.form().exchanges().setLink(nullptr);
+    line.close();
 }
