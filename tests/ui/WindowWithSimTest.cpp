@@ -35,6 +35,15 @@ bool statusBecomes(MainWindow& window, const char* text, int ms) {
     return QTest::qWaitFor([&] { return labelText(window, "ErrMsg1") == QLatin1String(text); }, ms);
 }
 
+/// Shows the window on a line, as the program starts it.
+void showOn(MainWindow& window, QtSerialLink& line) {
+    window.form().exchanges().setLink(&line);
+    window.load();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
 } // namespace
 
 TEST(WindowWithSim, SwitchOnReadEditWriteAndTheModemHoldsTheEdit) {
@@ -46,14 +55,9 @@ TEST(WindowWithSim, SwitchOnReadEditWriteAndTheModemHoldsTheEdit) {
     ASSERT_TRUE(sim.started());
     const std::string device = sim.nextLine();
     ASSERT_FALSE(device.empty()) << sim.errorOutput();
-
     QtSerialLink line([device] { return PortMap("1=" + device, {}); });
     MainWindow window;
-    window.form().exchanges().setLink(&line);
-    window.load();
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NO_FATAL_FAILURE(showOn(window, line));
     auto* power = window.findChild<QPushButton*>(QStringLiteral("TurnOnOff"));
     auto* read = window.findChild<QPushButton*>(QStringLiteral("ReadData"));
     auto* write = window.findChild<QPushButton*>(QStringLiteral("WriteData"));
@@ -107,14 +111,9 @@ TEST(WindowWithSim, CheckLinkMakesTheRemoteAgreeAndReadsItBack) {
     ASSERT_TRUE(sim.started());
     const std::string device = sim.nextLine();
     ASSERT_FALSE(device.empty()) << sim.errorOutput();
-
     QtSerialLink line([device] { return PortMap("1=" + device, {}); });
     MainWindow window;
-    window.form().exchanges().setLink(&line);
-    window.load();
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NO_FATAL_FAILURE(showOn(window, line));
     auto* power = window.findChild<QPushButton*>(QStringLiteral("TurnOnOff"));
     auto* read = window.findChild<QPushButton*>(QStringLiteral("ReadData"));
     ASSERT_TRUE(power && read);
