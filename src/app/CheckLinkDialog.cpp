@@ -17,24 +17,6 @@ namespace {
 
 enum RuleColumn { ResultColumn, WeightColumn, RuleColumn, FoundColumn };
 
-QString channelList(const std::vector<int>& channels) {
-    QString out = channels.size() == 1 ? QStringLiteral("channel ") : QStringLiteral("channels ");
-    for (std::size_t i = 0; i < channels.size(); ++i)
-        out += (i ? QStringLiteral(", ") : QString()) + QString::number(channels[i]);
-    return out;
-}
-
-/// "ok", or how a failing rule weighs.
-QString resultWord(const RuleFinding& f) {
-    if (f.holds) return QStringLiteral("ok");
-    switch (f.weight) {
-    case RuleWeight::Must: return QStringLiteral("FAILS");
-    case RuleWeight::Should: return QStringLiteral("warn");
-    case RuleWeight::Note: return QStringLiteral("note");
-    }
-    return {};
-}
-
 QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& headings) {
     auto* table = new QTableWidget(0, static_cast<int>(headings.size()), parent);
     table->setObjectName(QString::fromLatin1(name));
@@ -140,17 +122,10 @@ void CheckLinkDialog::build() {
 }
 
 void CheckLinkDialog::fillRules() {
-    const auto musts = std::count_if(check_.findings.begin(), check_.findings.end(),
-                                     [](const RuleFinding& f) { return f.failsMust(); });
-    QString summary = QStringLiteral("A: the configuration on screen; B: ") + nameB_ +
-                      QStringLiteral(".\nA may use ") + channelList(check_.channelsA) +
-                      QStringLiteral("; B may use ") + channelList(check_.channelsB) +
-                      QStringLiteral(".\n");
-    summary += musts == 0 ? QStringLiteral("The link can work: no \"must\" rule fails.")
-                          : QStringLiteral("The link cannot work: %1 \"must\" rule%2 fail%3.")
-                                .arg(musts)
-                                .arg(musts == 1 ? "" : "s")
-                                .arg(musts == 1 ? "s" : "");
+    const QString summary = QStringLiteral("A: the configuration on screen; B: ") + nameB_ +
+                            QStringLiteral(".\nA may use ") + q(channelWords(check_.channelsA)) +
+                            QStringLiteral("; B may use ") + q(channelWords(check_.channelsB)) +
+                            QStringLiteral(".\n") + q(verdictText(check_));
     summary_->setText(summary);
     summary_->setAccessibleName(summary);
 
@@ -160,7 +135,7 @@ void CheckLinkDialog::fillRules() {
         const RuleFinding& f = check_.findings[i];
         const int row = static_cast<int>(i);
         setRow(rules_, row,
-               {resultWord(f), QString::fromLatin1(ruleWeightName(f.weight)),
+               {QString::fromLatin1(resultWord(f)), QString::fromLatin1(ruleWeightName(f.weight)),
                 QString::fromLatin1(f.rule->title), q(f.detail)});
         if (!f.holds && firstFailing < 0) firstFailing = row;
     }

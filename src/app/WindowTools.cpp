@@ -14,7 +14,6 @@
 #include "files/ConfigFile.h"
 #include "files/ConfigHistory.h"
 #include "files/HistoryLine.h"
-#include "model/RecordFields.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -196,18 +195,10 @@ void WindowTools::checkLink() {
     choose.setDefaultButton(remote);
     choose.exec();
     if (choose.clickedButton() == file) {
-        QString folder = window_.startFolder();
-        const auto path =
-            execFileDialog(&window_, false, QStringLiteral("CheckFileDialog"),
-                           QString::fromLatin1(kConfigurationFilter), folder, "*.qcf");
+        const auto path = chooseConfigurationFile(QStringLiteral("CheckFileDialog"));
         if (!path) return;
-        window_.folder_ = folder;
-        const ConfigFileResult read = ConfigFile::read(*path);
-        if (!read.ok()) {
-            execMessageBox(&window_, {read.error().messageBoxText, read.error().title});
-            return;
-        }
-        showLinkCheck(*onScreen, read.data(), QFileInfo(q(*path)).fileName(), false);
+        if (const auto other = readConfigurationFile(*path))
+            showLinkCheck(*onScreen, *other, QFileInfo(q(*path)).fileName(), false);
         return;
     }
     if (choose.clickedButton() != remote) return;
@@ -291,11 +282,9 @@ void WindowTools::remoteImageWritten(bool accepted) {
     }
     // Read back where the remote modem now answers: its new address and system code.
     RemoteTarget target = *form.exchanges().remoteTargetInUse();
-    ChannelTable table;
-    agreeing_->b.applyTo(table);
-    const ChannelRecord& main = table.channel(mainChannel(agreeing_->b) - 1);
-    target.address = static_cast<std::uint8_t>(field::kItsAdr.get(main));
-    target.system = static_cast<std::uint8_t>(field::kSysCode.get(main));
+    const AnsweringIdentity identity = answeringIdentity(agreeing_->b);
+    target.address = static_cast<std::uint8_t>(identity.address);
+    target.system = static_cast<std::uint8_t>(identity.system);
     agreeing_->verifying = true;
     QTimer::singleShot(0, this, [this, target] {
         if (!window_.form().exchanges().readRemoteAt(target)) {
@@ -318,24 +307,32 @@ void WindowTools::comparisonReadFailed() {
     });
 }
 
+std::optional<std::string> WindowTools::chooseConfigurationFile(const QString& dialogName) {
+    QString folder = window_.startFolder();
+    auto path = execFileDialog(&window_, false, dialogName,
+                               QString::fromLatin1(kConfigurationFilter), folder, "*.qcf");
+    if (path) window_.folder_ = folder;
+    return path;
+}
+
+std::optional<ConfigFileData> WindowTools::readConfigurationFile(const std::string& path) {
+    const ConfigFileResult read = ConfigFile::read(path);
+    if (read.ok()) return read.data();
+    execMessageBox(&window_, {read.error().messageBoxText, read.error().title});
+    return std::nullopt;
+}
+
 void WindowTools::compareWithFile() {
     window_.renderState();
-    QString folder = window_.startFolder();
-    const auto path = execFileDialog(&window_, false, QStringLiteral("CompareFileDialog"),
-                                     QString::fromLatin1(kConfigurationFilter), folder, "*.qcf");
-    if (!path) return;
-    window_.folder_ = folder;
-    compareWithFileAt(*path);
+    if (const auto path = chooseConfigurationFile(QStringLiteral("CompareFileDialog")))
+        compareWithFileAt(*path);
 }
 
 void WindowTools::compareWithFileAt(const std::string& path) {
-    const ConfigFileResult read = ConfigFile::read(path);
-    if (!read.ok()) {
-        execMessageBox(&window_, {read.error().messageBoxText, read.error().title});
-        return;
-    }
+    const auto other = readConfigurationFile(path);
+    if (!other) return;
     const QString name = QFileInfo(q(path)).fileName();
-    showComparison(read.data(), {CompareSource::File, name, name});
+    showComparison(*other, {CompareSource::File, name, name});
 }
 
 void WindowTools::openHistory() {

@@ -52,6 +52,11 @@ private:
     /// history, the result written over the air, then read back where B then answers.
     void makeRemoteAgree(const ConfigFileData& a, const ConfigFileData& b);
     void compareWithFile();
+    /// The configuration file dialog, starting in the window's folder (which it keeps);
+    /// nullopt when cancelled.
+    std::optional<std::string> chooseConfigurationFile(const QString& dialogName);
+    /// A configuration file; nullopt, with the reader's message box, when it cannot be read.
+    std::optional<ConfigFileData> readConfigurationFile(const std::string& path);
     void compareWithFileAt(const std::string& path);
     void showComparison(const ConfigFileData& other, const CompareTarget& target);
     void openHistory();

@@ -10,7 +10,6 @@
 #include "engine/LinkRules.h"
 #include "files/ConfigFile.h"
 #include "files/ConfigHistory.h"
-#include "model/RecordFields.h"
 #include "procedures/LinkTestRun.h"
 
 #include <nlohmann/json.hpp>
@@ -53,13 +52,11 @@ std::string remoteName(const Options& opts, const LineTarget& line) {
     return name + ") by " + line.label();
 }
 
-/// The address and system code B answers to once it holds `data` (of its main channel).
+/// The address and system code B answers to once it holds `data`.
 RemoteAddress addressOf(const ConfigFileData& data, RemoteAddress address) {
-    ChannelTable table;
-    data.applyTo(table);
-    const ChannelRecord& main = table.channel(mainChannel(data) - 1);
-    address.system = std::to_string(field::kSysCode.get(main));
-    address.target = std::to_string(field::kItsAdr.get(main));
+    const AnsweringIdentity identity = answeringIdentity(data);
+    address.system = std::to_string(identity.system);
+    address.target = std::to_string(identity.address);
     return address;
 }
 

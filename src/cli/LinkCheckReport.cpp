@@ -11,24 +11,6 @@ namespace telim {
 
 namespace {
 
-std::string channelList(const std::vector<int>& channels) {
-    std::string out = channels.size() == 1 ? "channel " : "channels ";
-    for (std::size_t i = 0; i < channels.size(); ++i)
-        out += (i ? ", " : "") + std::to_string(channels[i]);
-    return out;
-}
-
-/// "ok", or how a failing rule weighs: "FAILS" (must), "warn" (should), "note".
-const char* resultWord(const RuleFinding& f) {
-    if (f.holds) return "ok";
-    switch (f.weight) {
-    case RuleWeight::Must: return "FAILS";
-    case RuleWeight::Should: return "warn";
-    case RuleWeight::Note: return "note";
-    }
-    return "";
-}
-
 Json fixJson(const RemoteFix& fix) {
     Json j = Json::object();
     j["channel"] = fix.channel;
@@ -47,8 +29,8 @@ std::string remoteFixText(const RemoteFix& fix) {
 void printLinkCheck(std::ostream& out, const LinkCheck& check, const std::string& nameA,
                     const std::string& nameB) {
     out << "A: " << nameA << "\nB: " << nameB << "\n";
-    out << "A may use " << channelList(check.channelsA) << "; B may use "
-        << channelList(check.channelsB) << ".";
+    out << "A may use " << channelWords(check.channelsA) << "; B may use "
+        << channelWords(check.channelsB) << ".";
     if (check.pairs.empty()) {
         out << " No channels pair up.\n\n";
     } else {
@@ -75,13 +57,7 @@ void printLinkCheck(std::ostream& out, const LinkCheck& check, const std::string
         anyFailing = true;
         out << "  " << f.rule->title << ": " << f.rule->reason << "\n";
     }
-    const auto musts = std::count_if(check.findings.begin(), check.findings.end(),
-                                     [](const RuleFinding& f) { return f.failsMust(); });
-    out << "\n";
-    if (musts == 0) out << "The link can work: no \"must\" rule fails.\n";
-    else
-        out << "The link cannot work: " << musts << " \"must\" rule" << (musts == 1 ? "" : "s")
-            << " fail" << (musts == 1 ? "s" : "") << ".\n";
+    out << "\n" << verdictText(check) << "\n";
     const std::vector<RemoteFix> fixes = check.remoteFixes();
     if (!fixes.empty()) {
         out << "B agrees once these of its fields change:";

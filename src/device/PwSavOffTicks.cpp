@@ -43,6 +43,16 @@ std::uint16_t pwSavOffTicks(double offTimeValue, bool spacing25, int activeCount
     return static_cast<std::uint16_t>(roundHalfEven(total));
 }
 
+void computePwSavOffTicksFromRecords(ChannelTable& table) {
+    std::array<double, ChannelTable::kChannels> offTimes{};
+    int active = 0;
+    for (int c = 0; c < ChannelTable::kChannels; ++c) {
+        offTimes[static_cast<std::size_t>(c)] = field::kPwSavOff.get(table.channel(c));
+        if (field::kActiveChannels.bitOf(table.channel(0), c)) ++active;
+    }
+    computePwSavOffTicks(table, offTimes, active);
+}
+
 void computePwSavOffTicks(ChannelTable& table, const std::array<double, 6>& offTimeValues,
                           int activeCount) {
     const bool spacing25 = field::kSpacing25.on(table.channel(0));

@@ -23,4 +23,8 @@ std::uint16_t pwSavOffTicks(double offTimeValue, bool spacing25, int activeCount
 void computePwSavOffTicks(ChannelTable& table, const std::array<double, 6>& offTimeValues,
                           int activeCount);
 
+/// The same from the records themselves: each channel's stored off time (byte 21) and the
+/// active channels of channel index 0's mask, as for an image written as it stands.
+void computePwSavOffTicksFromRecords(ChannelTable& table);
+
 } // namespace telim

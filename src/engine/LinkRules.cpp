@@ -129,14 +129,6 @@ std::string pairText(const ChannelPair& p) {
     return onChannel("A", p.a) + " with " + onChannel("B", p.b);
 }
 
-/// "channel 2", "channels 1, 2".
-std::string channelWords(const std::vector<int>& channels) {
-    std::string out = channels.size() == 1 ? "channel " : "channels ";
-    for (std::size_t i = 0; i < channels.size(); ++i)
-        out += (i ? ", " : "") + std::to_string(channels[i]);
-    return out;
-}
-
 std::string flagWord(bool on) {
     return on ? "on" : "off";
 }
@@ -428,12 +420,36 @@ std::vector<RemoteFix> LinkCheck::remoteFixes() const {
     return out;
 }
 
-int mainChannel(const ConfigFileData& data) {
+AnsweringIdentity answeringIdentity(const ConfigFileData& data) {
     ChannelTable table;
     data.applyTo(table);
-    for (int c = 0; c < ChannelTable::kChannels; ++c)
-        if (field::kActiveChannels.bitOf(table.channel(0), c)) return c + 1;
-    return 1;
+    const ChannelRecord& main = table.channel(mainChannelIndex(table.channel(0)));
+    return {field::kSysCode.get(main), field::kItsAdr.get(main)};
+}
+
+std::string channelWords(const std::vector<int>& channels) {
+    std::string out = channels.size() == 1 ? "channel " : "channels ";
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        out += (i ? ", " : "") + std::to_string(channels[i]);
+    return out;
+}
+
+const char* resultWord(const RuleFinding& finding) {
+    if (finding.holds) return "ok";
+    switch (finding.weight) {
+    case RuleWeight::Must: return "FAILS";
+    case RuleWeight::Should: return "warn";
+    case RuleWeight::Note: return "note";
+    }
+    return "";
+}
+
+std::string verdictText(const LinkCheck& check) {
+    const auto musts = std::count_if(check.findings.begin(), check.findings.end(),
+                                     [](const RuleFinding& f) { return f.failsMust(); });
+    if (musts == 0) return "The link can work: no \"must\" rule fails.";
+    return "The link cannot work: " + std::to_string(musts) + " \"must\" rule" +
+           (musts == 1 ? " fails." : "s fail.");
 }
 
 std::optional<ConfigFileData> withRemoteFixes(const ConfigFileData& b,

@@ -104,9 +104,24 @@ struct LinkCheck {
     std::vector<RemoteFix> remoteFixes() const;
 };
 
-/// The channel (1..6) a modem answers on: its first active channel, or channel 1 when none
-/// is active.
-int mainChannel(const ConfigFileData& data);
+/// The system code and own address a modem holding `data` answers to: those of its main
+/// channel (the first active one, or channel 1 when none is active).
+struct AnsweringIdentity {
+    int system = 0;
+    int address = 0;
+};
+AnsweringIdentity answeringIdentity(const ConfigFileData& data);
+
+/// "channel 2", "channels 1, 2".
+std::string channelWords(const std::vector<int>& channels);
+
+/// How a finding shows in a table: "ok", or how it fails: "FAILS" (must), "warn" (should),
+/// "note".
+const char* resultWord(const RuleFinding& finding);
+
+/// "The link can work: no "must" rule fails." or "The link cannot work: 2 "must" rules
+/// fail."
+std::string verdictText(const LinkCheck& check);
 
 /// A's fixes entered into B through the window's rules (the spacing first, then each field
 /// in order). Returns B as it would then be stored; nullopt when a value is refused, with

@@ -443,18 +443,16 @@ void ExchangePresenter::startRemote(bool read, const RemoteTarget& target) {
     else remoteWriteStep();
 }
 
+const ChannelTable& ExchangePresenter::tableToWrite() const {
+    return imageToWrite_ ? *imageToWrite_ : parts_.channels.table();
+}
+
 bool ExchangePresenter::writeImageToRemote(const ConfigFileData& image) {
     if (!readWriteEnabled_ || mode_ != Mode::Remote || !remoteTarget_) return false;
     ChannelTable table;
     image.applyTo(table);
     // The power-save ticks as a Write computes them, from the image's own values.
-    std::array<double, ChannelTable::kChannels> offTimes{};
-    int active = 0;
-    for (int c = 0; c < ChannelTable::kChannels; ++c) {
-        offTimes[static_cast<std::size_t>(c)] = field::kPwSavOff.get(table.channel(c));
-        if (field::kActiveChannels.bitOf(table.channel(0), c)) ++active;
-    }
-    computePwSavOffTicks(table, offTimes, active);
+    computePwSavOffTicksFromRecords(table);
     imageToWrite_ = table;
     startRemote(false, *remoteTarget_);
     return true;
@@ -501,10 +499,8 @@ void ExchangePresenter::remoteSendPath() {
     // The message stays for 14 ticks of 2 s while the attempts run.
     screen.stretchMessageTicks(RemoteExchange::kMessageTickMs);
     LinkStatus failure;
-    switch (remote_.sendAttempt(*link_,
-                                remote_.frame(parts_.settings.remoteReadCommandByte,
-                                              imageToWrite_ ? *imageToWrite_ : channels.table()),
-                                failure)) {
+    switch (remote_.sendAttempt(
+        *link_, remote_.frame(parts_.settings.remoteReadCommandByte, tableToWrite()), failure)) {
     case RemoteExchange::Send::AttemptsExhausted:
         screen.setErrMsg1(kNoAnswerMessage, read ? "" : kUnacknowledgedRemoteWriteAdvice);
         endRemote();
@@ -570,8 +566,7 @@ void ExchangePresenter::remoteWriteStep() {
     Bytes answer;
     if (!takeRemoteAnswer(answer)) return;
     // The echo is of what was sent: the image's first record, or the screen's.
-    const ChannelRecord& first =
-        (imageToWrite_ ? *imageToWrite_ : parts_.channels.table()).channel(0);
+    const ChannelRecord& first = tableToWrite().channel(0);
     const int variant =
         imageToWrite_ ? subBandToVariant(headerSubBand(first)) : parts_.channels.currentVariant();
     const RemoteWriteAnswer judged = remote_.judgeWrite(answer, first, variant);

@@ -126,6 +126,8 @@ private:
     void showComparison(const ReceivedImage& image);
     // over the air
     void remoteClick(bool read);
+    /// What a remote write sends: the image of writeImageToRemote, or the table on screen.
+    const ChannelTable& tableToWrite() const;
     /// Starts a remote read or write to `target`, the dialog's or another.
     void startRemote(bool read, const RemoteTarget& target);
     void remoteSendPath();

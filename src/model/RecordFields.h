@@ -4,6 +4,7 @@
 // (ChannelSchema.h) lists them with their names, controls and codecs; every other layer
 // reads and writes a record through these declarations and knows no byte number.
 #include "model/ChannelRecord.h"
+#include "model/ChannelTable.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -111,6 +112,15 @@ inline void spoilChecksumIn(std::uint8_t* record) {
 inline void copyChannelSettings(const ChannelRecord& from, ChannelRecord& to) {
     std::copy(from.raw().begin() + field::kHeader.byte, from.raw().begin() + field::kSummedBytes,
               to.raw().begin() + field::kHeader.byte);
+}
+
+/// The channel index (0..5) a modem answers on: the first channel of the active mask in
+/// `first` (channel index 0's record), or 0 when none is active.
+inline int mainChannelIndex(const ChannelRecord& first) {
+    const int active = field::kActiveChannels.get(first);
+    for (int c = 0; c < ChannelTable::kChannels; ++c)
+        if (active & (1 << c)) return c;
+    return 0;
 }
 
 /// The sub-band a record's header names (the header is sub-band * 16 + channel index).

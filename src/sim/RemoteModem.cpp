@@ -11,8 +11,6 @@
 #include "sim/StartConfiguration.h"
 
 #include <algorithm>
-#include <array>
-#include <bitset>
 
 namespace telim {
 
@@ -52,12 +50,7 @@ RemoteModem::RemoteModem(const RemoteModemSetup& remoteSetup, int systemCode, in
             else f.at.set(rec, std::stoi(value));
         }
     }
-    std::array<double, ChannelTable::kChannels> offTimes{};
-    offTimes.fill(pwSavOff);
-    const int active = static_cast<int>(
-        std::bitset<ChannelTable::kChannels>(field::kActiveChannels.get(table_.channel(0)))
-            .count());
-    computePwSavOffTicks(table_, offTimes, active);
+    computePwSavOffTicksFromRecords(table_);
     storeChecksums(table_);
 }
 
@@ -101,12 +94,9 @@ RemoteModem::WriteOutcome RemoteModem::write(const Bytes& image) {
     ++writesStored_;
     if (setup_.takesIdentity) {
         // It answers to the address and code of its main channel (the first active one).
-        const int active = field::kActiveChannels.get(table_.channel(0));
-        int main = 0;
-        while (main < ChannelTable::kChannels - 1 && active != 0 && !(active & (1 << main)))
-            ++main;
-        address_ = static_cast<std::uint8_t>(field::kItsAdr.get(table_.channel(main)));
-        systemCode_ = static_cast<std::uint8_t>(field::kSysCode.get(table_.channel(main)));
+        const ChannelRecord& main = table_.channel(mainChannelIndex(table_.channel(0)));
+        address_ = static_cast<std::uint8_t>(field::kItsAdr.get(main));
+        systemCode_ = static_cast<std::uint8_t>(field::kSysCode.get(main));
     }
     const auto& first = table_.channel(0).raw();
     out.answer.insert(out.answer.end(), first.begin(), first.begin() + kEchoedRecordBytes);
