@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -48,13 +48,8 @@ bool PortClaim::take(const std::string& device, const Rules& rules, Refusal* ref
 }
 
 void PortClaim::release() {
-    if (guard_ >= 0) {
-        if (exclusiveWhileClosed_) ::ioctl(guard_, TIOCNXCL);
-        ::close(guard_);
-    }
+    if (guard_ >= 0) ::close(guard_);
     guard_ = -1;
-    exclusiveWhileClosed_ = false;
-    closedKept_ = false;
     device_.clear();
     wentPast_.reset();
     nameLock_.release();
@@ -64,18 +59,12 @@ void PortClaim::release() {
 bool PortClaim::lineOpening(const std::string& device, const Rules& rules, Refusal* refusal) {
     if (held() && device_ != device) release();
     if (!held() && !take(device, rules, refusal)) return false;
-    if (exclusiveWhileClosed_) ::ioctl(guard_, TIOCNXCL);
-    exclusiveWhileClosed_ = false;
-    // A line opened afresh starts with empty buffers: so does one opened again here.
-    if (closedKept_) ::tcflush(guard_, TCIOFLUSH);
-    closedKept_ = false;
     if (rules_.lineTakesNameLock) nameLock_.release();
     return true;
 }
 
-void PortClaim::lineClosed(bool wasOpen) {
+void PortClaim::lineClosed() {
     if (!keep_) release();
-    else if (wasOpen) lineClosedKept();
 }
 
 void PortClaim::keepBetweenOpens(bool keep, bool lineOpen) {
@@ -83,20 +72,23 @@ void PortClaim::keepBetweenOpens(bool keep, bool lineOpen) {
     if (!keep && !lineOpen) release();
 }
 
-void PortClaim::lineClosedKept() {
-    if (guard_ < 0) return;
-    // Speed 0 drops DTR and RTS, as the close of the last descriptor would.
-    termios tio{};
-    if (::tcgetattr(guard_, &tio) == 0) {
-        ::cfsetospeed(&tio, B0);
-        ::cfsetispeed(&tio, B0);
-        ::tcsetattr(guard_, TCSANOW, &tio);
-    }
-    ::tcflush(guard_, TCIOFLUSH);
-    exclusiveWhileClosed_ = ::ioctl(guard_, TIOCEXCL) == 0;
-    closedKept_ = true;
-    // The line's own lock file went with it: hold ours until it opens again.
-    if (rules_.lineTakesNameLock) nameLock_.acquire(device_);
+termios handOverLine(int fd) {
+    termios before{};
+    ::tcgetattr(fd, &before);
+    termios dropped = before;
+    ::cfsetospeed(&dropped, B0);
+    ::cfsetispeed(&dropped, B0);
+    ::tcsetattr(fd, TCSANOW, &dropped);
+    ::tcflush(fd, TCIOFLUSH);
+    return before;
+}
+
+bool takeLineBack(int fd, const termios& settings) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return false;
+    if (::tcsetattr(fd, TCSANOW, &settings) != 0) return false;
+    ::tcflush(fd, TCIOFLUSH);
+    return true;
 }
 
 } // namespace telim

@@ -14,14 +14,16 @@
 //     refuses, unless told to go on past it.
 //
 // A line opened on a claimed port sets the exclusive open itself. When a procedure closes
-// its line but keeps the claim (the link test's hand-overs), the claim drops the modem
-// lines as a close would (speed 0: DTR and RTS fall on a real line; the simulated modem
-// reads it as the line closed), empties the buffers, and sets the exclusive open, so that
-// for the moment the line is closed the port is still refused to everyone else.
+// its line but keeps the claim (the link test's hand-overs), the line hands its descriptor
+// over instead of closing it (handOverLine: speed 0 drops DTR and RTS on a real line, and
+// the simulated modem reads it as the line closed; the buffers are emptied) and takes the
+// same descriptor back at the next open (takeLineBack). The exclusive open is never lifted
+// in between, so there is no moment at which another program's open gets in.
 #include "device/PortLock.h"
 
 #include <optional>
 #include <string>
+#include <termios.h>
 
 namespace telim {
 
@@ -59,31 +61,35 @@ public:
     /// The other process that had the device open when it was claimed all the same.
     const std::optional<PortHolder>& wentPast() const { return wentPast_; }
 
-    /// Before a line opens `device`: a claim of another device is given up, the port is
-    /// claimed unless it is already, and this process's own open is let past the exclusive
-    /// open kept while the line was closed (the buffers of that time are emptied). False,
-    /// with the reason in `refusal`, when the port cannot be claimed.
+    /// Before a line opens `device`: a claim of another device is given up and the port is
+    /// claimed unless it is already. False, with the reason in `refusal`, when the port
+    /// cannot be claimed.
     bool lineOpening(const std::string& device, const Rules& rules, Refusal* refusal);
-    /// After the line closed (`wasOpen`: it was open until now): while kept, the modem
-    /// lines drop, the buffers are emptied and every other opener stays refused; otherwise
-    /// the port is given up.
-    void lineClosed(bool wasOpen);
-    /// Keeps the claim over the line's next close, or not; ending the keep while the line
-    /// is closed (`lineOpen` false) gives the port up at once.
+    /// After the line closed for good: the port is given up unless the claim is kept.
+    void lineClosed();
+    /// Keeps the claim over the line's closes, or not; ending the keep while the line is
+    /// closed (`lineOpen` false) gives the port up at once.
     void keepBetweenOpens(bool keep, bool lineOpen);
+    /// True while the claim is kept over the line's closes: a close then hands the line's
+    /// descriptor over (handOverLine) instead of closing it.
+    bool kept() const { return keep_ && held(); }
 
 private:
-    void lineClosedKept();
-
     int guard_ = -1;
     bool keep_ = false;
     std::string device_;
     Rules rules_;
     PortLock nameLock_;
     PortLock realNameLock_;
-    bool exclusiveWhileClosed_ = false;
-    bool closedKept_ = false;
     std::optional<PortHolder> wentPast_;
 };
+
+/// A line closed but kept (see PortClaim): its descriptor stays open and exclusive, speed 0
+/// drops the modem lines as the close of the last descriptor would, and the buffers are
+/// emptied. Returns the line's settings before, for takeLineBack.
+termios handOverLine(int fd);
+/// The line handed over opens again: its settings back (the modem lines rise) and the
+/// buffers emptied of whatever arrived while it was closed. False when the line is gone.
+bool takeLineBack(int fd, const termios& settings);
 
 } // namespace telim

@@ -33,13 +33,17 @@ bool lineHungUp(int fd) {
 }
 
 PosixSerialLink::~PosixSerialLink() {
-    close();
+    closeLine(); // the claim goes with the link
 }
 
 LinkStatus PosixSerialLink::open(int port) {
-    closeLine();
     PortChoice choice{port, ports_.device(port), deviceGiven_, {}};
     const std::string& path = choice.device;
+    if (handedOver_ && path == device_ && claim_.kept()) {
+        handedOver_ = false;
+        if (takeLineBack(fd_, handedOverSettings_)) return {};
+    }
+    closeLine();
     const auto failure = [&](int e, const std::optional<PortHolder>& holder = std::nullopt) {
         claim_.release();
         choice.found = foundSerialDevices();
@@ -88,22 +92,30 @@ void PosixSerialLink::closeLine() {
         ::close(fd_);
     }
     fd_ = -1;
+    handedOver_ = false;
 }
 
 void PosixSerialLink::close() {
-    const bool wasOpen = fd_ >= 0;
+    if (isOpen() && claim_.kept()) {
+        // Kept: the descriptor stays, exclusive, until the line opens again.
+        handedOverSettings_ = handOverLine(fd_);
+        handedOver_ = true;
+        return;
+    }
+    if (handedOver_) return;
     closeLine();
-    claim_.lineClosed(wasOpen);
+    claim_.lineClosed();
 }
 
 void PosixSerialLink::keepPortBetweenOpens(bool keep) {
-    claim_.keepBetweenOpens(keep, fd_ >= 0);
+    if (!keep && handedOver_) closeLine();
+    claim_.keepBetweenOpens(keep, isOpen());
 }
 
 Bytes PosixSerialLink::readAll(LinkStatus* status) {
     if (status) *status = {};
     Bytes out;
-    if (fd_ < 0) return out;
+    if (!isOpen()) return out;
     std::uint8_t buf[512];
     for (;;) {
         const ssize_t n = ::read(fd_, buf, sizeof buf);
@@ -127,7 +139,7 @@ Bytes PosixSerialLink::readAll(LinkStatus* status) {
 }
 
 LinkStatus PosixSerialLink::send(const Bytes& bytes) {
-    if (fd_ < 0) return {LinkError::DeviceUnavailable, kDeviceGoneCode, "port closed"};
+    if (!isOpen()) return {LinkError::DeviceUnavailable, kDeviceGoneCode, "port closed"};
     std::size_t done = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (done < bytes.size()) {
@@ -148,7 +160,7 @@ LinkStatus PosixSerialLink::send(const Bytes& bytes) {
 }
 
 bool PosixSerialLink::vanished() const {
-    return fd_ >= 0 && lineHungUp(fd_);
+    return isOpen() && lineHungUp(fd_);
 }
 
 void PosixSerialLink::settle() {

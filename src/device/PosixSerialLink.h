@@ -26,7 +26,7 @@ public:
 
     LinkStatus open(int port) override;
     void close() override;
-    bool isOpen() const override { return fd_ >= 0; }
+    bool isOpen() const override { return fd_ >= 0 && !handedOver_; }
     Bytes readAll(LinkStatus* status) override;
     LinkStatus send(const Bytes& bytes) override;
     void settle() override;
@@ -44,7 +44,9 @@ private:
     void closeLine();
 
     PortMap ports_;
-    int fd_ = -1;
+    int fd_ = -1;             // the line's descriptor, open or handed over
+    bool handedOver_ = false; // closed but kept (see PortClaim)
+    termios handedOverSettings_{};
     bool deviceGiven_ = false;
     std::string device_; // the device open now
     PortClaim::Rules rules_;

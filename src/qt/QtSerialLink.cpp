@@ -42,7 +42,8 @@ QtSerialLink::QtSerialLink(PortSource ports) : ports_(std::move(ports)) {
 
 QtSerialLink::~QtSerialLink() {
     QObject::disconnect(&port_, nullptr, nullptr, nullptr);
-    close();
+    if (port_.isOpen()) port_.close();
+    claim_.release();
 }
 
 std::string QtSerialLink::device(int port) const {
@@ -50,11 +51,22 @@ std::string QtSerialLink::device(int port) const {
 }
 
 LinkStatus QtSerialLink::open(int port) {
+    PortChoice choice{port, device(port), false, {}};
+    const std::string& path = choice.device;
+    if (handedOver_ && port_.isOpen() && path == device_ && claim_.kept()) {
+        handedOver_ = false;
+        if (takeLineBack(static_cast<int>(port_.handle()), handedOverSettings_)) {
+            port_.readAll(); // what the port library took in while the line was closed
+            port_.clearError();
+            pending_ = {};
+            ++generation_;
+            return {};
+        }
+    }
+    handedOver_ = false;
     if (port_.isOpen()) port_.close();
     port_.clearError();
     pending_ = {};
-    PortChoice choice{port, device(port), false, {}};
-    const std::string& path = choice.device;
     const auto failure = [&](int e, const std::optional<PortHolder>& holder = std::nullopt) {
         claim_.release();
         choice.found = foundSerialDevices();
@@ -91,25 +103,35 @@ LinkStatus QtSerialLink::open(int port) {
 }
 
 void QtSerialLink::close() {
-    const bool wasOpen = port_.isOpen();
-    if (wasOpen) port_.close();
-    claim_.lineClosed(wasOpen);
+    if (isOpen() && claim_.kept()) {
+        // Kept: the port stays open and exclusive until the line opens again.
+        handedOverSettings_ = handOverLine(static_cast<int>(port_.handle()));
+        handedOver_ = true;
+    } else if (!handedOver_) {
+        if (port_.isOpen()) port_.close();
+        claim_.lineClosed();
+    }
     port_.clearError();
     pending_ = {};
 }
 
 void QtSerialLink::keepPortBetweenOpens(bool keep) {
-    claim_.keepBetweenOpens(keep, port_.isOpen());
+    if (!keep && handedOver_) {
+        handedOver_ = false;
+        port_.close();
+    }
+    claim_.keepBetweenOpens(keep, isOpen());
 }
 
 bool QtSerialLink::isOpen() const {
-    return port_.isOpen();
+    return port_.isOpen() && !handedOver_;
 }
 
 void QtSerialLink::noteError(QSerialPort::SerialPortError error) {
     // A wait that ran out is how "nothing has arrived" is told; it is no failure.
     if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError) return;
-    if (!port_.isOpen() || !pending_.ok()) return;
+    // Closed, or closed but kept: the next open finds out what is left of the device.
+    if (!isOpen() || !pending_.ok()) return;
     const bool vanished = error == QSerialPort::ResourceError ||
                           error == QSerialPort::DeviceNotFoundError || hungUp(port_.handle());
     if (vanished) {
@@ -121,7 +143,7 @@ void QtSerialLink::noteError(QSerialPort::SerialPortError error) {
         QMetaObject::invokeMethod(
             &port_,
             [this, generation] {
-                if (generation != generation_ || !port_.isOpen()) return;
+                if (generation != generation_ || !isOpen()) return;
                 port_.close();
                 claim_.release(); // the device is gone: nothing is left to hold
                 if (onVanished_) onVanished_();
@@ -146,13 +168,13 @@ LinkStatus QtSerialLink::takeFailure() {
 Bytes QtSerialLink::readAll(LinkStatus* status) {
     if (status) *status = {};
     Bytes out;
-    if (!port_.isOpen()) {
+    if (!isOpen()) {
         // Closed after the device went away: say so once.
         if (status && !pending_.ok()) *status = takeFailure();
         return out;
     }
     // Take what the system holds now; a wait of 0 ms returns at once when nothing is there.
-    for (int round = 0; round < kReadRounds && port_.isOpen(); ++round)
+    for (int round = 0; round < kReadRounds && isOpen(); ++round)
         if (!port_.waitForReadyRead(0)) break;
     const QByteArray data = port_.readAll();
     out.assign(reinterpret_cast<const std::uint8_t*>(data.constData()),
@@ -163,7 +185,7 @@ Bytes QtSerialLink::readAll(LinkStatus* status) {
 }
 
 LinkStatus QtSerialLink::send(const Bytes& bytes) {
-    if (!port_.isOpen()) {
+    if (!isOpen()) {
         if (!pending_.ok()) return takeFailure();
         return {LinkError::DeviceUnavailable, kDeviceGoneCode, "port closed"};
     }
@@ -177,7 +199,7 @@ LinkStatus QtSerialLink::send(const Bytes& bytes) {
     }
     QElapsedTimer clock;
     clock.start();
-    while (port_.isOpen() && port_.bytesToWrite() > 0 && clock.elapsed() < kSendWaitMs) {
+    while (isOpen() && port_.bytesToWrite() > 0 && clock.elapsed() < kSendWaitMs) {
         const int left = kSendWaitMs - static_cast<int>(clock.elapsed());
         if (!port_.waitForBytesWritten(left > 0 ? left : 0)) break;
     }

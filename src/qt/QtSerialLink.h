@@ -9,7 +9,9 @@
 //
 // One owner per port: the port is claimed as the command line claims it (PortClaim: the
 // lock files, a flock on the device, no other process with it open); the serial port
-// library then takes the lock file under the device's name and opens it exclusively.
+// library then takes the lock file under the device's name and opens it exclusively. A
+// close while the port is kept leaves the port library's port open (handed over, see
+// PortClaim), so neither its lock file nor its exclusive open lapse.
 //
 // Failures: a port with no device, a missing or busy device → DeviceUnavailable 8002, with
 // the cause and the cure as the status's advice; a
@@ -65,6 +67,8 @@ private:
     QSerialPort port_;
     LinkStatus pending_;      // the first error the port reported since the last look
     unsigned generation_ = 0; // counts opens, so a late close never hits a newer port
+    bool handedOver_ = false; // closed but kept: the port stays open (see PortClaim)
+    termios handedOverSettings_{};
     PortClaim claim_;
     std::function<void()> onVanished_;
     std::string device_; // the device open now

@@ -1,9 +1,12 @@
 #pragma once
 // Other processes, as a test needs them for ports and lock files: one that has ended, and
-// one that tries to take a device as picocom does.
+// one that tries to take a device as picocom does, and the exclusive open a program without
+// locks runs into.
+#include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +33,18 @@ inline bool anotherProcessCanLock(const std::string& device) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// True when the terminal `device` refuses an ordinary user's open (TIOCEXCL is set): what
+/// keeps out programs that take no lock, such as pyserial without exclusive=True. Asked
+/// of a descriptor of the caller's own, which the administrator may open all the same.
+inline bool exclusiveOpenSet(const std::string& device) {
+    const int fd = ::open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno == EBUSY;
+    int exclusive = 0;
+    const bool asked = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0;
+    ::close(fd);
+    return asked && exclusive != 0;
 }
 
 } // namespace telim::test

@@ -197,19 +197,29 @@ TEST_F(QtSerialLinkTest, AKeptCloseHoldsThePortUntilItIsOpenedAgain) {
     EXPECT_FALSE(test::anotherProcessCanLock(pty.path()));
     window.keepPortBetweenOpens(true);
     window.close();
+    EXPECT_FALSE(window.isOpen());
     EXPECT_FALSE(test::anotherProcessCanLock(pty.path())) << "closed and kept";
+    EXPECT_TRUE(test::exclusiveOpenSet(pty.path()))
+        << "closed and kept: a program without locks is refused too";
     const auto holder = PortLock::holderOf(pty.path());
     ASSERT_TRUE(holder.has_value()) << "the lock file is kept too";
     EXPECT_EQ(holder->pid, ::getpid());
     termios tio{};
     ASSERT_EQ(::tcgetattr(pty.fd(), &tio), 0);
     EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B0));
+    // Bytes that come while the line is closed are not the reopened line's to read, even
+    // once the event loop has run.
+    ASSERT_TRUE(pty.send({0x96, 0x0D}));
+    QTest::qWait(50);
     ASSERT_TRUE(window.open(1).ok()) << "the window's own reopen gets in";
+    EXPECT_TRUE(window.readAll().empty());
     ASSERT_EQ(::tcgetattr(pty.fd(), &tio), 0);
     EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B9600));
+    EXPECT_TRUE(test::exclusiveOpenSet(pty.path())) << "reopened";
     window.keepPortBetweenOpens(false);
     window.close();
     EXPECT_TRUE(test::anotherProcessCanLock(pty.path()));
+    EXPECT_FALSE(test::exclusiveOpenSet(pty.path())) << "given up";
 }
 
 TEST_F(QtSerialLinkTest, AVanishedDeviceIsDeviceUnavailable68AndThePortCloses) {

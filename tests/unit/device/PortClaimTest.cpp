@@ -146,18 +146,26 @@ TEST_F(PortClaimLine, NoOneElseLocksThePortWhileItIsOpenOrClosedAndKept) {
     EXPECT_FALSE(anotherProcessCanLock(slavePath)) << "while open";
     EXPECT_EQ(lineSpeed(master), B9600);
 
+    EXPECT_TRUE(test::exclusiveOpenSet(slavePath)) << "while open";
+
     link.keepPortBetweenOpens(true);
     link.close();
+    EXPECT_FALSE(link.isOpen());
     EXPECT_FALSE(anotherProcessCanLock(slavePath)) << "closed and kept";
+    EXPECT_TRUE(test::exclusiveOpenSet(slavePath))
+        << "closed and kept: a program without locks is refused too";
     EXPECT_EQ(lineSpeed(master), B0) << "a kept close drops the modem lines";
+    EXPECT_EQ(link.send({0x96}).error, LinkError::DeviceUnavailable) << "closed is closed";
 
     ASSERT_TRUE(link.open(1).ok());
     EXPECT_EQ(lineSpeed(master), B9600) << "reopened, the lines are up again";
     EXPECT_FALSE(anotherProcessCanLock(slavePath)) << "reopened";
+    EXPECT_TRUE(test::exclusiveOpenSet(slavePath)) << "reopened";
     link.keepPortBetweenOpens(false);
 
     link.close();
     EXPECT_TRUE(anotherProcessCanLock(slavePath)) << "given up";
+    EXPECT_FALSE(test::exclusiveOpenSet(slavePath)) << "given up";
 }
 
 TEST_F(PortClaimLine, EndingTheKeepWithTheLineClosedGivesThePortUp) {
@@ -168,6 +176,7 @@ TEST_F(PortClaimLine, EndingTheKeepWithTheLineClosedGivesThePortUp) {
     ASSERT_FALSE(anotherProcessCanLock(slavePath));
     link.keepPortBetweenOpens(false);
     EXPECT_TRUE(anotherProcessCanLock(slavePath));
+    EXPECT_FALSE(test::exclusiveOpenSet(slavePath));
 }
 
 TEST_F(PortClaimLine, WhatArrivedWhileTheLineWasClosedIsNotReadAfterTheReopen) {
