@@ -150,7 +150,6 @@ int checkRemote(Options& opts, const std::vector<std::string>& files, bool json,
         return kError;
     }
     trace.attach(session, lines.front());
-    MainForm& form = session.form();
     if (!a) {
         // The local modem is A: read as Read reads it, then Mode > Remote.
         if (!session.switchOn() || !session.exchange(Item::ReadData))
@@ -158,12 +157,7 @@ int checkRemote(Options& opts, const std::vector<std::string>& files, bool json,
         a = session.configuration();
     }
     if (ModemSession::interrupted()) return session.reportInterrupted(ModemSession::kUnchanged);
-    const bool wasOn = form.exchanges().power() == Power::On;
-    form.runMenuItem(Item::remoto); // closes the port: the modem leaves configuration mode
-    // It needs a moment with the port closed to notice, as in the link test's hand-over.
-    if (wasOn) session.runUntil([] { return false; }, LinkTestRun::kCloseToReopenMs);
-    if (!session.switchOn()) return session.unlessInterrupted(kError);
-    if (runRemoteExchange(session, RemoteAddress::from(opts), true, err) != CommandDispatcher::kOk)
+    if (readRemoteAfterLocal(session, RemoteAddress::from(opts), err) != CommandDispatcher::kOk)
         return session.unlessInterrupted(kError);
     if (ModemSession::interrupted()) return session.reportInterrupted(ModemSession::kUnchanged);
     const std::string nameA = files.empty() ? "local modem on " + lines.front().label() : files[0];

@@ -4,15 +4,21 @@
 #include "cli/JsonText.h"
 #include "cli/LineJobs.h"
 #include "cli/ModemSession.h"
+#include "cli/RemoteCommands.h"
 #include "cli/SaveAs.h"
 #include "device/LinkTestAnswer.h"
+#include "device/PortInventory.h"
+#include "device/PortMap.h"
+#include "engine/LinkRules.h"
 #include "files/AtomicFileWriter.h"
+#include "files/ConfigFile.h"
 #include "files/KeptConfigurations.h"
 #include "forms/LinkCycleLog.h"
 #include "model/Bytes.h"
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -85,8 +91,15 @@ struct LinkTestSettings {
     bool rssi = false;
     bool json = false;
     std::optional<int> minSuccess;
-    std::string csv; // with {port} for several lines
+    std::string csv;    // with {port} for several lines
+    std::string report; // likewise
+    ReportSigner signer;
 };
+
+LinkTestCommand::ReportWriter& reportWriter() {
+    static LinkTestCommand::ReportWriter writer;
+    return writer;
+}
 
 std::string csvFor(const std::string& pattern, const LineTarget& line) {
     const std::size_t at = pattern.find("{port}");
@@ -95,6 +108,87 @@ std::string csvFor(const std::string& pattern, const LineTarget& line) {
     if (const std::size_t slash = name.rfind('/'); slash != std::string::npos)
         name = name.substr(slash + 1);
     return pattern.substr(0, at) + name + pattern.substr(at + 6);
+}
+
+/// "2026-12-14 09:30" in local time.
+std::string localTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
+    return buf;
+}
+
+/// The local end as the report names it: the line, its device and the USB adapter's serial
+/// number when there is one.
+ReportModem localEnd(const LineTarget& line) {
+    ReportModem modem;
+    const std::string device = line.port ? PortMap::fromSystem().device(*line.port) : line.device;
+    modem.line = line.port ? "port " + std::to_string(*line.port) +
+                                 (device.empty() ? std::string() : " (" + device + ")")
+                           : device;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(device, ec);
+    if (!ec)
+        if (const auto usb = usbAdapterOf(real.filename().string(), SystemRoots{}.sys))
+            modem.adapterSerial = usb->serial;
+    return modem;
+}
+
+/// Reads the remote modem over the air for the report (after the link test, with the local
+/// modem's own configuration back) and writes the report's files. False when they could
+/// not be written (said on `err`).
+bool makeReport(ModemSession& session, const LineTarget& line, const LinkTestSettings& settings,
+                const std::optional<ConfigFileData>& local, std::vector<LinkCycle> cycles,
+                bool restored, std::ostream& err) {
+    CommissioningReport report;
+    report.madeAt = localTimeNow();
+    report.technician = settings.signer.technician;
+    report.site = settings.signer.site;
+    report.local = localEnd(line);
+    report.local.configuration = local;
+    if (!local) report.local.notRead = "Step 1 did not read it";
+    report.remote.line = "over the air";
+    report.signal = settings.rssi;
+    report.target = settings.target;
+    report.digis = settings.digis;
+    report.text = session.form().item(Item::LTTextInput).caption;
+    report.cycleMs = session.form().linkTester().form().cycleMs();
+    report.cycles = std::move(cycles);
+    report.minSuccess = settings.minSuccess;
+    report.restored = restored;
+    if (!local || !restored) {
+        report.remote.notRead = "the local modem's own configuration is not back";
+    } else if (ModemSession::interrupted()) {
+        report.remote.notRead = "interrupted";
+    } else {
+        RemoteAddress address;
+        address.system = std::to_string(answeringIdentity(*local).system);
+        for (const std::string& digi : settings.digis)
+            address.digi += (address.digi.empty() ? "" : ",") + digi;
+        address.target = settings.target;
+        err << "Reading the remote modem for the report" << std::endl;
+        std::ostringstream quiet;
+        if (readRemoteAfterLocal(session, address, quiet, true) == CommandDispatcher::kOk) {
+            ConfigFileData remote = session.configuration();
+            remote.port = local->port; // a modem holds no port number
+            report.remote.configuration = remote;
+            report.check = checkLink(*local, remote);
+        } else {
+            report.remote.notRead = session.statusWithAdvice();
+            err << "The remote modem could not be read: " << report.remote.notRead
+                << "; the report goes without its configuration and the link check.\n";
+        }
+    }
+    const std::string pattern = settings.report;
+    const ReportPaths paths = reportPaths(csvFor(pattern, line));
+    if (const std::string problem = reportWriter().write(report, paths); !problem.empty()) {
+        err << "The report could not be saved: " << problem << "\n";
+        return false;
+    }
+    err << "Report saved: " << paths.pdf << ", " << paths.html << "\n";
+    return true;
 }
 
 void printJsonResult(std::ostream& out, const std::vector<LinkCycle>& cycles, const LinkSummary& s,
@@ -169,6 +263,11 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
         kStepTimeoutMs);
     bool ok = step2Shown();
     const bool step2Reached = ok;
+    // What Step 1 read from the modem and kept, for the report.
+    std::optional<ConfigFileData> ownConfiguration;
+    if (step2Reached && !settings.report.empty())
+        if (const ConfigFileResult kept = ConfigFile::read(form.linkTester().tempFile()); kept.ok())
+            ownConfiguration = kept.data();
     if (!ok) {
         // A message box may have said it already (a band mismatch).
         if (session.view().takeLastPrinted() == session.status()) err << "Step 1 failed.\n";
@@ -287,8 +386,13 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
             }
         }
     }
+    bool reported = true;
+    if (step2Reached && !settings.report.empty()) {
+        progress.setState("report");
+        reported = makeReport(session, line, settings, ownConfiguration, cycles, restored, err);
+    }
     progress.setState(restored ? "restored" : "not restored");
-    if (!restored || !ok) return CommandDispatcher::kFailed;
+    if (!restored || !ok || !reported) return CommandDispatcher::kFailed;
     if (wasInterrupted) return CommandDispatcher::kInterrupted;
     return passed ? CommandDispatcher::kOk : CommandDispatcher::kFailed;
 }
@@ -305,7 +409,8 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
                          std::ostream& err) {
     Options opts(
         args,
-        withLineOptions({"--target", "--digi", "--text", "--cycles", "--csv", "--min-success"}),
+        withLineOptions({"--target", "--digi", "--text", "--cycles", "--csv", "--min-success",
+                         "--report", "--technician", "--site"}),
         {"--rssi", "--json", "--force"});
     LinkTestSettings settings;
     std::vector<LineTarget> lines;
@@ -322,6 +427,16 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     if (problem.empty() && lines.size() > 1 && !settings.csv.empty() &&
         settings.csv.find("{port}") == std::string::npos)
         problem = "with several lines, the CSV name needs {port} (--csv log-{port}.csv)";
+    settings.report = opts.value("--report").value_or("");
+    if (problem.empty() && settings.report.empty() &&
+        (opts.has("--technician") || opts.has("--site")))
+        problem = "--technician and --site belong to --report";
+    if (problem.empty() && !settings.report.empty() && !reportWriter().write)
+        problem = "this telimctl was built without Qt, which makes the report: --report is not "
+                  "available";
+    if (problem.empty() && lines.size() > 1 && !settings.report.empty() &&
+        settings.report.find("{port}") == std::string::npos)
+        problem = "with several lines, the report's name needs {port} (--report site-{port})";
     if (!problem.empty()) return usage(err, problem);
     settings.target = *opts.value("--target");
     settings.text = opts.value("--text");
@@ -329,15 +444,32 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     settings.rssi = opts.has("--rssi");
     settings.json = opts.has("--json");
     // The output files are looked at before any modem is spoken to.
-    if (!settings.csv.empty()) {
-        bool good = true;
-        for (const LineTarget& line : lines)
-            if (std::string p = outputFileProblem(csvFor(settings.csv, line), opts.has("--force"));
-                !p.empty()) {
-                err << p << "\n";
-                good = false;
-            }
-        if (!good) return CommandDispatcher::kFailed;
+    std::vector<std::string> outputs;
+    for (const LineTarget& line : lines) {
+        if (!settings.csv.empty()) outputs.push_back(csvFor(settings.csv, line));
+        if (!settings.report.empty()) {
+            const ReportPaths paths = reportPaths(csvFor(settings.report, line));
+            outputs.push_back(paths.pdf);
+            outputs.push_back(paths.html);
+        }
+    }
+    bool good = true;
+    for (const std::string& output : outputs)
+        if (std::string p = outputFileProblem(output, opts.has("--force")); !p.empty()) {
+            err << p << "\n";
+            good = false;
+        }
+    if (!good) return CommandDispatcher::kFailed;
+    if (!settings.report.empty()) {
+        // Who and where: as given now (and remembered), or as remembered from the last report.
+        ReportSigner given;
+        given.technician = opts.value("--technician").value_or("");
+        given.site = opts.value("--site").value_or("");
+        reportWriter().remember(given);
+        settings.signer = reportWriter().remembered();
+        if (settings.signer.technician.empty() || settings.signer.site.empty())
+            err << "The report names no " << (settings.signer.technician.empty() ? "technician" : "site")
+                << ": give --technician NAME and --site NAME once; they are remembered.\n";
     }
     LineTrace trace;
     if (const int rc = trace.open(opts, err); rc != CommandDispatcher::kOk) return rc;
@@ -357,6 +489,10 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
     std::signal(SIGINT, previous);
     std::signal(SIGTERM, previousTerm);
     return rc;
+}
+
+void LinkTestCommand::setReportWriter(ReportWriter writer) {
+    reportWriter() = std::move(writer);
 }
 
 } // namespace telim

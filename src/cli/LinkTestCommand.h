@@ -4,6 +4,10 @@
 // the text test or of the signal-strength measurement, then Exit / Restore, which writes
 // the kept configuration back, also when the run is interrupted (Ctrl+C) or fails half-way.
 #include "cli/CommandDispatcher.h"
+#include "forms/CommissioningReport.h"
+
+#include <functional>
+#include <string>
 
 namespace telim {
 
@@ -12,7 +16,8 @@ public:
     static constexpr const char* kName = "link-test";
     static constexpr const char* kUsage =
         "(--port N | --device PATH) --target T [--digi A,B,...] [--text S] [--cycles N] [--rssi] "
-        "[--min-success PCT] [--json] [--csv FILE] [--force] [--trace FILE]";
+        "[--min-success PCT] [--json] [--csv FILE] [--report FILE [--technician NAME] [--site NAME]] "
+        "[--force] [--trace FILE]";
     static constexpr const char* kSummary = "test the radio link to a remote modem";
     static constexpr const char* kHelp =
         "Runs the whole link test of the \"Link Test\" tab: switches the modem on; Step 1 "
@@ -34,7 +39,15 @@ public:
         "answered\n"
         "  --json  print the result as JSON (every cycle, the counts, the signal extremes)\n"
         "  --csv FILE  save every cycle as CSV (with several lines the name needs {port})\n"
-        "  --force  replace the CSV file (or the trace file) when it exists; also use the port "
+        "  --report FILE  after the test, read the remote modem's configuration over the air and "
+        "save a commissioning report as FILE.pdf and FILE.html (FILE may end in .pdf or .html; "
+        "with several lines the name needs {port}): the date, the technician and the site, both "
+        "modems side by side, the link check, the figures, the chart, and pass or fail against "
+        "--min-success\n"
+        "  --technician NAME  who commissioned the link, for the report (remembered for the next "
+        "report, in the window too)\n"
+        "  --site NAME  where, for the report (remembered likewise)\n"
+        "  --force  replace the CSV file (the report's files, the trace file) when it exists; also use the port "
         "although another process has it open without a lock (the lock files and locks on the "
         "device are honoured all the same)\n"
         "  --port-number P  the port number the form uses when --device is given (default 1)\n"
@@ -50,6 +63,16 @@ public:
         "    telimctl link-test --port 1 --target 12 --cycles 20 --min-success 90\n";
 
     static int run(const CommandDispatcher::Args& args, std::ostream& out, std::ostream& err);
+
+    /// How the report's files are made; telimctl sets it when it is built with Qt, which
+    /// draws the chart and prints the PDF. Without it, --report is refused.
+    struct ReportWriter {
+        std::function<ReportSigner()> remembered;
+        std::function<void(const ReportSigner&)> remember;
+        /// "" when both files were written, otherwise why not.
+        std::function<std::string(const CommissioningReport&, const ReportPaths&)> write;
+    };
+    static void setReportWriter(ReportWriter writer);
 };
 
 } // namespace telim

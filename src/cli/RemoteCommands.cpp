@@ -4,6 +4,7 @@
 #include "cli/ModemSession.h"
 #include "cli/SaveAs.h"
 #include "files/ConfigHistory.h"
+#include "procedures/LinkTestRun.h"
 
 #include <ostream>
 
@@ -56,6 +57,17 @@ int runRemoteExchange(ModemSession& session, const RemoteAddress& address, bool 
         return CommandDispatcher::kFailed;
     }
     return CommandDispatcher::kOk;
+}
+
+int readRemoteAfterLocal(ModemSession& session, const RemoteAddress& address, std::ostream& err,
+                         bool quiet) {
+    MainForm& form = session.form();
+    const bool wasOn = form.exchanges().power() == Power::On;
+    form.runMenuItem(Item::remoto); // closes the port: the modem leaves configuration mode
+    // It needs a moment with the port closed to notice, as in the link test's hand-over.
+    if (wasOn) session.runUntil([] { return false; }, LinkTestRun::kCloseToReopenMs);
+    if (!session.switchOn()) return CommandDispatcher::kFailed;
+    return runRemoteExchange(session, address, true, err, quiet);
 }
 
 namespace {

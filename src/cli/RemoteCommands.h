@@ -32,6 +32,13 @@ struct RemoteAddress {
 int runRemoteExchange(ModemSession& session, const RemoteAddress& address, bool read,
                       std::ostream& err, bool quiet = false);
 
+/// Mode > Remote on a session that has spoken to the local modem, then one remote read:
+/// the port closes (the modem leaves configuration mode), stays closed as long as a modem
+/// needs to notice, and the modem is switched on again in remote mode. Returns 0 done, 1
+/// failed (the switch-on's failure, or the read's unless `quiet`, said on `err`).
+int readRemoteAfterLocal(ModemSession& session, const RemoteAddress& address, std::ostream& err,
+                         bool quiet = false);
+
 /// The options both remote commands share, explained once.
 #define TELIM_REMOTE_OPTIONS_HELP                                                                  \
     "  --port N  the port number (1..16) of the local modem\n"                                     \

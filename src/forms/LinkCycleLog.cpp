@@ -29,7 +29,7 @@ std::string linkCyclesCsv(const std::vector<LinkCycle>& cycles) {
 
 LinkSummary summarizeLinkCycles(const std::vector<LinkCycle>& cycles) {
     LinkSummary s;
-    double remoteSum = 0, localSum = 0;
+    double remoteSum = 0, localSum = 0, batterySum = 0;
     for (const auto& c : cycles) {
         ++s.sent;
         if (!c.received) continue;
@@ -38,19 +38,24 @@ LinkSummary summarizeLinkCycles(const std::vector<LinkCycle>& cycles) {
         if (s.reports == 0) {
             s.remoteMin = s.remoteMax = c.remoteRssi;
             s.localMin = s.localMax = c.localRssi;
+            s.batteryMin = s.batteryMax = c.battery;
         }
         ++s.reports;
         s.remoteMin = std::min(s.remoteMin, c.remoteRssi);
         s.remoteMax = std::max(s.remoteMax, c.remoteRssi);
         s.localMin = std::min(s.localMin, c.localRssi);
         s.localMax = std::max(s.localMax, c.localRssi);
+        s.batteryMin = std::min(s.batteryMin, c.battery);
+        s.batteryMax = std::max(s.batteryMax, c.battery);
         remoteSum += c.remoteRssi;
         localSum += c.localRssi;
+        batterySum += c.battery;
     }
     if (s.sent > 0) s.lossPercent = 100.0 * (s.sent - s.received) / s.sent;
     if (s.reports > 0) {
         s.remoteAvg = remoteSum / s.reports;
         s.localAvg = localSum / s.reports;
+        s.batteryAvg = batterySum / s.reports;
     }
     return s;
 }

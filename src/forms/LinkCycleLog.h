@@ -14,6 +14,7 @@ struct LinkSummary {
     int reports = 0;        // signal reports with values
     double remoteMin = 0, remoteAvg = 0, remoteMax = 0;
     double localMin = 0, localAvg = 0, localMax = 0;
+    double batteryMin = 0, batteryAvg = 0, batteryMax = 0; // the remote modem's, in volts
 };
 
 /// "time_ms,frame_sent,echo_received,remote_rssi_dbm,remote_battery_v,local_rssi_dbm" and a

@@ -32,7 +32,7 @@ tidy)
   [ -f "$build/compile_commands.json" ] || { echo "FAIL: no $build/compile_commands.json"; exit 1; }
   status=0
   git ls-files 'src/model/*.cpp' 'src/device/*.cpp' 'src/files/*.cpp' 'src/service/*.cpp' 'src/engine/*.cpp' \
-    'src/procedures/*.cpp' 'src/forms/*.cpp' 'src/sim/*.cpp' 'src/cli/*.cpp' 'tools/modem-sim/*.cpp' |
+    'src/procedures/*.cpp' 'src/forms/*.cpp' 'src/sim/*.cpp' 'src/cli/*.cpp' 'tools/telimctl/*.cpp' 'tools/modem-sim/*.cpp' |
     xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null || status=$?
   [ "$status" = 0 ] && echo "clang-tidy found nothing"
   exit $status
@@ -54,9 +54,11 @@ layers)
         allowed["src/sim"] = " sim files device model "
         allowed["src/cli"] = " cli forms procedures service engine files device model "
         allowed["tools/modem-sim"] = " sim files device model "
+        allowed["tools/telimctl"] = " cli report forms procedures service engine files device model "
+        allowed["src/report"] = " report forms procedures service engine files device model "
         allowed["src/qt"] = " qt forms procedures service engine files device model "
         allowed["src/app"] = " app qt cli forms procedures service engine files device model "
-        qt["src/qt"] = 1; qt["src/app"] = 1
+        qt["src/qt"] = 1; qt["src/app"] = 1; qt["src/report"] = 1
       }
       {
         file = $1; line = $2; text = $0; sub(/^[^:]*:[^:]*:/, "", text)

@@ -13,6 +13,9 @@
 #include "cli/ServiceWindowCommand.h"
 #include "cli/SetCommand.h"
 #include "cli/ShowCommand.h"
+#ifdef TELIM_WITH_REPORT
+#include "report/ReportFiles.h"
+#endif
 
 #include <iostream>
 
@@ -28,6 +31,10 @@ template <class Command> void add(CommandDispatcher& commands) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef TELIM_WITH_REPORT
+    telim::LinkTestCommand::setReportWriter(
+        {telim::rememberedSigner, telim::rememberSigner, telim::writeCommissioningReport});
+#endif
     CommandDispatcher commands("telimctl");
     commands.add("--version", "", "print the program's version", "Prints the program's version.",
                  [](const CommandDispatcher::Args&, std::ostream& out, std::ostream&) {
