@@ -24,6 +24,8 @@ packages=(
   # against the serial programs a technician may run beside ours, each honouring another
   # lock (picocom flock, minicom the lock file, pyserial flock with exclusive=True).
   picocom minicom python3-serial
+  # The commissioning report's tests read its PDF back as a customer's viewer would.
+  poppler-utils
   # The package step and its checks: dependencies, manual pages, lintian, the menu entry.
   dpkg-dev file help2man lintian desktop-file-utils
 )

@@ -467,9 +467,13 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
         given.site = opts.value("--site").value_or("");
         reportWriter().remember(given);
         settings.signer = reportWriter().remembered();
-        if (settings.signer.technician.empty() || settings.signer.site.empty())
-            err << "The report names no " << (settings.signer.technician.empty() ? "technician" : "site")
-                << ": give --technician NAME and --site NAME once; they are remembered.\n";
+        const bool noOne = settings.signer.technician.empty(), nowhere = settings.signer.site.empty();
+        if (noOne || nowhere)
+            err << "The report names no "
+                << (noOne && nowhere ? "technician and no site" : noOne ? "technician" : "site")
+                << ": give " << (noOne ? "--technician NAME" : "")
+                << (noOne && nowhere ? " and " : "") << (nowhere ? "--site NAME" : "")
+                << " once; it is remembered for the next reports.\n";
     }
     LineTrace trace;
     if (const int rc = trace.open(opts, err); rc != CommandDispatcher::kOk) return rc;

@@ -127,13 +127,13 @@ std::string checkSection(const CommissioningReport& r) {
     html += "<p class=\"" + std::string(c.passes() ? "pass" : "fail") + "\"><b>" +
             htmlEscaped(verdictText(c)) + "</b></p>\n";
     html += "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "
-            "width=\"100%\">\n<tr><th align=\"left\" width=\"34%\">Rule</th><th "
-            "width=\"8%\">Weight</th><th width=\"8%\">Result</th><th align=\"left\" "
-            "width=\"50%\">Found</th></tr>\n";
+            "width=\"100%\">\n<tr><th align=\"left\" width=\"32%\">Rule</th><th "
+            "width=\"11%\">Weight</th><th width=\"11%\">Result</th><th align=\"left\" "
+            "width=\"46%\">Found</th></tr>\n";
     for (const RuleFinding& f : c.findings) {
         const std::string result = resultWord(f);
-        html += "<tr><td>" + htmlEscaped(f.rule->title) + "</td><td>" +
-                ruleWeightName(f.weight) + "</td><td" +
+        html += "<tr><td>" + htmlEscaped(f.rule->title) + "</td><td nowrap>" +
+                ruleWeightName(f.weight) + "</td><td nowrap" +
                 (f.failsMust() ? " class=\"differs\"><b>" + result + "</b>" : ">" + result) +
                 "</td><td>" + htmlEscaped(f.holds ? std::string() : f.detail) + "</td></tr>\n";
     }

@@ -97,8 +97,9 @@ TEST_F(Interrupted, AWriteSaysWhatTheModemHoldsAndItIsSo) {
             << r.err;
         // Never half a frame: the write frame went out whole, or not at all.
         const std::string lines = slurp(trace);
-        if (sentCount(lines, "write-frame") > 0)
+        if (sentCount(lines, "write-frame") > 0) {
             EXPECT_NE(lines.find("write-frame\t145\t"), std::string::npos) << lines;
+        }
         EXPECT_TRUE(portIsFree(dev)) << "the locks went with telimctl";
         const CliRun after = telimctl("read --json --device " + dev);
         ASSERT_EQ(after.rc, 0) << after.out;

@@ -673,6 +673,7 @@ TEST_F(ScriptsAndFleets, OutputFilesAreCheckedBeforeTheModemIsSpokenTo) {
     ASSERT_FALSE(modem.dev.empty());
     const std::string existing = folder.put("existing.qcf", "keep me");
     const std::string mine = makeFile("mine.qcf");
+    const std::string oldReport = folder.put("site.html", "keep me");
     const struct {
         std::vector<std::string> args;
         std::string why;
@@ -686,6 +687,9 @@ TEST_F(ScriptsAndFleets, OutputFilesAreCheckedBeforeTheModemIsSpokenTo) {
           "/nonexistent-folder/x.csv"},
          "the folder /nonexistent-folder does not exist"},
         {{"write", "--device", modem.dev, "--trace", existing, mine}, existing + " exists"},
+        // A report is two files: the HTML one of the name given as a PDF exists.
+        {{"link-test", "--device", modem.dev, "--target", "7", "--report", path("site.pdf")},
+         oldReport + " exists"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -698,6 +702,7 @@ TEST_F(ScriptsAndFleets, OutputFilesAreCheckedBeforeTheModemIsSpokenTo) {
         EXPECT_TRUE(has(r.err, c.why)) << r.err;
         EXPECT_FALSE(std::filesystem::exists(trace)) << "the line was opened";
         EXPECT_EQ(slurp(existing), "keep me");
+        EXPECT_EQ(slurp(oldReport), "keep me");
     }
     EXPECT_FALSE(has(modem.sim->errorOutput(), "received")) << modem.sim->errorOutput();
     // The log does show a modem spoken to.
