@@ -3,15 +3,20 @@
 #include "app/FormWidgets.h"
 
 #include "app/LinkChartLoader.h"
+#include "device/PortInventory.h"
 #include "files/AtomicFileWriter.h"
 #include "forms/LinkCycleLog.h"
+#include "report/ReportFiles.h"
 
 #include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,6 +28,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -304,12 +310,20 @@ QWidget* LinkTestPage::buildStep2() {
         if (saveLog_->isEnabled() && saveLog_->isVisible()) saveLog_->click();
     });
     connect(saveLog_, &QPushButton::clicked, this, [this] { saveLog(); });
+    saveReport_ = new QPushButton(QStringLiteral("Save Report..."), page);
+    saveReport_->setObjectName(QStringLiteral("LTSaveReport"));
+    saveReport_->setAccessibleName(saveReport_->text());
+    saveReport_->setAccessibleDescription(
+        QStringLiteral("Saves the commissioning report of the measurement as a PDF and an HTML "
+                       "file"));
+    connect(saveReport_, &QPushButton::clicked, this, [this] { saveReport(); });
     auto* chartColumn = new QVBoxLayout;
     chartColumn->setSpacing(fm.height() / 3);
     chartColumn->addWidget(chartPlace_, 1);
     auto* saveRow = new QHBoxLayout;
     saveRow->addStretch(1);
     saveRow->addWidget(saveLog_);
+    saveRow->addWidget(saveReport_);
     chartColumn->addLayout(saveRow);
 
     auto* layout = new QHBoxLayout(page);
@@ -335,6 +349,7 @@ void LinkTestPage::render() {
     if (!chart_ && !chartError_ && steps_->currentIndex() == 1) buildChart();
     if (chart_) chart_->showCycles(cycles);
     if (saveLog_->isEnabled() == cycles.empty()) saveLog_->setEnabled(!cycles.empty());
+    if (saveReport_->isEnabled() == cycles.empty()) saveReport_->setEnabled(!cycles.empty());
     applyFocusRequest();
 }
 
@@ -442,15 +457,19 @@ bool LinkTestPage::eventFilter(QObject* watched, QEvent* event) {
 // ---- the cycle log
 // -------------------------------------------------------------------------------
 
-QString LinkTestPage::proposedLogPath() const {
+QString LinkTestPage::proposedPath(const QString& prefix, const QString& suffix) const {
     QString folder = logFolder_;
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
-    const QString name = QStringLiteral("link-test-") +
+    const QString name = prefix +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-                         QStringLiteral(".csv");
+                         suffix;
     return QDir(folder).filePath(name);
+}
+
+QString LinkTestPage::proposedLogPath() const {
+    return proposedPath(QStringLiteral("link-test-"), QStringLiteral(".csv"));
 }
 
 QString LinkTestPage::askSavePath(const QString& proposed) {
@@ -479,6 +498,92 @@ void LinkTestPage::saveLog() {
     const QString title = QStringLiteral("Save log");
     const QString text = QStringLiteral("The log could not be written to %1: %2")
                              .arg(QDir::toNativeSeparators(path), q(result.description));
+    if (errorReport_) errorReport_(title, text);
+    else QMessageBox::warning(this, title, text);
+}
+
+// ---- the commissioning report
+// ----------------------------------------------------------------------
+
+std::optional<std::pair<ReportSigner, QString>>
+LinkTestPage::askReport(const ReportSigner& remembered, const QString& proposed) {
+    if (reportDialog_) return reportDialog_(remembered, proposed);
+    // Who, where and the minimum: asked each time with what was given the time before, as
+    // the site changes from one link to the next.
+    QDialog ask(this);
+    ask.setObjectName(QStringLiteral("ReportSignerDialog"));
+    ask.setWindowTitle(QStringLiteral("Save Report"));
+    auto* technician = new QLineEdit(QString::fromStdString(remembered.technician), &ask);
+    technician->setObjectName(QStringLiteral("ReportTechnician"));
+    auto* site = new QLineEdit(QString::fromStdString(remembered.site), &ask);
+    site->setObjectName(QStringLiteral("ReportSite"));
+    auto* minimum = new QSpinBox(&ask);
+    minimum->setObjectName(QStringLiteral("ReportMinSuccess"));
+    minimum->setRange(-1, 100);
+    minimum->setSpecialValueText(QStringLiteral("not set"));
+    minimum->setSuffix(QStringLiteral(" %"));
+    minimum->setValue(remembered.minSuccess.value_or(-1));
+    auto* form = new QFormLayout(&ask);
+    form->addRow(QStringLiteral("&Technician:"), technician);
+    form->addRow(QStringLiteral("&Site:"), site);
+    form->addRow(QStringLiteral("&Minimum success:"), minimum);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
+    connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    form->addRow(buttons);
+    if (ask.exec() != QDialog::Accepted) return std::nullopt;
+    ReportSigner signer;
+    signer.technician = technician->text().trimmed().toStdString();
+    signer.site = site->text().trimmed().toStdString();
+    if (minimum->value() >= 0) signer.minSuccess = minimum->value();
+
+    QFileDialog files(this, QStringLiteral("Save Report"), QFileInfo(proposed).absolutePath());
+    files.setObjectName(QStringLiteral("SaveReportDialog"));
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    files.setFileMode(QFileDialog::AnyFile);
+    files.setNameFilter(QStringLiteral("PDF files (*.pdf)"));
+    files.setDefaultSuffix(QStringLiteral("pdf"));
+    files.selectFile(QFileInfo(proposed).fileName());
+    files.setLabelText(QFileDialog::Accept, QStringLiteral("Save"));
+    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) return std::nullopt;
+    return std::make_pair(signer, files.selectedFiles().constFirst());
+}
+
+ReportSources LinkTestPage::reportSources() const {
+    ReportSources sources;
+    sources.madeAt =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+    const int port = form_.exchanges().portNumber();
+    const std::string device = portDevices_ ? portDevices_(port) : std::string();
+    sources.localLine = "port " + std::to_string(port) + (device.empty() ? "" : " (" + device + ")");
+    if (!device.empty()) {
+        const QString real = QFileInfo(QString::fromStdString(device)).canonicalFilePath();
+        if (const auto usb = usbAdapterOf(QFileInfo(real).fileName().toStdString(),
+                                          SystemRoots{}.sys))
+            sources.adapterSerial = usb->serial;
+    }
+    // A remote modem read over the air within the last twelve hours.
+    sources.history = historyEntries();
+    sources.sinceMs = QDateTime::currentMSecsSinceEpoch() - 12LL * 3600 * 1000;
+    return sources;
+}
+
+void LinkTestPage::saveReport() {
+    const auto asked = askReport(rememberedSigner(),
+                                 proposedPath(QStringLiteral("commissioning-"), QStringLiteral(".pdf")));
+    if (!asked) return;
+    rememberSigner(asked->first);
+    const ReportPaths paths = reportPaths(QFile::encodeName(asked->second).toStdString());
+    // The measurement goes on while the dialogs are open: the report is of the run as it is
+    // now.
+    const CommissioningReport report = linkTestReport(form_, asked->first, reportSources());
+    const std::string problem = writeCommissioningReport(report, paths);
+    if (problem.empty()) {
+        logFolder_ = QFileInfo(asked->second).absolutePath();
+        return;
+    }
+    const QString title = QStringLiteral("Save Report");
+    const QString text = QStringLiteral("The report could not be saved: %1").arg(q(problem));
     if (errorReport_) errorReport_(title, text);
     else QMessageBox::warning(this, title, text);
 }

@@ -2,7 +2,8 @@
 // The "Link Test" tab's own widgets: the inner tab strip LTSSTab2 with "Step 1" (what the
 // step does and its "OK" button) and "Step 2" (target and digipeater boxes, the text test,
 // the signal-strength measurement, the counters, "Exit / Restore"), a live chart of the
-// running measurement and "Save log", which writes the cycle log as CSV. The chart comes
+// running measurement, "Save log", which writes the cycle log as CSV, and "Save Report...",
+// which writes the commissioning report (PDF and HTML) of the run. The chart comes
 // from a plugin loaded when Step 2 is first shown (LinkChartLoader); where it cannot be
 // loaded, a line in its place says why and the rest of the page works as ever.
 //
@@ -11,13 +12,16 @@
 // help line Info3, the status line ErrMsg3 and the logo stay with the main window.
 // Widgets carry the form's item names (LTTargetInput, LTStartTest, ...).
 #include "app/ItemBinder.h"
+#include "forms/CommissioningReport.h"
 #include "forms/MainForm.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -35,6 +39,10 @@ public:
     using SaveDialog = std::function<QString(const QString& proposedPath)>;
     /// Tells the user that the log could not be written.
     using ErrorReport = std::function<void(const QString& title, const QString& text)>;
+    /// Asks who made the report, where, against which minimum (given what was remembered),
+    /// and the PDF's path (given a proposed one); nullopt when the user cancels.
+    using ReportDialog = std::function<std::optional<std::pair<ReportSigner, QString>>(
+        const ReportSigner& remembered, const QString& proposedPath)>;
 
     /// Builds the page for `form`; `afterEvent` runs after every event forwarded to the form.
     LinkTestPage(MainForm& form, std::function<void()> afterEvent, QWidget* parent = nullptr);
@@ -57,8 +65,14 @@ public:
     QLabel* chartError() const { return chartError_; }
     /// Replaces the file dialog of "Save log" (tests choose the path themselves).
     void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
-    /// Replaces the message box that reports a failed "Save log".
+    /// Replaces the message box that reports a failed "Save log" or "Save Report...".
     void setErrorReport(ErrorReport report) { errorReport_ = std::move(report); }
+    /// Replaces the dialogs of "Save Report..." (tests answer them themselves).
+    void setReportDialog(ReportDialog dialog) { reportDialog_ = std::move(dialog); }
+    /// The device a port number stands for, which the report names with the port.
+    void setPortDevices(std::function<std::string(int)> deviceOf) {
+        portDevices_ = std::move(deviceOf);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,7 +94,12 @@ private:
     void forward(const std::function<void()>& intent);
     void saveLog();
     QString proposedLogPath() const;
+    QString proposedPath(const QString& prefix, const QString& suffix) const;
     QString askSavePath(const QString& proposed);
+    void saveReport();
+    std::optional<std::pair<ReportSigner, QString>> askReport(const ReportSigner& remembered,
+                                                              const QString& proposed);
+    ReportSources reportSources() const;
 
     MainForm& form_;
     std::function<void()> afterEvent_;
@@ -89,10 +108,13 @@ private:
     LinkChartWidget* chart_ = nullptr;
     QLabel* chartError_ = nullptr;
     QPushButton* saveLog_ = nullptr;
+    QPushButton* saveReport_ = nullptr;
     ItemBinder items_{
         [this](const std::string& name) -> const ItemState& { return form_.item(name); }};
     SaveDialog saveDialog_;
     ErrorReport errorReport_;
+    ReportDialog reportDialog_;
+    std::function<std::string(int)> portDevices_;
     QString logFolder_;
 };
 

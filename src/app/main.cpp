@@ -208,8 +208,9 @@ int main(int argc, char** argv) {
     });
     window.setPortDevices([ports](int n) { return ports().device(n); });
     // The "Link Test" tab's page, built when the tab is first shown, renders with the window.
-    window.setLinkTestPageFactory([](telim::MainWindow& w) {
+    window.setLinkTestPageFactory([ports](telim::MainWindow& w) {
         auto* page = new telim::LinkTestPage(w.form(), [&w] { w.render(); });
+        page->setPortDevices([ports](int n) { return ports().device(n); });
         w.setExtraRender([page] { page->render(); });
         return page;
     });

@@ -1,6 +1,8 @@
 #include "forms/CommissioningReport.h"
 
 #include "engine/FieldDifferences.h"
+#include "files/ConfigFile.h"
+#include "forms/MainForm.h"
 #include "model/ChannelSchema.h"
 #include "model/RecordFields.h"
 
@@ -232,11 +234,15 @@ std::string commissioningReportHtml(const CommissioningReport& r, const std::str
         html += std::string("<p class=\"") + (*fig.passed ? "pass" : "fail") + "\"><b>" +
                 (*fig.passed ? "PASSED" : "FAILED") + "</b>: " + success + " (minimum " +
                 std::to_string(*r.minSuccess) + " %).</p>\n";
-    html += r.restored ? "<p>The local modem's own configuration was written back after the "
-                         "test.</p>\n"
-                       : "<p class=\"fail\"><b>The local modem's own configuration was not "
-                         "written back after the test: it may still hold the link-test "
-                         "configuration.</b></p>\n";
+    if (!r.restored)
+        html += "<p>Made during the link test, before Exit / Restore writes the local modem's "
+                "own configuration back.</p>\n";
+    else
+        html += *r.restored ? "<p>The local modem's own configuration was written back after the "
+                              "test.</p>\n"
+                            : "<p class=\"fail\"><b>The local modem's own configuration was not "
+                              "written back after the test: it may still hold the link-test "
+                              "configuration.</b></p>\n";
     html += modemsSection(r);
     html += checkSection(r);
     html += testSection(r, fig);
@@ -248,6 +254,53 @@ std::string commissioningReportHtml(const CommissioningReport& r, const std::str
                 "\"></p>\n";
     html += "</body>\n</html>\n";
     return html;
+}
+
+CommissioningReport linkTestReport(const MainForm& form, const ReportSigner& signer,
+                                   const ReportSources& sources) {
+    CommissioningReport r;
+    r.madeAt = sources.madeAt;
+    r.technician = signer.technician;
+    r.site = signer.site;
+    r.minSuccess = signer.minSuccess;
+    r.restored = std::nullopt;
+    const LinkTestForm& test = form.linkTester().form();
+    r.cycles = test.cycles();
+    r.signal = !r.cycles.empty() && r.cycles.back().signal;
+    r.cycleMs = test.cycleMs();
+    r.target = form.item(Item::LTTargetInput).caption;
+    for (const Item digi : kDigiInputs)
+        if (const std::string& d = form.item(digi).caption; !d.empty()) r.digis.push_back(d);
+    r.text = form.item(Item::LTTextInput).caption;
+
+    r.local.line = sources.localLine;
+    r.local.adapterSerial = sources.adapterSerial;
+    if (const ConfigFileResult kept = ConfigFile::read(form.linkTester().tempFile()); kept.ok())
+        r.local.configuration = kept.data();
+    else
+        r.local.configuration = ConfigFileData::fromTable(form.channels().currentSubBand(),
+                                                          form.exchanges().portNumber(),
+                                                          form.channels().table());
+
+    r.remote.line = "over the air";
+    const int target = static_cast<int>(test.target());
+    for (const HistoryEntry& e : sources.history) {
+        if (e.timeMs < sources.sinceMs) break;
+        if (!historyEntryIsRemote(e)) continue;
+        const ConfigFileResult read = ConfigFile::read(e.path);
+        if (!read.ok() || answeringIdentity(read.data()).address != target) continue;
+        r.remote.line = "over the air (read " + historyTimeText(e.timeMs) + ")";
+        r.remote.configuration = read.data();
+        r.remote.configuration->port = r.local.configuration->port;
+        break;
+    }
+    if (r.remote.configuration)
+        r.check = checkLink(*r.local.configuration, *r.remote.configuration);
+    else
+        r.remote.notRead = "it was not read over the air lately (read address " +
+                           std::to_string(target) +
+                           " with Mode > Remote or Tools > Check Link... before the report)";
+    return r;
 }
 
 } // namespace telim

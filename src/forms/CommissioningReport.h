@@ -6,9 +6,11 @@
 // the same HTML into a PDF.
 #include "engine/LinkRules.h"
 #include "files/ConfigFileData.h"
+#include "files/ConfigHistory.h"
 #include "forms/LinkCycleLog.h"
 #include "procedures/LinkTestRun.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +44,9 @@ struct CommissioningReport {
     int cycleMs = 0;                 ///< the time of one cycle
     std::vector<LinkCycle> cycles;   ///< every cycle, in order
     std::optional<int> minSuccess;   ///< the minimum success in percent; none: not judged
-    bool restored = true;            ///< the local modem's own configuration was written back
+    /// The local modem's own configuration was written back after the test; none when the
+    /// report is made during the test (the window's Step 2), before Exit / Restore.
+    std::optional<bool> restored = true;
 };
 
 /// The figures of a report's run and its verdict.
@@ -76,6 +80,26 @@ struct ReportSigner {
 /// "" leaves the chart out.
 std::string commissioningReportHtml(const CommissioningReport& report,
                                     const std::string& chartSource);
+
+class MainForm;
+
+/// What the window knows beyond its form for a report.
+struct ReportSources {
+    std::string madeAt;        ///< "2026-12-14 09:30"
+    std::string localLine;     ///< "port 1 (/dev/ttyUSB0)"
+    std::string adapterSerial; ///< "" when not known
+    /// The history, newest first: the remote modem's configuration is the latest one kept
+    /// of a remote modem answering at the link test's target address, no older than
+    /// `sinceMs` (milliseconds since 1970).
+    std::vector<HistoryEntry> history;
+    std::int64_t sinceMs = 0;
+};
+
+/// The report of the link test on the window's "Step 2", made before Exit / Restore: its
+/// settings and cycles, the local modem's configuration Step 1 kept (else the one on
+/// screen), the remote modem's from the history, and their link check when both are there.
+CommissioningReport linkTestReport(const MainForm& form, const ReportSigner& signer,
+                                   const ReportSources& sources);
 
 /// `text` with &, <, > and " written as HTML entities.
 std::string htmlEscaped(const std::string& text);

@@ -57,7 +57,7 @@ layers)
         allowed["tools/telimctl"] = " cli report forms procedures service engine files device model "
         allowed["src/report"] = " report forms procedures service engine files device model "
         allowed["src/qt"] = " qt forms procedures service engine files device model "
-        allowed["src/app"] = " app qt cli forms procedures service engine files device model "
+        allowed["src/app"] = " app qt report cli forms procedures service engine files device model "
         qt["src/qt"] = 1; qt["src/app"] = 1; qt["src/report"] = 1
       }
       {

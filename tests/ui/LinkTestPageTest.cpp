@@ -14,7 +14,11 @@
 #include "app/LinkChartLoader.h"
 #include "app/LinkTestPage.h"
 #include "app/MainWindow.h"
+#include "EnvVar.h"
+#include "files/ConfigHistory.h"
 #include "forms/LinkCycleLog.h"
+#include "model/RecordFields.h"
+#include "report/ReportFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -572,6 +576,100 @@ TEST_F(LinkTestPageTest, SaveLogWritesTheCycleLogWhereTheDialogSays) {
         if (c.reported) {
             EXPECT_TRUE(reported.contains(QStringLiteral("run.csv"))) << reported.toStdString();
         }
+    }
+}
+
+// "Save Report..." writes the commissioning report of the run on the page: who, where and
+// the minimum as asked (and remembered), the local modem as Step 1 read it, the remote one
+// as it was last read over the air at the target's address (from the history, newest
+// first, only if recent), the figures and the check.
+TEST_F(LinkTestPageTest, SaveReportWritesThePdfAndTheHtmlOfTheRun) {
+    QTemporaryDir reports;
+    ASSERT_TRUE(reports.isValid());
+    const test::EnvVar data("XDG_DATA_HOME", reports.filePath(QStringLiteral("data")).toStdString());
+    // The history: address 7 read an hour ago, another modem since, address 7 again a day
+    // ago (too old to be taken).
+    const auto remoteAt = [&](int address) {
+        ChannelTable t = modem;
+        for (int c = 0; c < ChannelTable::kChannels; ++c)
+            field::kItsAdr.set(t.channel(c), address);
+        return ConfigFileData::fromTable(9, 1, t);
+    };
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    std::string problem;
+    ASSERT_TRUE(keepInHistory(remoteAt(7), HistoryLine::onPort(1), "remote read",
+                              now - 26LL * 3600 * 1000, problem));
+    ASSERT_TRUE(keepInHistory(remoteAt(7), HistoryLine::onPort(1), "remote read",
+                              now - 3600 * 1000, problem));
+    ASSERT_TRUE(keepInHistory(remoteAt(8), HistoryLine::onPort(1), "remote read", now - 60 * 1000,
+                              problem));
+
+    toStep2();
+    type("LTTargetInput", "7");
+    EXPECT_FALSE(button("LTSaveReport")->isEnabled()) << "nothing measured yet";
+    click("LTRSSIStartStop");
+    cycle({0, 150, 76, 60});
+    cycle({});
+    cycle({1, 151, 10, 61});
+    ASSERT_TRUE(button("LTSaveReport")->isEnabled());
+
+    const struct {
+        const char* name;
+        QString path; // what the dialog answers ("" = cancelled)
+        bool written;
+        bool reported;
+    } cases[] = {
+        {"saved", reports.filePath(QStringLiteral("weir.pdf")), true, false},
+        {"cancelled", QString(), false, false},
+        {"folder missing", reports.filePath(QStringLiteral("no/such/weir.pdf")), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportSigner shown;
+        QString proposed, reported;
+        page->setReportDialog([&](const ReportSigner& remembered, const QString& p)
+                                  -> std::optional<std::pair<ReportSigner, QString>> {
+            shown = remembered;
+            proposed = p;
+            if (c.path.isEmpty()) return std::nullopt;
+            return std::make_pair(ReportSigner{"Ann", "Weir 2", 60}, c.path);
+        });
+        page->setErrorReport([&](const QString&, const QString& text) { reported = text; });
+        click("LTSaveReport");
+        EXPECT_TRUE(proposed.endsWith(QStringLiteral(".pdf"))) << proposed.toStdString();
+        const ReportPaths paths = reportPaths(c.path.toStdString());
+        EXPECT_EQ(!c.path.isEmpty() && QFile::exists(QString::fromStdString(paths.html)), c.written);
+        EXPECT_EQ(!c.path.isEmpty() && QFile::exists(QString::fromStdString(paths.pdf)), c.written);
+        EXPECT_EQ(!reported.isEmpty(), c.reported) << reported.toStdString();
+        if (c.reported) {
+            EXPECT_TRUE(reported.contains(QStringLiteral("weir"))) << reported.toStdString();
+        }
+        if (std::string(c.name) != "saved") {
+            EXPECT_EQ(shown.technician, "Ann") << "remembered from the report before";
+            continue;
+        }
+        QFile pdf(QString::fromStdString(paths.pdf));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
+        QFile html(QString::fromStdString(paths.html));
+        ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+        const std::string text = html.readAll().toStdString();
+        for (const char* part :
+             {"<th align=\"left\">Technician</th><td>Ann</td>",
+              "<th align=\"left\">Site</th><td>Weir 2</td>",
+              "<b>PASSED</b>: 66.7 % of the requests were answered (minimum 60 %)",
+              "Made during the link test, before Exit / Restore",
+              "<th align=\"left\">Requests sent</th><td>3</td>",
+              "<th align=\"left\">Reports received</th><td>2</td>",
+              "<th align=\"left\">Remote signal strength (min / mean / max)</th><td>-55.0 / -54.8 / "
+              "-54.5 dBm</td>",
+              "<th align=\"left\">Own address</th><td>",
+              "The link can work", "data:image/png;base64,"})
+            EXPECT_NE(text.find(part), std::string::npos) << part;
+        // The reading of address 7 from an hour ago: neither the newer one of another modem
+        // nor the one of yesterday.
+        EXPECT_NE(text.find("over the air (read " + historyTimeText(now - 3600 * 1000).substr(0, 16)),
+                  std::string::npos);
     }
 }
 

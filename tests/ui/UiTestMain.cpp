@@ -1,6 +1,8 @@
 // One QApplication for the whole test executable, on the offscreen platform unless the
-// environment names another.
+// environment names another, with settings in a folder of its own (never the user's).
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,6 +39,10 @@ void waitForWorkerThreadsToEnd() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
+    // The window's settings (the report's technician and site among them) are written by
+    // some tests: into a folder of the test's own, before the first settings are read.
+    const QTemporaryDir config;
+    if (config.isValid()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     int result = 0;
     {
         QApplication app(argc, argv);
