@@ -299,7 +299,7 @@ CommissioningReport linkTestReport(const MainForm& form, const ReportSigner& sig
     else
         r.remote.notRead = "it was not read over the air lately (read address " +
                            std::to_string(target) +
-                           " with Mode > Remote or Tools > Check Link... before the report)";
+                           " with Mode > Remote, then Read, before the report)";
     return r;
 }
 
