@@ -462,9 +462,8 @@ QString LinkTestPage::proposedPath(const QString& prefix, const QString& suffix)
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
-    const QString name = prefix +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-                         suffix;
+    const QString name =
+        prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + suffix;
     return QDir(folder).filePath(name);
 }
 
@@ -555,11 +554,12 @@ ReportSources LinkTestPage::reportSources() const {
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
     const int port = form_.exchanges().portNumber();
     const std::string device = portDevices_ ? portDevices_(port) : std::string();
-    sources.localLine = "port " + std::to_string(port) + (device.empty() ? "" : " (" + device + ")");
+    sources.localLine =
+        "port " + std::to_string(port) + (device.empty() ? "" : " (" + device + ")");
     if (!device.empty()) {
         const QString real = QFileInfo(QString::fromStdString(device)).canonicalFilePath();
-        if (const auto usb = usbAdapterOf(QFileInfo(real).fileName().toStdString(),
-                                          SystemRoots{}.sys))
+        if (const auto usb =
+                usbAdapterOf(QFileInfo(real).fileName().toStdString(), SystemRoots{}.sys))
             sources.adapterSerial = usb->serial;
     }
     // A remote modem read over the air within the last twelve hours.
@@ -569,8 +569,8 @@ ReportSources LinkTestPage::reportSources() const {
 }
 
 void LinkTestPage::saveReport() {
-    const auto asked = askReport(rememberedSigner(),
-                                 proposedPath(QStringLiteral("commissioning-"), QStringLiteral(".pdf")));
+    const auto asked = askReport(
+        rememberedSigner(), proposedPath(QStringLiteral("commissioning-"), QStringLiteral(".pdf")));
     if (!asked) return;
     rememberSigner(asked->first);
     const ReportPaths paths = reportPaths(QFile::encodeName(asked->second).toStdString());

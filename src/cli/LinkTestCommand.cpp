@@ -407,11 +407,10 @@ int usage(std::ostream& err, const std::string& problem) {
 
 int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
                          std::ostream& err) {
-    Options opts(
-        args,
-        withLineOptions({"--target", "--digi", "--text", "--cycles", "--csv", "--min-success",
-                         "--report", "--technician", "--site"}),
-        {"--rssi", "--json", "--force"});
+    Options opts(args,
+                 withLineOptions({"--target", "--digi", "--text", "--cycles", "--csv",
+                                  "--min-success", "--report", "--technician", "--site"}),
+                 {"--rssi", "--json", "--force"});
     LinkTestSettings settings;
     std::vector<LineTarget> lines;
     const auto cycles = opts.integer("--cycles", 1, kMaxCycles);
@@ -467,10 +466,13 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
         given.site = opts.value("--site").value_or("");
         reportWriter().remember(given);
         settings.signer = reportWriter().remembered();
-        const bool noOne = settings.signer.technician.empty(), nowhere = settings.signer.site.empty();
+        const bool noOne = settings.signer.technician.empty(),
+                   nowhere = settings.signer.site.empty();
         if (noOne || nowhere)
             err << "The report names no "
-                << (noOne && nowhere ? "technician and no site" : noOne ? "technician" : "site")
+                << (noOne && nowhere ? "technician and no site"
+                    : noOne          ? "technician"
+                                     : "site")
                 << ": give " << (noOne ? "--technician NAME" : "")
                 << (noOne && nowhere ? " and " : "") << (nowhere ? "--site NAME" : "")
                 << " once; it is remembered for the next reports.\n";

@@ -16,8 +16,8 @@ public:
     static constexpr const char* kName = "link-test";
     static constexpr const char* kUsage =
         "(--port N | --device PATH) --target T [--digi A,B,...] [--text S] [--cycles N] [--rssi] "
-        "[--min-success PCT] [--json] [--csv FILE] [--report FILE [--technician NAME] [--site NAME]] "
-        "[--force] [--trace FILE]";
+        "[--min-success PCT] [--json] [--csv FILE] "
+        "[--report FILE [--technician NAME] [--site NAME]] [--force] [--trace FILE]";
     static constexpr const char* kSummary = "test the radio link to a remote modem";
     static constexpr const char* kHelp =
         "Runs the whole link test of the \"Link Test\" tab: switches the modem on; Step 1 "
@@ -47,8 +47,9 @@ public:
         "  --technician NAME  who commissioned the link, for the report (remembered for the next "
         "report, in the window too)\n"
         "  --site NAME  where, for the report (remembered likewise)\n"
-        "  --force  replace the CSV file (the report's files, the trace file) when it exists; also use the port "
-        "although another process has it open without a lock (the lock files and locks on the "
+        "  --force  replace the CSV file (the report's files, the trace file) when it exists; also "
+        "use the port although another process has it open without a lock (the lock files and "
+        "locks on the "
         "device are honoured all the same)\n"
         "  --port-number P  the port number the form uses when --device is given (default 1)\n"
         "  --trace FILE  write every byte sent and received into FILE\n"

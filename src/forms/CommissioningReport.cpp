@@ -84,14 +84,17 @@ std::string modemsSection(const CommissioningReport& r) {
                        "cellpadding=\"4\">\n<tr><th></th><th>Local modem</th><th>Remote "
                        "modem</th></tr>\n";
     html += row("Reached through", r.local.line, r.remote.line);
-    html += row("Adapter serial number", r.local.adapterSerial.empty() ? "not known" : r.local.adapterSerial,
+    html += row("Adapter serial number",
+                r.local.adapterSerial.empty() ? "not known" : r.local.adapterSerial,
                 r.remote.adapterSerial.empty() ? "-" : r.remote.adapterSerial);
     const std::string notRead = "not read";
     const auto global = [&](const std::optional<ConfigFileData>& d, const char* what) {
         if (!d) return notRead;
         const std::string v = globalFieldText(*d, what);
-        if (std::string(what) == "spacing25") return v == "true" ? std::string("25 kHz") : "12.5 kHz";
-        if (std::string(what) == "secondFamily") return v == "true" ? std::string("second") : "first";
+        if (std::string(what) == "spacing25")
+            return v == "true" ? std::string("25 kHz") : "12.5 kHz";
+        if (std::string(what) == "secondFamily")
+            return v == "true" ? std::string("second") : "first";
         return v;
     };
     const auto globalRow = [&](const char* label, const char* what) {
@@ -171,7 +174,8 @@ std::string testSection(const CommissioningReport& r, const ReportFigures& fig) 
     } else if (r.signal) {
         html += fact("Signal strength", "no report came back");
     }
-    html += fact("Minimum success", r.minSuccess ? std::to_string(*r.minSuccess) + " %" : "not set");
+    html +=
+        fact("Minimum success", r.minSuccess ? std::to_string(*r.minSuccess) + " %" : "not set");
     html += "</table>\n";
     return html;
 }
@@ -278,9 +282,9 @@ CommissioningReport linkTestReport(const MainForm& form, const ReportSigner& sig
     if (const ConfigFileResult kept = ConfigFile::read(form.linkTester().tempFile()); kept.ok())
         r.local.configuration = kept.data();
     else
-        r.local.configuration = ConfigFileData::fromTable(form.channels().currentSubBand(),
-                                                          form.exchanges().portNumber(),
-                                                          form.channels().table());
+        r.local.configuration =
+            ConfigFileData::fromTable(form.channels().currentSubBand(),
+                                      form.exchanges().portNumber(), form.channels().table());
 
     r.remote.line = "over the air";
     const int target = static_cast<int>(test.target());

@@ -19,8 +19,8 @@ namespace telim {
 
 /// One end of the link.
 struct ReportModem {
-    std::string line;          ///< how it is reached: "port 1 (/dev/ttyUSB0)", "over the air"
-    std::string adapterSerial; ///< the USB adapter's serial number; "" when not known
+    std::string line;           ///< how it is reached: "port 1 (/dev/ttyUSB0)", "over the air"
+    std::string adapterSerial;  ///< the USB adapter's serial number; "" when not known
     std::optional<int> address; ///< the address the link test aimed at (the remote end)
     /// Its configuration as read; none when it could not be read.
     std::optional<ConfigFileData> configuration;
@@ -37,13 +37,13 @@ struct CommissioningReport {
     std::optional<LinkCheck> check;
 
     // The link test as it ran.
-    bool signal = false;             ///< the signal-strength measurement, else the text test
-    std::string target;              ///< the remote modem's address as entered
-    std::vector<std::string> digis;  ///< the digipeaters on the way, in order
-    std::string text;                ///< the text test's text
-    int cycleMs = 0;                 ///< the time of one cycle
-    std::vector<LinkCycle> cycles;   ///< every cycle, in order
-    std::optional<int> minSuccess;   ///< the minimum success in percent; none: not judged
+    bool signal = false;            ///< the signal-strength measurement, else the text test
+    std::string target;             ///< the remote modem's address as entered
+    std::vector<std::string> digis; ///< the digipeaters on the way, in order
+    std::string text;               ///< the text test's text
+    int cycleMs = 0;                ///< the time of one cycle
+    std::vector<LinkCycle> cycles;  ///< every cycle, in order
+    std::optional<int> minSuccess;  ///< the minimum success in percent; none: not judged
     /// The local modem's own configuration was written back after the test; none when the
     /// report is made during the test (the window's Step 2), before Exit / Restore.
     std::optional<bool> restored = true;
@@ -52,8 +52,8 @@ struct CommissioningReport {
 /// The figures of a report's run and its verdict.
 struct ReportFigures {
     LinkSummary summary;
-    double successPercent = 0;   ///< answered frames (or requests) of those sent
-    std::optional<bool> passed;  ///< none when no minimum was set
+    double successPercent = 0;  ///< answered frames (or requests) of those sent
+    std::optional<bool> passed; ///< none when no minimum was set
 };
 ReportFigures reportFigures(const CommissioningReport& report);
 

@@ -74,7 +74,9 @@ QImage drawChart(const QString& title, const QString& unit, double lo, double hi
     const QRectF plot(text * 5.0, text * 2.5, width - text * 6.5, height - text * 8.0);
     const QRectF strip(plot.left(), plot.bottom() + text * 0.5, plot.width(), text * 0.9);
     const int cycles = std::max<int>(1, static_cast<int>(answered.size()));
-    const auto x = [&](double cycle) { return plot.left() + (cycle - 0.5) / cycles * plot.width(); };
+    const auto x = [&](double cycle) {
+        return plot.left() + (cycle - 0.5) / cycles * plot.width();
+    };
     const auto y = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
     p.setPen(Qt::black);
     p.drawText(QRectF(0, 0, width, text * 1.6), Qt::AlignCenter, title);
@@ -90,8 +92,8 @@ QImage drawChart(const QString& title, const QString& unit, double lo, double hi
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
     p.drawRect(plot);
-    p.drawText(QRectF(0, plot.top() - text * 1.4, plot.left() - text * 0.4, text),
-               Qt::AlignRight, unit);
+    p.drawText(QRectF(0, plot.top() - text * 1.4, plot.left() - text * 0.4, text), Qt::AlignRight,
+               unit);
     // The cycles: a mark each, the first and the last numbered.
     const double markWidth = std::max(1.0, plot.width() / cycles * 0.7);
     for (std::size_t i = 0; i < answered.size(); ++i)
@@ -111,7 +113,8 @@ QImage drawChart(const QString& title, const QString& unit, double lo, double hi
     for (const Series& s : series) {
         p.setPen(QPen(s.colour, std::max(2, height / 180), s.style));
         p.setBrush(s.colour);
-        if (s.points.size() == 1) p.drawEllipse(QPointF(x(s.points[0].x()), y(s.points[0].y())), 4, 4);
+        if (s.points.size() == 1)
+            p.drawEllipse(QPointF(x(s.points[0].x()), y(s.points[0].y())), 4, 4);
         p.setBrush(Qt::NoBrush);
         if (s.points.size() > 1) {
             QPainterPath path(QPointF(x(s.points[0].x()), y(s.points[0].y())));
@@ -146,10 +149,10 @@ QImage chartImage(const CommissioningReport& r, int width, int height) {
     for (const LinkCycle& c : r.cycles)
         answered.push_back(c.received);
     if (r.signal) {
-        Series remote{QStringLiteral("Remote signal strength"), QColor(30, 90, 200), Qt::SolidLine,
-                      {}};
-        Series local{QStringLiteral("Local signal strength"), QColor(230, 120, 20), Qt::DashLine,
-                     {}};
+        Series remote{
+            QStringLiteral("Remote signal strength"), QColor(30, 90, 200), Qt::SolidLine, {}};
+        Series local{
+            QStringLiteral("Local signal strength"), QColor(230, 120, 20), Qt::DashLine, {}};
         double lo = 0, hi = 0;
         for (std::size_t i = 0; i < r.cycles.size(); ++i) {
             const LinkCycle& c = r.cycles[i];
@@ -170,8 +173,8 @@ QImage chartImage(const CommissioningReport& r, int width, int height) {
         return drawChart(QStringLiteral("Signal strength at both ends"), QStringLiteral("dBm"), lo,
                          hi, tens <= 10 ? tens : 5, {remote, local}, answered, width, height);
     }
-    Series success{QStringLiteral("Echoes received so far (%)"), QColor(30, 90, 200),
-                   Qt::SolidLine, {}};
+    Series success{
+        QStringLiteral("Echoes received so far (%)"), QColor(30, 90, 200), Qt::SolidLine, {}};
     int received = 0;
     for (std::size_t i = 0; i < r.cycles.size(); ++i) {
         received += r.cycles[i].received ? 1 : 0;
@@ -225,8 +228,8 @@ std::string writeCommissioningReport(const CommissioningReport& report, const Re
     ensureGuiApplication();
     const QImage chart = chartImage(report, kChartWidth, kChartHeight);
     const QByteArray png = QByteArray::fromStdString(pngOf(chart));
-    const std::string html = commissioningReportHtml(
-        report, "data:image/png;base64," + png.toBase64().toStdString());
+    const std::string html =
+        commissioningReportHtml(report, "data:image/png;base64," + png.toBase64().toStdString());
     const FileWriteResult written = AtomicFileWriter::write(paths.html, html);
     if (!written.ok) return paths.html + ": " + written.description;
     return writePdf(report, chart, paths.pdf);
@@ -235,7 +238,8 @@ std::string writeCommissioningReport(const CommissioningReport& report, const Re
 ReportSigner rememberedSigner() {
     QSettings settings(TELIM_WINDOW_SETTINGS);
     ReportSigner signer;
-    signer.technician = settings.value(QStringLiteral("report/technician")).toString().toStdString();
+    signer.technician =
+        settings.value(QStringLiteral("report/technician")).toString().toStdString();
     signer.site = settings.value(QStringLiteral("report/site")).toString().toStdString();
     bool ok = false;
     const int min = settings.value(QStringLiteral("report/minSuccess")).toInt(&ok);
@@ -250,7 +254,8 @@ void rememberSigner(const ReportSigner& signer) {
                           QString::fromStdString(signer.technician));
     if (!signer.site.empty())
         settings.setValue(QStringLiteral("report/site"), QString::fromStdString(signer.site));
-    if (signer.minSuccess) settings.setValue(QStringLiteral("report/minSuccess"), *signer.minSuccess);
+    if (signer.minSuccess)
+        settings.setValue(QStringLiteral("report/minSuccess"), *signer.minSuccess);
 }
 
 } // namespace telim

@@ -9,12 +9,12 @@
 #ifdef QT_CHARTS_LIB
 
 #include "../forms/DeviceFixture.h"
+#include "EnvVar.h"
 #include "Screenshot.h"
 #include "app/LinkChart.h"
 #include "app/LinkChartLoader.h"
 #include "app/LinkTestPage.h"
 #include "app/MainWindow.h"
-#include "EnvVar.h"
 #include "files/ConfigHistory.h"
 #include "forms/LinkCycleLog.h"
 #include "model/RecordFields.h"
@@ -586,7 +586,8 @@ TEST_F(LinkTestPageTest, SaveLogWritesTheCycleLogWhereTheDialogSays) {
 TEST_F(LinkTestPageTest, SaveReportWritesThePdfAndTheHtmlOfTheRun) {
     QTemporaryDir reports;
     ASSERT_TRUE(reports.isValid());
-    const test::EnvVar data("XDG_DATA_HOME", reports.filePath(QStringLiteral("data")).toStdString());
+    const test::EnvVar data("XDG_DATA_HOME",
+                            reports.filePath(QStringLiteral("data")).toStdString());
     // The history: address 7 read an hour ago, another modem since, address 7 again a day
     // ago (too old to be taken).
     const auto remoteAt = [&](int address) {
@@ -599,8 +600,8 @@ TEST_F(LinkTestPageTest, SaveReportWritesThePdfAndTheHtmlOfTheRun) {
     std::string problem;
     ASSERT_TRUE(keepInHistory(remoteAt(7), HistoryLine::onPort(1), "remote read",
                               now - 26LL * 3600 * 1000, problem));
-    ASSERT_TRUE(keepInHistory(remoteAt(7), HistoryLine::onPort(1), "remote read",
-                              now - 3600 * 1000, problem));
+    ASSERT_TRUE(keepInHistory(remoteAt(7), HistoryLine::onPort(1), "remote read", now - 3600 * 1000,
+                              problem));
     ASSERT_TRUE(keepInHistory(remoteAt(8), HistoryLine::onPort(1), "remote read", now - 60 * 1000,
                               problem));
 
@@ -627,18 +628,20 @@ TEST_F(LinkTestPageTest, SaveReportWritesThePdfAndTheHtmlOfTheRun) {
         SCOPED_TRACE(c.name);
         ReportSigner shown;
         QString proposed, reported;
-        page->setReportDialog([&](const ReportSigner& remembered, const QString& p)
-                                  -> std::optional<std::pair<ReportSigner, QString>> {
-            shown = remembered;
-            proposed = p;
-            if (c.path.isEmpty()) return std::nullopt;
-            return std::make_pair(ReportSigner{"Ann", "Weir 2", 60}, c.path);
-        });
+        page->setReportDialog(
+            [&](const ReportSigner& remembered,
+                const QString& p) -> std::optional<std::pair<ReportSigner, QString>> {
+                shown = remembered;
+                proposed = p;
+                if (c.path.isEmpty()) return std::nullopt;
+                return std::make_pair(ReportSigner{"Ann", "Weir 2", 60}, c.path);
+            });
         page->setErrorReport([&](const QString&, const QString& text) { reported = text; });
         click("LTSaveReport");
         EXPECT_TRUE(proposed.endsWith(QStringLiteral(".pdf"))) << proposed.toStdString();
         const ReportPaths paths = reportPaths(c.path.toStdString());
-        EXPECT_EQ(!c.path.isEmpty() && QFile::exists(QString::fromStdString(paths.html)), c.written);
+        EXPECT_EQ(!c.path.isEmpty() && QFile::exists(QString::fromStdString(paths.html)),
+                  c.written);
         EXPECT_EQ(!c.path.isEmpty() && QFile::exists(QString::fromStdString(paths.pdf)), c.written);
         EXPECT_EQ(!reported.isEmpty(), c.reported) << reported.toStdString();
         if (c.reported) {
@@ -661,15 +664,17 @@ TEST_F(LinkTestPageTest, SaveReportWritesThePdfAndTheHtmlOfTheRun) {
               "Made during the link test, before Exit / Restore",
               "<th align=\"left\">Requests sent</th><td>3</td>",
               "<th align=\"left\">Reports received</th><td>2</td>",
-              "<th align=\"left\">Remote signal strength (min / mean / max)</th><td>-55.0 / -54.8 / "
+              "<th align=\"left\">Remote signal strength (min / mean / max)</th><td>-55.0 / -54.8 "
+              "/ "
               "-54.5 dBm</td>",
-              "<th align=\"left\">Own address</th><td>",
-              "The link can work", "data:image/png;base64,"})
+              "<th align=\"left\">Own address</th><td>", "The link can work",
+              "data:image/png;base64,"})
             EXPECT_NE(text.find(part), std::string::npos) << part;
         // The reading of address 7 from an hour ago: neither the newer one of another modem
         // nor the one of yesterday.
-        EXPECT_NE(text.find("over the air (read " + historyTimeText(now - 3600 * 1000).substr(0, 16)),
-                  std::string::npos);
+        EXPECT_NE(
+            text.find("over the air (read " + historyTimeText(now - 3600 * 1000).substr(0, 16)),
+            std::string::npos);
     }
 }
 

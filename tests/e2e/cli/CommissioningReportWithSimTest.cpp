@@ -77,12 +77,14 @@ protected:
         if (IsSkipped()) return;
         // The report is read back with the tools a customer's machine has; the test
         // dependencies install them.
-        ASSERT_EQ(std::system("command -v pdftotext >/dev/null && command -v pdfimages >/dev/null"), 0)
+        ASSERT_EQ(std::system("command -v pdftotext >/dev/null && command -v pdfimages >/dev/null"),
+                  0)
             << "pdftotext and pdfimages (poppler-utils) are needed";
     }
     TimedRun run(std::vector<std::string> args) {
-        return telimctlWithin(args, kDeadlineMs,
-                              {"XDG_DATA_HOME=" + path("data"), "XDG_CONFIG_HOME=" + path("config")});
+        return telimctlWithin(
+            args, kDeadlineMs,
+            {"XDG_DATA_HOME=" + path("data"), "XDG_CONFIG_HOME=" + path("config")});
     }
     std::string pdfText(const std::string& pdf) {
         return oneLine(outputOf("pdftotext -layout '" + pdf + "' -"));
@@ -121,8 +123,8 @@ TEST_F(CommissioningReportWithSim, ThePdfAndTheHtmlHoldTheRunsFiguresTheModemsAn
     ASSERT_GT(reports, 0) << r.out;
     const auto span = [&](const char* key) {
         const auto& s = json[key];
-        return fixed(s["min"].get<double>(), 1) + " / " + fixed(s["avg"].get<double>(), 1) +
-               " / " + fixed(s["max"].get<double>(), 1) + " dBm";
+        return fixed(s["min"].get<double>(), 1) + " / " + fixed(s["avg"].get<double>(), 1) + " / " +
+               fixed(s["max"].get<double>(), 1) + " dBm";
     };
     const bool passed = json["passed"].get<bool>();
     const std::vector<std::string> expected = {
@@ -166,9 +168,9 @@ TEST_F(CommissioningReportWithSim, AFailingRuleAndAnUnreadRemoteAreSaidAndTheNam
         SimProcess sim({"--band", "9", "--remote", "7:takes-identity,broad=false,tarAdr=9"});
         const std::string dev = sim.nextLine();
         ASSERT_FALSE(dev.empty()) << sim.errorOutput();
-        const TimedRun r = run({"link-test", "--device", dev, "--target", "7", "--cycles", "3",
-                                "--report", path("first"), "--technician", "Ann",
-                                "--site", "Weir 2"});
+        const TimedRun r =
+            run({"link-test", "--device", dev, "--target", "7", "--cycles", "3", "--report",
+                 path("first"), "--technician", "Ann", "--site", "Weir 2"});
         ASSERT_EQ(r.rc, 0) << r.err;
         const std::string pdf = pdfText(path("first.pdf"));
         EXPECT_NE(pdf.find("The link cannot work: 1 \"must\" rule fails."), std::string::npos)
