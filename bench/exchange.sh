@@ -8,7 +8,7 @@
 set -euo pipefail
 build=${1:-build}
 runs=${2:-7}
-ctl=$build/src/cli/telimctl
+ctl=$build/tools/telimctl/telimctl
 sim=$build/tools/modem-sim/telim-modem-sim
 [ -x "$ctl" ] && [ -x "$sim" ] || { echo "build first (missing $ctl or $sim)" >&2; exit 1; }
 

@@ -5,7 +5,7 @@ The modem's answers are the ones telim-modem-sim gave telimctl on the line (as
 scripts/cli-transcript.sh logs them), the configuration files are those of
 tests/data/files, and the rest are the edge cases each decoder must take. The import seeds
 are what `telimctl export` writes for those files and for two default configurations, some
-edited: the telimctl it runs is $TELIMCTL or build/src/cli/telimctl (without one, those
+edited: the telimctl it runs is $TELIMCTL or build/tools/telimctl/telimctl (without one, those
 two targets are left as they are). Run it from any folder; the committed files are the
 corpus, so run it again only to add seeds. Crash regression inputs are kept in the corpus
 by hand, not written here.
@@ -226,7 +226,7 @@ def seeds():
 def telimctl_exports():
     """{name: text} of `telimctl export` for the sound files of tests/data/files and two
     default configurations; None without a telimctl."""
-    tool = os.environ.get("TELIMCTL") or os.path.join(HERE, "..", "build", "src", "cli",
+    tool = os.environ.get("TELIMCTL") or os.path.join(HERE, "..", "build", "tools", "telimctl",
                                                       "telimctl")
     if not os.access(tool, os.X_OK):
         print("make_seeds.py: no telimctl at %s: json_reader and import left as they are" % tool)

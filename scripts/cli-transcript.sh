@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-ctl=$(realpath "$build/src/cli/telimctl")
+ctl=$(realpath "$build/tools/telimctl/telimctl")
 sim=$(realpath "$build/tools/modem-sim/telim-modem-sim")
 data=$(pwd)/tests/data/files
 [ -x "$ctl" ] && [ -x "$sim" ] || { echo "cli-transcript: build telimctl and telim-modem-sim in $build first" >&2; exit 2; }

@@ -42,7 +42,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/src/app/telim-config 
   build/src/app/telim-config
 else
   echo "No display: reading the modem with telimctl instead of opening the window."
-  build/src/cli/telimctl read --port 1
+  build/tools/telimctl/telimctl read --port 1
   echo
   echo "To open the window, run this on a desktop (or under scripts/with-virtual-display.sh):"
   echo "  TELIM_PORTS=\"1=<device>\" build/src/app/telim-config"
