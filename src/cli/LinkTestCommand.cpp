@@ -466,6 +466,7 @@ int LinkTestCommand::run(const CommandDispatcher::Args& args, std::ostream& out,
         given.site = opts.value("--site").value_or("");
         reportWriter().remember(given);
         settings.signer = reportWriter().remembered();
+        reportWriter().prepare();
         const bool noOne = settings.signer.technician.empty(),
                    nowhere = settings.signer.site.empty();
         if (noOne || nowhere)

@@ -68,6 +68,8 @@ public:
     /// How the report's files are made; telimctl sets it when it is built with Qt, which
     /// draws the chart and prints the PDF. Without it, --report is refused.
     struct ReportWriter {
+        /// Called on the main thread before any line's test runs.
+        std::function<void()> prepare;
         std::function<ReportSigner()> remembered;
         std::function<void(const ReportSigner&)> remember;
         /// "" when both files were written, otherwise why not.

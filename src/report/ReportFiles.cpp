@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace telim {
@@ -219,12 +220,18 @@ std::string writePdf(const CommissioningReport& report, const QImage& chart,
 
 } // namespace
 
+void prepareReports() {
+    ensureGuiApplication();
+}
+
 std::string linkChartPng(const CommissioningReport& report, int width, int height) {
     ensureGuiApplication();
     return pngOf(chartImage(report, width, height));
 }
 
 std::string writeCommissioningReport(const CommissioningReport& report, const ReportPaths& paths) {
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> lock(oneAtATime);
     ensureGuiApplication();
     const QImage chart = chartImage(report, kChartWidth, kChartHeight);
     const QByteArray png = QByteArray::fromStdString(pngOf(chart));

@@ -12,8 +12,13 @@
 
 namespace telim {
 
+/// Makes the Qt application the report needs when the program has none; to be called on the
+/// program's main thread before reports are written on others.
+void prepareReports();
+
 /// Writes the PDF and the HTML file of `report`, each whole or not at all. "" when both
-/// were written, otherwise what went wrong, naming the file.
+/// were written, otherwise what went wrong, naming the file. Reports written from several
+/// threads at once are written one after the other.
 std::string writeCommissioningReport(const CommissioningReport& report, const ReportPaths& paths);
 
 /// The technician, the site and the minimum success of the last report.

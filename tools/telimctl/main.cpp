@@ -32,8 +32,9 @@ template <class Command> void add(CommandDispatcher& commands) {
 
 int main(int argc, char** argv) {
 #ifdef TELIM_WITH_REPORT
-    telim::LinkTestCommand::setReportWriter(
-        {telim::rememberedSigner, telim::rememberSigner, telim::writeCommissioningReport});
+    telim::LinkTestCommand::setReportWriter({telim::prepareReports, telim::rememberedSigner,
+                                             telim::rememberSigner,
+                                             telim::writeCommissioningReport});
 #endif
     CommandDispatcher commands("telimctl");
     commands.add("--version", "", "print the program's version", "Prints the program's version.",

@@ -75,6 +75,9 @@ protected:
     void SetUp() override {
         TelimctlWithSim::SetUp();
         if (IsSkipped()) return;
+#ifndef TELIM_WITH_REPORT
+        GTEST_SKIP() << "telimctl is built without Qt, which makes the report";
+#endif
         // The report is read back with the tools a customer's machine has; the test
         // dependencies install them.
         ASSERT_EQ(std::system("command -v pdftotext >/dev/null && command -v pdfimages >/dev/null"),
@@ -198,6 +201,26 @@ TEST_F(CommissioningReportWithSim, AFailingRuleAndAnUnreadRemoteAreSaidAndTheNam
           "The remote modem's configuration could not be read: No answer",
           "Not checked: the configurations of both modems are needed.", "Own address 1 not read"})
         EXPECT_NE(pdf.find(said), std::string::npos) << said << "\n" << pdf;
+}
+
+TEST_F(CommissioningReportWithSim, SeveralLinesEachGetTheirOwnReport) {
+    SimProcess first({"--band", "9", "--remote", "7:takes-identity"});
+    SimProcess second({"--band", "9", "--remote", "7:takes-identity,rssi=-101"});
+    const std::string a = first.nextLine(), b = second.nextLine();
+    ASSERT_FALSE(a.empty() || b.empty());
+    const TimedRun r = run({"link-test", "--device", a + "," + b, "--target", "7", "--cycles", "3",
+                            "--rssi", "--report", path("site-{port}")});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    for (const auto& [dev, rssi] : {std::pair{a, "-80.0"}, std::pair{b, "-101.0"}}) {
+        SCOPED_TRACE(dev);
+        const std::string name = path("site-" + dev.substr(dev.rfind('/') + 1));
+        const std::string pdf = pdfText(name + ".pdf");
+        EXPECT_NE(pdf.find("Reached through " + dev + " over the air"), std::string::npos) << pdf;
+        EXPECT_NE(pdf.find("Remote signal strength (min / mean / max) " + std::string(rssi)),
+                  std::string::npos)
+            << pdf;
+        EXPECT_TRUE(std::filesystem::exists(name + ".html"));
+    }
 }
 
 } // namespace

@@ -687,9 +687,11 @@ TEST_F(ScriptsAndFleets, OutputFilesAreCheckedBeforeTheModemIsSpokenTo) {
           "/nonexistent-folder/x.csv"},
          "the folder /nonexistent-folder does not exist"},
         {{"write", "--device", modem.dev, "--trace", existing, mine}, existing + " exists"},
+#ifdef TELIM_WITH_REPORT
         // A report is two files: the HTML one of the name given as a PDF exists.
         {{"link-test", "--device", modem.dev, "--target", "7", "--report", path("site.pdf")},
          oldReport + " exists"},
+#endif
     };
     int n = 0;
     for (const auto& c : cases) {
