@@ -55,7 +55,7 @@ std::string valueOf(const ConfigFileData& data, int channel, FieldId id) {
     ChannelTable table;
     data.applyTo(table);
     const SchemaField& f = schemaField(id);
-    const std::string text = fieldText(f, StoredConfiguration{table, data.subBand}, channel);
+    std::string text = fieldText(f, StoredConfiguration{table, data.subBand}, channel);
     if (f.codec == FieldCodec::Flag) return text == "true" ? "yes" : "no";
     return text;
 }
@@ -87,10 +87,11 @@ std::string modemsSection(const CommissioningReport& r) {
     html += row("Adapter serial number",
                 r.local.adapterSerial.empty() ? "not known" : r.local.adapterSerial,
                 r.remote.adapterSerial.empty() ? "-" : r.remote.adapterSerial);
-    const std::string notRead = "not read";
-    const auto global = [&](const std::optional<ConfigFileData>& d, const char* what) {
+    static const char* const notRead = "not read";
+    const auto global = [&](const std::optional<ConfigFileData>& d,
+                            const char* what) -> std::string {
         if (!d) return notRead;
-        const std::string v = globalFieldText(*d, what);
+        std::string v = globalFieldText(*d, what);
         if (std::string(what) == "spacing25")
             return v == "true" ? std::string("25 kHz") : "12.5 kHz";
         if (std::string(what) == "secondFamily")
