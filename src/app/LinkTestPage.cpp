@@ -38,6 +38,20 @@ namespace telim {
 
 namespace {
 
+/// A "save as" file dialog starting at `proposed`; "" when cancelled.
+QString chooseFileToSave(QWidget* parent, const QString& title, const QString& objectName,
+                         const QString& filter, const QString& suffix, const QString& proposed) {
+    QFileDialog dialog(parent, title, QFileInfo(proposed).absolutePath());
+    dialog.setObjectName(objectName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(QFileInfo(proposed).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 // The help texts the form writes into Info3 for each box, read out as descriptions.
 const char* const kTargetHelp = "Insert the target address";
 const char* const kDigiHelp =
@@ -473,15 +487,8 @@ QString LinkTestPage::proposedLogPath() const {
 
 QString LinkTestPage::askSavePath(const QString& proposed) {
     if (saveDialog_) return saveDialog_(proposed);
-    QFileDialog dialog(this, QStringLiteral("Save log"), QFileInfo(proposed).absolutePath());
-    dialog.setObjectName(QStringLiteral("SaveLogDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(QFileInfo(proposed).fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    return chooseFileToSave(this, QStringLiteral("Save log"), QStringLiteral("SaveLogDialog"),
+                            QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"), proposed);
 }
 
 void LinkTestPage::saveLog() {
@@ -494,9 +501,12 @@ void LinkTestPage::saveLog() {
         logFolder_ = QFileInfo(path).absolutePath();
         return;
     }
-    const QString title = QStringLiteral("Save log");
-    const QString text = QStringLiteral("The log could not be written to %1: %2")
-                             .arg(QDir::toNativeSeparators(path), q(result.description));
+    tell(QStringLiteral("Save log"),
+         QStringLiteral("The log could not be written to %1: %2")
+             .arg(QDir::toNativeSeparators(path), q(result.description)));
+}
+
+void LinkTestPage::tell(const QString& title, const QString& text) {
     if (errorReport_) errorReport_(title, text);
     else QMessageBox::warning(this, title, text);
 }
@@ -536,16 +546,11 @@ LinkTestPage::askReport(const ReportSigner& remembered, const QString& proposed)
     signer.site = site->text().trimmed().toStdString();
     if (minimum->value() >= 0) signer.minSuccess = minimum->value();
 
-    QFileDialog files(this, QStringLiteral("Save Report"), QFileInfo(proposed).absolutePath());
-    files.setObjectName(QStringLiteral("SaveReportDialog"));
-    files.setAcceptMode(QFileDialog::AcceptSave);
-    files.setFileMode(QFileDialog::AnyFile);
-    files.setNameFilter(QStringLiteral("PDF files (*.pdf)"));
-    files.setDefaultSuffix(QStringLiteral("pdf"));
-    files.selectFile(QFileInfo(proposed).fileName());
-    files.setLabelText(QFileDialog::Accept, QStringLiteral("Save"));
-    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) return std::nullopt;
-    return std::make_pair(signer, files.selectedFiles().constFirst());
+    const QString path =
+        chooseFileToSave(this, QStringLiteral("Save Report"), QStringLiteral("SaveReportDialog"),
+                         QStringLiteral("PDF files (*.pdf)"), QStringLiteral("pdf"), proposed);
+    if (path.isEmpty()) return std::nullopt;
+    return std::make_pair(signer, path);
 }
 
 ReportSources LinkTestPage::reportSources() const {
@@ -582,10 +587,8 @@ void LinkTestPage::saveReport() {
         logFolder_ = QFileInfo(asked->second).absolutePath();
         return;
     }
-    const QString title = QStringLiteral("Save Report");
-    const QString text = QStringLiteral("The report could not be saved: %1").arg(q(problem));
-    if (errorReport_) errorReport_(title, text);
-    else QMessageBox::warning(this, title, text);
+    tell(QStringLiteral("Save Report"),
+         QStringLiteral("The report could not be saved: %1").arg(q(problem)));
 }
 
 } // namespace telim

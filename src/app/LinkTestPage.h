@@ -97,6 +97,8 @@ private:
     QString proposedPath(const QString& prefix, const QString& suffix) const;
     QString askSavePath(const QString& proposed);
     void saveReport();
+    /// Says that a file could not be saved (the error report, else a message box).
+    void tell(const QString& title, const QString& text);
     std::optional<std::pair<ReportSigner, QString>> askReport(const ReportSigner& remembered,
                                                               const QString& proposed);
     ReportSources reportSources() const;

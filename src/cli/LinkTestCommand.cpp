@@ -15,6 +15,7 @@
 #include "files/KeptConfigurations.h"
 #include "forms/LinkCycleLog.h"
 #include "model/Bytes.h"
+#include "model/Numbers.h"
 
 #include <csignal>
 #include <cstdio>
@@ -35,12 +36,6 @@ extern "C" void onInterrupt(int) {
 
 constexpr int kStepTimeoutMs = 20000;
 constexpr int kMaxCycles = 1000000;
-
-std::string fixed(double v, int decimals) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
-}
 
 /// Splits "A,B,C" into at most seven digipeater boxes; false when there are more.
 bool digiBoxes(const std::string& text, std::vector<std::string>& boxes) {
@@ -196,16 +191,18 @@ void printJsonResult(std::ostream& out, const std::vector<LinkCycle>& cycles, co
     const double success = s.sent > 0 ? 100.0 * s.received / s.sent : 0.0;
     out << "{\n  \"mode\": " << jsonString(settings.rssi ? "signal" : "text")
         << ",\n  \"sent\": " << s.sent << ",\n  \"received\": " << s.received
-        << ",\n  \"lossPercent\": " << fixed(s.lossPercent, 1)
-        << ",\n  \"successPercent\": " << fixed(success, 1) << ",\n  \"minSuccessPercent\": "
+        << ",\n  \"lossPercent\": " << fixedDecimals(s.lossPercent, 1)
+        << ",\n  \"successPercent\": " << fixedDecimals(success, 1)
+        << ",\n  \"minSuccessPercent\": "
         << (settings.minSuccess ? std::to_string(*settings.minSuccess) : "null")
         << ",\n  \"passed\": " << jsonBool(passed) << ",\n  \"restored\": " << jsonBool(restored);
     if (s.reports > 0)
-        out << ",\n  \"remoteRssiDbm\": {\"min\": " << fixed(s.remoteMin, 1)
-            << ", \"avg\": " << fixed(s.remoteAvg, 1) << ", \"max\": " << fixed(s.remoteMax, 1)
-            << "},\n  \"localRssiDbm\": {\"min\": " << fixed(s.localMin, 1)
-            << ", \"avg\": " << fixed(s.localAvg, 1) << ", \"max\": " << fixed(s.localMax, 1)
-            << "}";
+        out << ",\n  \"remoteRssiDbm\": {\"min\": " << fixedDecimals(s.remoteMin, 1)
+            << ", \"avg\": " << fixedDecimals(s.remoteAvg, 1)
+            << ", \"max\": " << fixedDecimals(s.remoteMax, 1)
+            << "},\n  \"localRssiDbm\": {\"min\": " << fixedDecimals(s.localMin, 1)
+            << ", \"avg\": " << fixedDecimals(s.localAvg, 1)
+            << ", \"max\": " << fixedDecimals(s.localMax, 1) << "}";
     out << ",\n  \"cycles\": [";
     for (std::size_t i = 0; i < cycles.size(); ++i) {
         const LinkCycle& c = cycles[i];
@@ -213,9 +210,9 @@ void printJsonResult(std::ostream& out, const std::vector<LinkCycle>& cycles, co
             << ", \"received\": " << jsonBool(c.received)
             << ", \"text\": " << jsonString(cycleText(c));
         if (c.signal && c.received)
-            out << ", \"remoteRssiDbm\": " << fixed(c.remoteRssi, 1)
-                << ", \"batteryV\": " << fixed(c.battery, 2)
-                << ", \"localRssiDbm\": " << fixed(c.localRssi, 1);
+            out << ", \"remoteRssiDbm\": " << fixedDecimals(c.remoteRssi, 1)
+                << ", \"batteryV\": " << fixedDecimals(c.battery, 2)
+                << ", \"localRssiDbm\": " << fixedDecimals(c.localRssi, 1);
         out << "}";
     }
     out << (cycles.empty() ? "]" : "\n  ]") << "\n}\n";
@@ -347,16 +344,16 @@ int linkTestOn(const LineTarget& line, const LinkTestSettings& settings, Options
         printJsonResult(out, cycles, s, settings, restored, passed);
     } else {
         out << "sent " << s.sent << ", received " << s.received << ", loss "
-            << fixed(s.lossPercent, 1) << " %\n";
+            << fixedDecimals(s.lossPercent, 1) << " %\n";
         if (s.reports > 0)
-            out << "remote RSSI min/avg/max " << fixed(s.remoteMin, 1) << "/"
-                << fixed(s.remoteAvg, 1) << "/" << fixed(s.remoteMax, 1)
-                << " dBm, local RSSI min/avg/max " << fixed(s.localMin, 1) << "/"
-                << fixed(s.localAvg, 1) << "/" << fixed(s.localMax, 1) << " dBm\n";
+            out << "remote RSSI min/avg/max " << fixedDecimals(s.remoteMin, 1) << "/"
+                << fixedDecimals(s.remoteAvg, 1) << "/" << fixedDecimals(s.remoteMax, 1)
+                << " dBm, local RSSI min/avg/max " << fixedDecimals(s.localMin, 1) << "/"
+                << fixedDecimals(s.localAvg, 1) << "/" << fixedDecimals(s.localMax, 1) << " dBm\n";
     }
     out.flush();
     if (step2Reached && !passed)
-        err << "Link test failed: " << fixed(success, 1) << " % of the "
+        err << "Link test failed: " << fixedDecimals(success, 1) << " % of the "
             << (rssi ? "requests" : "frames") << " were answered, below the minimum of "
             << *settings.minSuccess << " %\n";
     if (!settings.csv.empty()) {

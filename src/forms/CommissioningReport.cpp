@@ -4,20 +4,14 @@
 #include "files/ConfigFile.h"
 #include "forms/MainForm.h"
 #include "model/ChannelSchema.h"
+#include "model/Numbers.h"
 #include "model/RecordFields.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace telim {
 
 namespace {
-
-std::string fixed(double v, int decimals) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
-}
 
 /// The fields that matter for a link, in a technician's words, in the order the report
 /// lists them.
@@ -159,12 +153,12 @@ std::string testSection(const CommissioningReport& r, const ReportFigures& fig) 
     html += fact("Cycle time", std::to_string(r.cycleMs) + " ms");
     html += fact(r.signal ? "Requests sent" : "Frames sent", std::to_string(s.sent));
     html += fact(r.signal ? "Reports received" : "Echoes received", std::to_string(s.received));
-    html += fact("Loss", fixed(s.lossPercent, 1) + " %");
-    html += fact("Success", fixed(fig.successPercent, 1) + " %");
+    html += fact("Loss", fixedDecimals(s.lossPercent, 1) + " %");
+    html += fact("Success", fixedDecimals(fig.successPercent, 1) + " %");
     if (s.reports > 0) {
         const auto span = [](double lo, double mean, double hi, int decimals, const char* unit) {
-            return fixed(lo, decimals) + " / " + fixed(mean, decimals) + " / " +
-                   fixed(hi, decimals) + " " + unit;
+            return fixedDecimals(lo, decimals) + " / " + fixedDecimals(mean, decimals) + " / " +
+                   fixedDecimals(hi, decimals) + " " + unit;
         };
         html += fact("Remote signal strength (min / mean / max)",
                      span(s.remoteMin, s.remoteAvg, s.remoteMax, 1, "dBm"));
@@ -231,7 +225,7 @@ std::string commissioningReportHtml(const CommissioningReport& r, const std::str
     html += fact("Technician", orNotGiven(r.technician));
     html += fact("Site", orNotGiven(r.site));
     html += "</table>\n<h2>Result</h2>\n";
-    const std::string success = fixed(fig.successPercent, 1) + " % of the " +
+    const std::string success = fixedDecimals(fig.successPercent, 1) + " % of the " +
                                 (r.signal ? "requests" : "frames") + " were answered";
     if (!fig.passed)
         html += "<p><b>NOT JUDGED</b>: " + success + "; no minimum success was set.</p>\n";

@@ -1,17 +1,10 @@
 #include "forms/LinkCycleLog.h"
 
+#include "model/Numbers.h"
+
 #include <algorithm>
-#include <cstdio>
 
 namespace telim {
-
-namespace {
-std::string fixed(double v, int decimals) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
-}
-} // namespace
 
 std::string linkCyclesCsv(const std::vector<LinkCycle>& cycles) {
     std::string out =
@@ -20,7 +13,8 @@ std::string linkCyclesCsv(const std::vector<LinkCycle>& cycles) {
         out += std::to_string(c.timeMs) + "," + hexUpper(c.sent) + "," + (c.received ? "1" : "0") +
                ",";
         if (c.signal && c.received)
-            out += fixed(c.remoteRssi, 1) + "," + fixed(c.battery, 2) + "," + fixed(c.localRssi, 1);
+            out += fixedDecimals(c.remoteRssi, 1) + "," + fixedDecimals(c.battery, 2) + "," +
+                   fixedDecimals(c.localRssi, 1);
         else out += ",,";
         out += "\n";
     }

@@ -1,6 +1,7 @@
 #include "model/Numbers.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace telim {
@@ -87,6 +88,12 @@ bool isAllDigits(std::string_view text) {
     for (char c : text)
         if (c < '0' || c > '9') return false;
     return true;
+}
+
+std::string fixedDecimals(double value, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return buf;
 }
 
 } // namespace telim

@@ -1,6 +1,7 @@
 #pragma once
 // Number rules used everywhere in the program: rounding halves to even, the leading
-// blank of non-negative numbers in messages, and reading a text by its leading number.
+// blank of non-negative numbers in messages, fixed decimals, and reading a text by its
+// leading number.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ std::int64_t roundHalfEven(double value);
 /// Decimal text of a number with one leading blank when it is not negative
 /// (15 -> " 15", 0 -> " 0", -3 -> "-3"), as numbers appear inside messages.
 std::string withLeadingBlank(std::int64_t value);
+
+/// `value` with `decimals` digits after the point, rounded as printf rounds ("-94.8", "3.41").
+std::string fixedDecimals(double value, int decimals);
 
 /// The number written at the start of a text: blanks, tabs and line feeds are ignored
 /// anywhere, an optional sign, digits, an optional decimal point with digits and an
