@@ -534,6 +534,26 @@ TEST_F(LinkTestPageTest, EnterIsSwallowedAndAltLetterPressesTheButton) {
     EXPECT_EQ(link.sent().size(), 1u);
 }
 
+namespace {
+
+/// A save of the page: the name of the case, what the file dialog answers ("" = cancelled),
+/// whether the file is then written and whether a failure is told.
+struct SaveCase {
+    const char* name;
+    QString path;
+    bool written;
+    bool reported;
+};
+
+/// Saved, cancelled, and into a folder that does not exist: the cases of a save named `file`.
+std::vector<SaveCase> saveCases(const QTemporaryDir& dir, const QString& file) {
+    return {{"saved", dir.filePath(file), true, false},
+            {"cancelled", QString(), false, false},
+            {"folder missing", dir.filePath(QStringLiteral("no/such/") + file), false, true}};
+}
+
+} // namespace
+
 TEST_F(LinkTestPageTest, SaveLogWritesTheCycleLogWhereTheDialogSays) {
     toStep2();
     type("LTTargetInput", "7");
@@ -545,17 +565,7 @@ TEST_F(LinkTestPageTest, SaveLogWritesTheCycleLogWhereTheDialogSays) {
 
     QTemporaryDir logs;
     ASSERT_TRUE(logs.isValid());
-    const struct {
-        const char* name;
-        QString path; // what the dialog answers ("" = cancelled)
-        bool written;
-        bool reported;
-    } cases[] = {
-        {"saved", logs.filePath(QStringLiteral("run.csv")), true, false},
-        {"cancelled", QString(), false, false},
-        {"folder missing", logs.filePath(QStringLiteral("no/such/run.csv")), false, true},
-    };
-    for (const auto& c : cases) {
+    for (const SaveCase& c : saveCases(logs, QStringLiteral("run.csv"))) {
         SCOPED_TRACE(c.name);
         QString proposed, reported;
         page->setSaveDialog([&](const QString& p) {
@@ -614,17 +624,7 @@ TEST_F(LinkTestPageTest, SaveReportWritesThePdfAndTheHtmlOfTheRun) {
     cycle({1, 151, 10, 61});
     ASSERT_TRUE(button("LTSaveReport")->isEnabled());
 
-    const struct {
-        const char* name;
-        QString path; // what the dialog answers ("" = cancelled)
-        bool written;
-        bool reported;
-    } cases[] = {
-        {"saved", reports.filePath(QStringLiteral("weir.pdf")), true, false},
-        {"cancelled", QString(), false, false},
-        {"folder missing", reports.filePath(QStringLiteral("no/such/weir.pdf")), false, true},
-    };
-    for (const auto& c : cases) {
+    for (const SaveCase& c : saveCases(reports, QStringLiteral("weir.pdf"))) {
         SCOPED_TRACE(c.name);
         ReportSigner shown;
         QString proposed, reported;
