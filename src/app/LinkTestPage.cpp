@@ -532,7 +532,14 @@ LinkTestPage::askReport(const ReportSigner& remembered, const QString& proposed)
     minimum->setSpecialValueText(QStringLiteral("not set"));
     minimum->setSuffix(QStringLiteral(" %"));
     minimum->setValue(remembered.minSuccess.value_or(-1));
+    technician->setMinimumWidth(technician->fontMetrics().averageCharWidth() * 32);
     auto* form = new QFormLayout(&ask);
+    auto* about = new QLabel(QStringLiteral("The report names who commissioned the link, where, "
+                                            "and judges the test against the minimum. The "
+                                            "answers are kept for the next report."),
+                             &ask);
+    about->setWordWrap(true);
+    form->addRow(about);
     form->addRow(QStringLiteral("&Technician:"), technician);
     form->addRow(QStringLiteral("&Site:"), site);
     form->addRow(QStringLiteral("&Minimum success:"), minimum);
