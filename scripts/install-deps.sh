@@ -7,8 +7,9 @@ set -euo pipefail
 packages=(
   # The build: compiler, build tools, test and benchmark libraries.
   cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-  # JSON for telimctl: what its commands print and what import reads.
-  nlohmann-json3-dev
+  # JSON for telimctl: what its commands print and what import reads; TOML for the network
+  # plan.
+  nlohmann-json3-dev libtomlplusplus-dev
   # The checks of the code: formatting and clang-tidy.
   clang-format clang-tidy
   # Fuzzing (scripts/fuzz.sh): clang, libFuzzer's runtime (none of clang's dependencies) and

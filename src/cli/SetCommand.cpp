@@ -3,6 +3,7 @@
 #include "cli/ConfigurationEditor.h"
 #include "cli/Options.h"
 #include "cli/SaveAs.h"
+#include "engine/FieldAssignment.h"
 #include "files/ConfigFile.h"
 
 #include <ostream>
@@ -11,34 +12,6 @@ namespace telim {
 
 namespace {
 
-struct Assignment {
-    int row = -1; // 0..5, or -1 for every channel
-    const SchemaField* field = nullptr;
-    std::string value;
-};
-
-/// Reads "CH.FIELD=VALUE"; "" when it is one, otherwise what is wrong.
-std::string parseAssignment(const std::string& text, Assignment& a) {
-    const auto eq = text.find('=');
-    const auto dot = text.find('.');
-    if (eq == std::string::npos || dot == std::string::npos || dot > eq)
-        return "'" + text + "' is not CH.FIELD=VALUE";
-    const std::string channel = text.substr(0, dot);
-    const std::string name = text.substr(dot + 1, eq - dot - 1);
-    if (channel == "all") {
-        a.row = -1;
-    } else if (channel.size() == 1 && channel[0] >= '1' && channel[0] <= '6') {
-        a.row = channel[0] - '1';
-    } else {
-        return "'" + text + "': the channel is 1 to 6 or all";
-    }
-    a.field = findChannelField(name);
-    if (a.field == nullptr)
-        return "'" + text + "': no field '" + name + "' (the fields: " + channelFieldNames() + ")";
-    a.value = text.substr(eq + 1);
-    return {};
-}
-
 int usage(std::ostream& err, const std::string& problem) {
     err << "telimctl set: " << problem << "\nusage: telimctl set " << SetCommand::kUsage << "\n";
     return CommandDispatcher::kUsage;
@@ -46,7 +19,7 @@ int usage(std::ostream& err, const std::string& problem) {
 
 /// Enters an assignment; false when it was refused. A channel the window does not show
 /// takes the value too, and is named.
-bool apply(ConfigurationEditor& editor, const Assignment& a, std::ostream& err) {
+bool apply(ConfigurationEditor& editor, const FieldAssignment& a, std::ostream& err) {
     const int first = a.row >= 0 ? a.row : 0;
     const int last = a.row >= 0 ? a.row : ChannelGrid::kRows - 1;
     for (int r = first; r <= last; ++r) {
@@ -69,10 +42,10 @@ int SetCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std:
     if (positional.size() < 2) return usage(err, "give at least one CH.FIELD=VALUE");
     if (opts.has("-o") && opts.has("--output")) return usage(err, "give -o or --output, not both");
     const std::string& file = positional[0];
-    std::vector<Assignment> assignments;
+    std::vector<FieldAssignment> assignments;
     for (std::size_t i = 1; i < positional.size(); ++i) {
-        Assignment a;
-        if (std::string problem = parseAssignment(positional[i], a); !problem.empty())
+        FieldAssignment a;
+        if (std::string problem = parseFieldAssignment(positional[i], a); !problem.empty())
             return usage(err, problem);
         assignments.push_back(a);
     }
@@ -89,7 +62,7 @@ int SetCommand::run(const CommandDispatcher::Args& args, std::ostream& out, std:
 
     ConfigurationEditor editor(err);
     if (!editor.open(file)) return CommandDispatcher::kFailed;
-    for (const Assignment& a : assignments) {
+    for (const FieldAssignment& a : assignments) {
         if (!apply(editor, a, err)) {
             err << "nothing was written\n";
             return CommandDispatcher::kFailed;

@@ -7,6 +7,7 @@
 #include "cli/FrameCommand.h"
 #include "cli/HistoryCommand.h"
 #include "cli/LinkTestCommand.h"
+#include "cli/PlanCommand.h"
 #include "cli/PortsCommand.h"
 #include "cli/ReadWriteCommands.h"
 #include "cli/RemoteCommands.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     add<telim::ExportCommand>(commands);
     add<telim::ImportCommand>(commands);
     add<telim::HistoryCommand>(commands);
+    add<telim::PlanCommand>(commands);
     // The local modem.
     add<telim::ReadCommand>(commands);
     add<telim::WriteCommand>(commands);
