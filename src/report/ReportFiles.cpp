@@ -27,8 +27,11 @@ constexpr const char* kChartResource = "chart.png";
 constexpr int kChartWidth = 1280;
 constexpr int kChartHeight = 560;
 
+/// The application made here for a program that has none (see finishReports).
+QGuiApplication* ownApplication = nullptr;
+
 /// Painting text needs a GUI application: a program without one gets an offscreen one,
-/// kept until the program ends.
+/// kept until finishReports.
 void ensureGuiApplication() {
     if (QCoreApplication::instance()) return;
     // Qt's own notes (an unset runtime folder, a missing font) are no business of a
@@ -42,8 +45,7 @@ void ensureGuiApplication() {
     static char platformOption[] = "-platform";
     static char platform[] = "offscreen";
     static char* argv[] = {name, platformOption, platform, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
+    ownApplication = new QGuiApplication(argc, argv);
 }
 
 // The window's settings (the window names its organisation and program so).
@@ -222,6 +224,13 @@ std::string writePdf(const CommissioningReport& report, const QImage& chart,
 
 void prepareReports() {
     ensureGuiApplication();
+}
+
+void finishReports() {
+    // Ended before the program ends, so that it lets go of what it holds (the font
+    // configuration's caches among them).
+    delete ownApplication;
+    ownApplication = nullptr;
 }
 
 std::string linkChartPng(const CommissioningReport& report, int width, int height) {

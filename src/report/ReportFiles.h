@@ -16,6 +16,10 @@ namespace telim {
 /// program's main thread before reports are written on others.
 void prepareReports();
 
+/// Ends the Qt application prepareReports made (nothing when it made none); on the main
+/// thread, once no report is being written.
+void finishReports();
+
 /// Writes the PDF and the HTML file of `report`, each whole or not at all. "" when both
 /// were written, otherwise what went wrong, naming the file. Reports written from several
 /// threads at once are written one after the other.

@@ -64,5 +64,10 @@ int main(int argc, char** argv) {
     add<telim::RemoteWriteCommand>(commands);
     add<telim::LinkTestCommand>(commands);
     add<telim::ServiceWindowCommand>(commands);
-    return commands.run(CommandDispatcher::Args(argv + 1, argv + argc), std::cout, std::cerr);
+    const int rc =
+        commands.run(CommandDispatcher::Args(argv + 1, argv + argc), std::cout, std::cerr);
+#ifdef TELIM_WITH_REPORT
+    telim::finishReports();
+#endif
+    return rc;
 }
