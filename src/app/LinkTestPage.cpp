@@ -3,7 +3,6 @@
 #include "app/FormWidgets.h"
 
 #include "app/LinkChartLoader.h"
-#include "device/PortInventory.h"
 #include "files/AtomicFileWriter.h"
 #include "forms/LinkCycleLog.h"
 #include "report/ReportFiles.h"
@@ -565,15 +564,7 @@ ReportSources LinkTestPage::reportSources() const {
     sources.madeAt =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
     const int port = form_.exchanges().portNumber();
-    const std::string device = portDevices_ ? portDevices_(port) : std::string();
-    sources.localLine =
-        "port " + std::to_string(port) + (device.empty() ? "" : " (" + device + ")");
-    if (!device.empty()) {
-        const QString real = QFileInfo(QString::fromStdString(device)).canonicalFilePath();
-        if (const auto usb =
-                usbAdapterOf(QFileInfo(real).fileName().toStdString(), SystemRoots{}.sys))
-            sources.adapterSerial = usb->serial;
-    }
+    sources.local = localReportModem(port, portDevices_ ? portDevices_(port) : std::string());
     // A remote modem read over the air within the last twelve hours.
     sources.history = historyEntries();
     sources.sinceMs = QDateTime::currentMSecsSinceEpoch() - 12LL * 3600 * 1000;

@@ -7,7 +7,6 @@
 #include "cli/RemoteCommands.h"
 #include "cli/SaveAs.h"
 #include "device/LinkTestAnswer.h"
-#include "device/PortInventory.h"
 #include "device/PortMap.h"
 #include "engine/LinkRules.h"
 #include "files/AtomicFileWriter.h"
@@ -115,22 +114,6 @@ std::string localTimeNow() {
     return buf;
 }
 
-/// The local end as the report names it: the line, its device and the USB adapter's serial
-/// number when there is one.
-ReportModem localEnd(const LineTarget& line) {
-    ReportModem modem;
-    const std::string device = line.port ? PortMap::fromSystem().device(*line.port) : line.device;
-    modem.line = line.port ? "port " + std::to_string(*line.port) +
-                                 (device.empty() ? std::string() : " (" + device + ")")
-                           : device;
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(device, ec);
-    if (!ec)
-        if (const auto usb = usbAdapterOf(real.filename().string(), SystemRoots{}.sys))
-            modem.adapterSerial = usb->serial;
-    return modem;
-}
-
 /// Reads the remote modem over the air for the report (after the link test, with the local
 /// modem's own configuration back) and writes the report's files. False when they could
 /// not be written (said on `err`).
@@ -141,7 +124,8 @@ bool makeReport(ModemSession& session, const LineTarget& line, const LinkTestSet
     report.madeAt = localTimeNow();
     report.technician = settings.signer.technician;
     report.site = settings.signer.site;
-    report.local = localEnd(line);
+    report.local = localReportModem(line.port, line.port ? PortMap::fromSystem().device(*line.port)
+                                                         : line.device);
     report.local.configuration = local;
     if (!local) report.local.notRead = "Step 1 did not read it";
     report.remote.line = "over the air";

@@ -58,10 +58,7 @@ void printCheck(std::ostream& out, const std::string& path, const NetworkPlan& p
     out << pad("Result", 8) << pad("Weight", 8) << pad("Subject", subjectWidth + 2)
         << pad("Rule", titleWidth + 2) << "Found\n";
     for (const PlanFinding& f : check.findings) {
-        const char* result = f.weight == RuleWeight::Must     ? "FAILS"
-                             : f.weight == RuleWeight::Should ? "warn"
-                                                              : "note";
-        out << pad(result, 8) << pad(ruleWeightName(f.weight), 8)
+        out << pad(failingWord(f.weight), 8) << pad(ruleWeightName(f.weight), 8)
             << pad(f.subject, subjectWidth + 2) << pad(f.title, titleWidth + 2) << f.detail << "\n";
     }
     out << "\nWhy it matters:\n";

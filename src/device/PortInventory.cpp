@@ -191,6 +191,11 @@ std::vector<long> processesNamed(const std::string& program, const std::string& 
 
 } // namespace
 
+std::optional<UsbAdapter> usbAdapterOfDevice(const std::string& device,
+                                             const std::string& sysRoot) {
+    return usbAdapterOf(ttyName(device), sysRoot);
+}
+
 std::optional<UsbAdapter> usbAdapterOf(const std::string& ttyName, const std::string& sysRoot) {
     const std::string device = sysDeviceOf(ttyName, sysRoot);
     const std::string root = resolved(sysRoot);

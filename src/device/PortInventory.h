@@ -76,6 +76,11 @@ struct PortInventory {
 /// idVendor on the way up from sysfs's class/tty/NAME/device. None when there is none.
 std::optional<UsbAdapter> usbAdapterOf(const std::string& ttyName, const std::string& sysRoot);
 
+/// The USB device behind the serial device `device` (links followed: a /dev/serial/by-id
+/// name does); none when there is none.
+std::optional<UsbAdapter> usbAdapterOfDevice(const std::string& device,
+                                             const std::string& sysRoot = SystemRoots{}.sys);
+
 /// The known port-grabbing programs that are installed (a binary in roots.programFolders)
 /// and running (a process of that name under roots.proc).
 std::vector<PortGrabber> activePortGrabbers(const SystemRoots& roots);

@@ -435,8 +435,11 @@ std::string channelWords(const std::vector<int>& channels) {
 }
 
 const char* resultWord(const RuleFinding& finding) {
-    if (finding.holds) return "ok";
-    switch (finding.weight) {
+    return finding.holds ? "ok" : failingWord(finding.weight);
+}
+
+const char* failingWord(RuleWeight weight) {
+    switch (weight) {
     case RuleWeight::Must: return "FAILS";
     case RuleWeight::Should: return "warn";
     case RuleWeight::Note: return "note";

@@ -118,6 +118,8 @@ std::string channelWords(const std::vector<int>& channels);
 /// How a finding shows in a table: "ok", or how it fails: "FAILS" (must), "warn" (should),
 /// "note".
 const char* resultWord(const RuleFinding& finding);
+/// How a failing rule of `weight` shows in a table: "FAILS", "warn" or "note".
+const char* failingWord(RuleWeight weight);
 
 /// "The link can work: no "must" rule fails." or "The link cannot work: 2 "must" rules
 /// fail."

@@ -54,6 +54,8 @@ public:
         names();
         for (const PlanModem& m : plan_.modems)
             check_.configurations.push_back(configurationOf(m));
+        for (const auto& data : check_.configurations)
+            systems_.push_back(systemOf(data));
         addresses();
         paths();
         hops();
@@ -129,10 +131,10 @@ private:
         return data;
     }
 
-    /// The system code a modem answers on: its configuration's, else the plan's; none when
-    /// the terminal gives it (Address from DTE on the channel it answers on).
-    std::optional<int> systemOf(std::size_t i) const {
-        const auto& data = check_.configurations[i];
+    /// The system code a modem holding `data` answers on: its configuration's, else the
+    /// plan's; none when the terminal gives it (Address from DTE on the channel it answers
+    /// on).
+    std::optional<int> systemOf(const std::optional<ConfigFileData>& data) const {
         if (!data) return plan_.systemCode;
         ChannelTable table;
         data->applyTo(table);
@@ -143,12 +145,13 @@ private:
     }
 
     bool sameSystem(std::size_t a, std::size_t b) const {
-        const auto sa = systemOf(a), sb = systemOf(b);
+        const auto& sa = systems_[a];
+        const auto& sb = systems_[b];
         return !sa || !sb || *sa == *sb;
     }
 
     std::string systemWords(std::size_t i) const {
-        const auto system = systemOf(i);
+        const auto& system = systems_[i];
         return system ? "on system code " + std::to_string(*system)
                       : "on the system code the terminal gives";
     }
@@ -275,6 +278,7 @@ private:
 
     const NetworkPlan& plan_;
     PlanCheck check_;
+    std::vector<std::optional<int>> systems_; ///< each modem's system code (systemOf)
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "forms/CommissioningReport.h"
 
+#include "device/PortInventory.h"
 #include "engine/FieldDifferences.h"
 #include "files/ConfigFile.h"
 #include "forms/MainForm.h"
@@ -37,19 +38,16 @@ const std::vector<std::pair<FieldId, const char*>>& linkFields() {
 
 /// The channel index (0..5) a modem uses on the link: that of the first pair the check
 /// found, else the channel it answers on.
-int linkChannel(const ConfigFileData& data, const std::optional<LinkCheck>& check, bool local) {
+int linkChannel(const ChannelTable& table, const std::optional<LinkCheck>& check, bool local) {
     if (check && !check->pairs.empty())
         return (local ? check->pairs.front().a : check->pairs.front().b) - 1;
-    ChannelTable table;
-    data.applyTo(table);
     return mainChannelIndex(table.channel(0));
 }
 
-std::string valueOf(const ConfigFileData& data, int channel, FieldId id) {
-    ChannelTable table;
-    data.applyTo(table);
+/// A field's value in channel `channel` of a stored configuration, flags as yes or no.
+std::string valueOf(const StoredConfiguration& stored, int channel, FieldId id) {
     const SchemaField& f = schemaField(id);
-    std::string text = fieldText(f, StoredConfiguration{table, data.subBand}, channel);
+    std::string text = fieldText(f, stored, channel);
     if (f.codec == FieldCodec::Flag) return text == "true" ? "yes" : "no";
     return text;
 }
@@ -99,13 +97,18 @@ std::string modemsSection(const CommissioningReport& r) {
     globalRow("Sub-band", "subBand");
     globalRow("Channel spacing", "spacing25");
     globalRow("Model family", "secondFamily");
-    const int ca = a ? linkChannel(*a, r.check, true) : 0;
-    const int cb = b ? linkChannel(*b, r.check, false) : 0;
+    ChannelTable tableA, tableB;
+    if (a) a->applyTo(tableA);
+    if (b) b->applyTo(tableB);
+    const StoredConfiguration storedA{tableA, a ? a->subBand : 0};
+    const StoredConfiguration storedB{tableB, b ? b->subBand : 0};
+    const int ca = a ? linkChannel(tableA, r.check, true) : 0;
+    const int cb = b ? linkChannel(tableB, r.check, false) : 0;
     html += row("Channel used", a ? std::to_string(ca + 1) : notRead,
                 b ? std::to_string(cb + 1) : notRead);
     for (const auto& [id, label] : linkFields()) {
-        const std::string va = a ? valueOf(*a, ca, id) : notRead;
-        const std::string vb = b ? valueOf(*b, cb, id) : notRead;
+        const std::string va = a ? valueOf(storedA, ca, id) : notRead;
+        const std::string vb = b ? valueOf(storedB, cb, id) : notRead;
         // Own and target addresses differ by design; the rest should be alike.
         const bool alike = id != FieldId::ItsAdr && id != FieldId::TarAdr;
         html += row(label, va, vb, alike && a && b && va != vb);
@@ -203,6 +206,16 @@ ReportPaths reportPaths(const std::string& given) {
     return {stem + ".pdf", stem + ".html"};
 }
 
+ReportModem localReportModem(std::optional<int> port, const std::string& device) {
+    ReportModem modem;
+    modem.line = port ? "port " + std::to_string(*port) +
+                            (device.empty() ? std::string() : " (" + device + ")")
+                      : device;
+    if (!device.empty())
+        if (const auto usb = usbAdapterOfDevice(device)) modem.adapterSerial = usb->serial;
+    return modem;
+}
+
 ReportFigures reportFigures(const CommissioningReport& report) {
     ReportFigures fig;
     fig.summary = summarizeLinkCycles(report.cycles);
@@ -272,8 +285,7 @@ CommissioningReport linkTestReport(const MainForm& form, const ReportSigner& sig
         if (const std::string& d = form.item(digi).caption; !d.empty()) r.digis.push_back(d);
     r.text = form.item(Item::LTTextInput).caption;
 
-    r.local.line = sources.localLine;
-    r.local.adapterSerial = sources.adapterSerial;
+    r.local = sources.local;
     if (const ConfigFileResult kept = ConfigFile::read(form.linkTester().tempFile()); kept.ok())
         r.local.configuration = kept.data();
     else

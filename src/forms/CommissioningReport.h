@@ -83,11 +83,14 @@ std::string commissioningReportHtml(const CommissioningReport& report,
 
 class MainForm;
 
+/// The local end on port `port` (none: named by its device alone) and the serial `device`:
+/// "port 1 (/dev/ttyUSB0)", and the serial number of the USB adapter behind it, if any.
+ReportModem localReportModem(std::optional<int> port, const std::string& device);
+
 /// What the window knows beyond its form for a report.
 struct ReportSources {
-    std::string madeAt;        ///< "2026-12-14 09:30"
-    std::string localLine;     ///< "port 1 (/dev/ttyUSB0)"
-    std::string adapterSerial; ///< "" when not known
+    std::string madeAt; ///< "2026-12-14 09:30"
+    ReportModem local;  ///< how the local modem is reached (localReportModem)
     /// The history, newest first: the remote modem's configuration is the latest one kept
     /// of a remote modem answering at the link test's target address, no older than
     /// `sinceMs` (milliseconds since 1970).
